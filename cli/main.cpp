@@ -1,0 +1,2 @@
+// marrowtune-cli: the program's work without a screen.
+int main() { return 0; }

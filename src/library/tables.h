@@ -1,0 +1,152 @@
+#pragma once
+// The seven in-memory library tables, their records, select, find-or-add and reset operations.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Handle of a node in a tree view; 0 is none.
+using TreeItemHandle = uint64_t;
+
+// Field widths in UTF-16 units, terminator included.
+inline constexpr size_t kNameWidth = 128;
+inline constexpr size_t kFileTypeWidth = 4;
+inline constexpr size_t kPathWidth = 512;
+inline constexpr size_t kGenreNameWidth = 26;
+inline constexpr size_t kSizeTextWidth = 11;
+inline constexpr size_t kSortOrderTextWidth = 4;
+inline constexpr size_t kDateTextWidth = 24;
+inline constexpr size_t kTrackTextWidth = 4;
+inline constexpr size_t kPositionTextWidth = 8;
+
+inline constexpr int32_t kPresetGenreCount = 149;
+inline constexpr int32_t kNoGenre = 148;  // "  None"
+
+struct SongRecord {
+  int32_t ArtistIndex = 0;
+  int32_t AlbumIndex = 0;
+  std::u16string Title;
+  std::u16string FileType;
+  std::u16string Path;
+  uint32_t FileSize = 0;
+  uint64_t FileTime = 0;
+  int32_t SortOrder = 0;
+  int32_t GenreIndex = 0;
+  int32_t TrackNumber = 0;
+  std::u16string SizeText;
+  std::u16string SortOrderText;
+  std::u16string DateText;
+  TreeItemHandle TreeItem = 0;
+  std::u16string TrackText;
+  uint8_t Removed = 0;
+};
+
+struct ArtistRecord {
+  std::u16string Name;
+  TreeItemHandle TreeItem = 0;
+};
+
+struct AlbumTitleRecord {
+  std::u16string Title;
+  TreeItemHandle TreeItem = 0;
+};
+
+struct AlbumRecord {
+  int32_t TitleIndex = 0;
+  int32_t ArtistIndex = 0;
+  TreeItemHandle TreeItem = 0;
+};
+
+struct GenreRecord {
+  std::u16string Name;
+  int32_t SongCount = 0;
+};
+
+struct SongListEntry {
+  int32_t SongIndex = 0;
+  int32_t Position = 0;
+  std::u16string PositionText;
+};
+
+struct PlaylistIndexRecord {
+  std::u16string Name;
+  std::u16string Path;
+  uint8_t Removed = 0;
+};
+
+// One table: `records` holds `capacity` records, of which the first `count` are in use.
+// The current record is `records[currentIndex]` (set by the select operations).
+template <class Record>
+struct Table {
+  std::vector<Record> records;
+  int32_t count = 0;
+  int32_t capacity = 0;
+  int32_t growthStep = 0;
+  int32_t currentIndex = 0;
+  Record& Current() { return records[static_cast<size_t>(currentIndex)]; }
+  Record& operator[](int32_t i) { return records[static_cast<size_t>(i)]; }
+  const Record& operator[](int32_t i) const { return records[static_cast<size_t>(i)]; }
+};
+
+extern Table<SongRecord> SongTable;
+extern Table<ArtistRecord> ArtistTable;
+extern Table<AlbumTitleRecord> AlbumTitleTable;
+extern Table<AlbumRecord> AlbumTable;
+extern Table<GenreRecord> GenreTable;
+extern Table<SongListEntry> SongListTable;
+extern Table<PlaylistIndexRecord> PlaylistIndexTable;
+
+extern int32_t Mp3Count;
+extern int32_t WmaCount;
+extern int32_t OggCount;
+extern int32_t RemovedCount;
+extern bool LibraryChanged;
+
+// The scratch record that the database reader and the scan fill for AddSong.
+struct SongInfo {
+  std::u16string artist;
+  std::u16string album;
+  std::u16string title;
+  std::u16string fileType;
+  std::u16string path;
+  int32_t genreIndex = kNoGenre;
+  uint32_t fileSize = 0;
+  uint64_t fileTime = 0;
+  int32_t sortOrder = 1;
+  int32_t trackNumber = -1;
+};
+
+int32_t SelectSong(int32_t i);
+int32_t SelectArtist(int32_t i);
+int32_t SelectAlbumTitle(int32_t i);
+int32_t SelectAlbum(int32_t i);  // also selects its title record
+int32_t SelectGenre(int32_t i);
+int32_t SelectSongListEntry(int32_t i);
+int32_t SelectPlaylistEntry(int32_t i);
+
+// False when an allocation failed (the error was shown and the program is asked to quit).
+bool ResetAllTables();
+bool ResetArtistsAndAlbums();
+bool ResetSongList();
+// Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0).
+bool AllocateSongTable(int32_t capacity);
+
+bool NamesMatch(std::u16string_view newName, std::u16string_view storedName);
+int32_t FindOrAddArtist(std::u16string_view name);
+int32_t FindOrAddAlbumTitle(std::u16string_view title);
+int32_t FindOrAddAlbum(std::u16string_view title, int32_t artistIndex);
+int32_t FindOrAddGenre(std::u16string_view name);
+
+void TrimTrailingBlanks(std::u16string& text);
+std::u16string FormatSizeText(uint32_t size);
+void AddSong(SongInfo& info);
+
+// Appends a record to a growing table by its growth rule; false (with the table's error shown)
+// when the table could not grow. Used by the Song List and the playlist index.
+bool GrowTableIfFull(Table<SongListEntry>& table, int code);
+bool GrowTableIfFull(Table<PlaylistIndexRecord>& table, int code);
+
+// Test hook: make the `skip`+1-th table allocation from now fail.
+void InjectAllocationFailure(uint32_t skip = 0);
+void ClearAllocationFailures();

@@ -1,0 +1,26 @@
+#pragma once
+// The platform's 8-bit code page (UTF-8 here) and the device's per-character upper-casing.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// WideCharToMultiByte: UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD).
+std::string WideToNarrow(std::u16string_view text);
+// MultiByteToWideChar: UTF-8 to UTF-16; a byte that does not start a valid UTF-8 sequence is
+// taken as Windows-1252.
+std::u16string NarrowToWide(std::string_view bytes);
+// Windows-1252 alone (for texts known to be 8-bit).
+std::u16string Windows1252ToWide(std::string_view bytes);
+// Latin-1 (each byte is the code point).
+std::u16string Latin1ToWide(std::string_view bytes);
+
+// Unicode simple upper-case mapping of one code point.
+char32_t UpperCaseCodePoint(char32_t c);
+// The text upper-cased unit by unit (surrogate pairs mapped as one code point).
+std::u16string UpperCase(std::u16string_view text);
+// Equal without regard to case (simple case mapping).
+bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+
+}  // namespace platform

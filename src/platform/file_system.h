@@ -1,0 +1,163 @@
+#pragma once
+// The device file system: device paths ("\My Documents\song.mp3", UTF-16, backslashes) resolved
+// below a host folder, the device root. Operations follow the Win32 file calls and report Win32
+// error numbers through LastError().
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Win32 error numbers reported by LastError().
+inline constexpr uint32_t kErrorSuccess = 0;
+inline constexpr uint32_t kErrorFileNotFound = 2;
+inline constexpr uint32_t kErrorPathNotFound = 3;
+inline constexpr uint32_t kErrorAccessDenied = 5;
+inline constexpr uint32_t kErrorInvalidHandle = 6;
+inline constexpr uint32_t kErrorNotEnoughMemory = 8;
+inline constexpr uint32_t kErrorNoMoreFiles = 18;
+inline constexpr uint32_t kErrorWriteFault = 29;
+inline constexpr uint32_t kErrorReadFault = 30;
+inline constexpr uint32_t kErrorSharingViolation = 32;
+inline constexpr uint32_t kErrorHandleEof = 38;
+inline constexpr uint32_t kErrorFileExists = 80;
+inline constexpr uint32_t kErrorInvalidParameter = 87;
+inline constexpr uint32_t kErrorDiskFull = 112;
+inline constexpr uint32_t kErrorInvalidName = 123;
+inline constexpr uint32_t kErrorDirNotEmpty = 145;
+inline constexpr uint32_t kErrorAlreadyExists = 183;
+
+// The error number of the last failed operation on this thread (GetLastError).
+uint32_t LastError();
+void SetLastError(uint32_t error);
+
+// 100-nanosecond units since 1601-01-01 UTC.
+using FileTime = uint64_t;
+
+inline constexpr uint32_t kAttributeReadOnly = 0x01;
+inline constexpr uint32_t kAttributeDirectory = 0x10;
+inline constexpr uint32_t kAttributeNormal = 0x80;
+
+// The device root: the host folder that stands for the device's "\".
+void SetDeviceRoot(const std::filesystem::path& hostFolder);
+const std::filesystem::path& DeviceRoot();
+
+// The host path a device path stands for, resolved one name at a time (exact name, else the
+// first entry matching without regard to case; a missing last name is kept as given).
+// Empty when the path cannot be resolved or would leave the device root.
+std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath);
+
+enum class Access { Read, Write, ReadWrite };
+// Share::None takes an exclusive lock: another open of the same file fails with error 32.
+enum class Share { None, Read, ReadWrite };
+enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
+enum class SeekOrigin { Begin, Current, End };
+
+struct FileInformation {
+  uint32_t attributes = 0;
+  FileTime creationTime = 0;
+  FileTime lastAccessTime = 0;
+  FileTime lastWriteTime = 0;
+  uint64_t size = 0;
+};
+
+// An open file (a Win32 file handle). Closed by Close() or, at the latest, by the destructor.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  explicit operator bool() const { return IsOpen(); }
+
+  // ReadFile: reads up to `count` bytes; `bytesRead` 0 with a true result means end of file.
+  bool Read(void* buffer, uint32_t count, uint32_t& bytesRead);
+  // WriteFile.
+  bool Write(const void* data, uint32_t count, uint32_t& bytesWritten);
+  // SetFilePointer. `newPosition` receives the position after the move.
+  bool Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition = nullptr);
+  uint64_t Position() const { return position_; }
+  // GetFileSize.
+  bool Size(uint64_t& size) const;
+  // GetFileInformationByHandle.
+  bool Information(FileInformation& info) const;
+  // SetEndOfFile: the file ends at the current position.
+  bool SetEnd();
+  // CloseHandle. False (with LastError) when closing failed; the file is closed either way.
+  bool Close();
+
+  const std::u16string& DevicePath() const { return devicePath_; }
+
+ private:
+  friend File CreateFile(std::u16string_view, Access, Share, Disposition);
+  int fd_ = -1;
+  uint64_t position_ = 0;
+  std::u16string devicePath_;
+};
+
+// CreateFileW. A closed File (and LastError) on failure.
+File CreateFile(std::u16string_view devicePath, Access access, Share share,
+                Disposition disposition);
+
+struct FindData {
+  uint32_t attributes = 0;
+  FileTime creationTime = 0;
+  FileTime lastAccessTime = 0;
+  FileTime lastWriteTime = 0;
+  uint64_t size = 0;
+  std::u16string name;
+  bool IsDirectory() const { return (attributes & kAttributeDirectory) != 0; }
+};
+
+// A folder listing (FindFirstFileW / FindNextFileW / FindClose). Entries come sorted by name,
+// without "." and "..".
+class FindHandle {
+ public:
+  FindHandle() = default;
+  FindHandle(FindHandle&&) noexcept = default;
+  FindHandle& operator=(FindHandle&&) noexcept = default;
+  bool IsOpen() const { return open_; }
+  explicit operator bool() const { return open_; }
+  // FindNextFileW: false with LastError 18 when there are no more entries.
+  bool Next(FindData& data);
+  void Close();
+
+ private:
+  friend FindHandle FindFirstFile(std::u16string_view, FindData&);
+  bool open_ = false;
+  std::vector<FindData> entries_;
+  size_t next_ = 0;
+};
+
+// FindFirstFileW: `pattern` is a folder path followed by a name pattern with * and ?
+// ("\My Documents\*.*", "\Music\*.mp3"), matched without regard to case. On success `first`
+// holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches.
+FindHandle FindFirstFile(std::u16string_view pattern, FindData& first);
+
+bool DeleteFile(std::u16string_view devicePath);
+// MoveFileW: fails with 183 when the target exists.
+bool MoveFile(std::u16string_view from, std::u16string_view to);
+// Replaces `target` by `source` in one step (rename over); used to put a fully written
+// temporary file in place of the original.
+bool ReplaceFileWith(std::u16string_view source, std::u16string_view target);
+bool CreateDirectory(std::u16string_view devicePath);
+bool RemoveDirectory(std::u16string_view devicePath);
+// GetFileAttributesW: nullopt (and LastError) when the path does not exist.
+std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath);
+// A name for a temporary file in the same folder as `devicePath` that does not exist yet.
+std::u16string TemporaryPathBeside(std::u16string_view devicePath);
+
+// Test hook: make the next `skip`+1-th call of an operation fail with `error`.
+enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace };
+void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
+void ClearFileFaults();
+
+}  // namespace platform

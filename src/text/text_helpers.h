@@ -1,0 +1,24 @@
+#pragma once
+// Shared text conversions between the tables' UTF-16 texts and 8-bit file text.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// UTF-16 to the platform's 8-bit code page. With `escape`, the five XML characters become
+// entities and every character outside ASCII becomes "&#N;" with its code point.
+std::string ToNarrowText(std::u16string_view text, bool escape = false);
+// The reverse. With `decode`, "&amp;" "&apos;" "&gt;" "&lt;" "&quot;" and "&#N;" (any number
+// of digits) become their characters.
+std::u16string ToWideText(std::string_view text, bool decode = false);
+// n two-byte units, each taken by its first byte.
+std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n);
+// The index just after the last '\' or ':' (0 when there is neither).
+size_t FileNameStart(std::u16string_view path);
+// `text` cut so that it fits a field of `width` units including the terminator (at most
+// width - 1 units, never ending inside a surrogate pair).
+std::u16string FitField(std::u16string_view text, size_t width);
+// printf-style "%d" and "%s" of the program's texts, on UTF-16.
+std::u16string DecimalText(int64_t value);
