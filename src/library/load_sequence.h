@@ -1,0 +1,34 @@
+#pragma once
+// Reading the library at start-up or rebuilding it by a scan of the device, with the two
+// progress dialogs and the stop check that every long library operation polls.
+
+#include <cstdint>
+
+// What a scan or a stop check is about; it chooses the root folder of a scan and the words of
+// the stop question.
+enum class ScanKind { Library = 0, Playlists = 1, FileTags = 2 };
+
+// Set when the user has confirmed a stop; while it is set every stop check answers "stop".
+extern bool StopFlag;
+
+// The stop check: true while the user has not asked to stop. A tap on the screen since the
+// last poll asks the question of `kind`; Yes sets StopFlag.
+bool ContinueScan(ScanKind kind);
+
+// Moves the current progress bar (that of whichever progress dialog is up) to `position` and
+// repaints its dialog. Used between the lines of the library file and the files of a scan.
+void MoveScanProgress(int32_t position);
+
+// Shows the search dialog and rebuilds the playlist index by a playlist scan. The dialog stays
+// up for the load or the song scan that follows.
+void BuildPlaylistIndex();
+
+// Brings the library into the tables at start-up: read from the library database file, or
+// rebuilt by a song scan when the `rebuild` preference is on, `forceRebuild` is true, or the
+// file is missing or corrupt.
+void LoadSongLibrary(bool forceRebuild);
+
+// ScanKind::Library: rebuilds the library from the song files under `defaultSourcePath` (a
+// counting pass, then a reading pass). ScanKind::Playlists: rebuilds the playlist index from the
+// playlist files under `defaultPlaylistPath`.
+void RunScan(ScanKind kind);
