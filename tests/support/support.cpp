@@ -1,0 +1,262 @@
+#include "support/support.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/registry.h"
+
+namespace test {
+
+namespace {
+
+std::filesystem::path MakeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "marrowtune-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a temporary folder";
+    return {};
+  }
+  return pattern;
+}
+
+// Device path to a relative host path: backslashes become folder separators.
+std::filesystem::path RelativeHostPath(std::u16string_view devicePath) {
+  std::string narrow = Printable(devicePath);
+  std::filesystem::path relative;
+  std::string name;
+  auto flush = [&] {
+    if (!name.empty()) relative /= name;
+    name.clear();
+  };
+  for (char c : narrow) {
+    if (c == '\\') {
+      flush();
+    } else {
+      name += c;
+    }
+  }
+  flush();
+  return relative;
+}
+
+std::string ReadHostFile(const std::filesystem::path& path, bool& ok) {
+  std::ifstream in(path, std::ios::binary);
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+TempDevice::TempDevice() {
+  previousRoot_ = platform::DeviceRoot();
+  previousRegistry_ = platform::RegistryFile();
+  base_ = MakeTemporaryFolder();
+  root_ = base_ / "device";
+  registry_ = base_ / "registry.reg";
+  std::filesystem::create_directory(root_);
+  platform::SetDeviceRoot(root_);
+  platform::LoadRegistry(registry_);
+  platform::ClearMessageLog();
+  platform::ClearScriptedAnswers();
+  platform::ClearFileFaults();
+}
+
+TempDevice::~TempDevice() {
+  platform::ClearFileFaults();
+  platform::ClearScriptedAnswers();
+  platform::SetDeviceRoot(previousRoot_);
+  platform::LoadRegistry(previousRegistry_);
+  std::error_code ignored;
+  // Tests may leave read-only files or folders behind; make them removable first.
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           base_, std::filesystem::directory_options::skip_permission_denied, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+    if (!it->is_symlink(ignored)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+  }
+  std::filesystem::remove_all(base_, ignored);
+}
+
+std::filesystem::path TempDevice::Host(std::u16string_view devicePath) const {
+  return root_ / RelativeHostPath(devicePath);
+}
+
+std::filesystem::path HostPath(std::u16string_view devicePath) {
+  return platform::DeviceRoot() / RelativeHostPath(devicePath);
+}
+
+void WriteDeviceFile(std::u16string_view devicePath, std::string_view bytes) {
+  std::filesystem::path path = HostPath(devicePath);
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+void MakeDeviceFolder(std::u16string_view devicePath) {
+  std::error_code error;
+  std::filesystem::create_directories(HostPath(devicePath), error);
+  if (error) ADD_FAILURE() << "cannot make " << HostPath(devicePath) << ": " << error.message();
+}
+
+std::string ReadDeviceFile(std::u16string_view devicePath) {
+  bool ok = false;
+  std::string bytes = ReadHostFile(HostPath(devicePath), ok);
+  if (!ok) ADD_FAILURE() << "cannot read " << HostPath(devicePath);
+  return bytes;
+}
+
+bool DeviceFileExists(std::u16string_view devicePath) {
+  std::error_code error;
+  return std::filesystem::exists(HostPath(devicePath), error);
+}
+
+std::filesystem::path FixturePath(std::string_view name) {
+  return std::filesystem::path(MARROWTUNE_FIXTURES) / std::filesystem::path(name);
+}
+
+std::string ReadFixture(std::string_view name) {
+  bool ok = false;
+  std::string bytes = ReadHostFile(FixturePath(name), ok);
+  if (!ok) ADD_FAILURE() << "missing fixture " << FixturePath(name);
+  return bytes;
+}
+
+void CopyFixture(std::string_view name, std::u16string_view devicePath) {
+  WriteDeviceFile(devicePath, ReadFixture(name));
+}
+
+std::string Printable(std::u16string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+      out += buffer;
+      continue;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::u16string Wide(std::string_view utf8) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    char32_t c = byte;
+    size_t length = 1;
+    if (byte >= 0xF0) {
+      c = byte & 0x07;
+      length = 4;
+    } else if (byte >= 0xE0) {
+      c = byte & 0x0F;
+      length = 3;
+    } else if (byte >= 0xC0) {
+      c = byte & 0x1F;
+      length = 2;
+    }
+    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += length;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> LoggedMessages() {
+  std::vector<std::string> texts;
+  for (const platform::LoggedMessage& message : platform::MessageLog()) {
+    texts.push_back(Printable(message.caption) + ": " + Printable(message.text));
+  }
+  return texts;
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
+                 const std::filesystem::path& registry) {
+  CliResult result;
+  std::filesystem::path folder = MakeTemporaryFolder();
+  std::filesystem::path outPath = folder / "out";
+  std::filesystem::path errPath = folder / "err";
+  std::vector<std::string> argv = {MARROWTUNE_CLI, "--root", root.string(), "--registry",
+                                   registry.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+      result.status = WEXITSTATUS(status);
+    }
+  } else {
+    ADD_FAILURE() << "cannot start " << MARROWTUNE_CLI;
+  }
+  bool ok = false;
+  result.out = ReadHostFile(outPath, ok);
+  result.err = ReadHostFile(errPath, ok);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
+}  // namespace test
