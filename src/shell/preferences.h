@@ -1,0 +1,76 @@
+#pragma once
+// The preferences record, its defaults, and its store in the registry key
+// "HKEY_LOCAL_MACHINE\Software\Vorn\Marrowtune". Fields are named by their registry values.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+inline constexpr std::u16string_view kPreferencesKey =
+    u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune";
+// The redirector's key and the value that publishes mapped shares under "\NETWORK".
+inline constexpr std::u16string_view kRedirectorKey = u"HKEY_LOCAL_MACHINE\\Comm\\Redir";
+inline constexpr std::u16string_view kRegisterFSRoot = u"RegisterFSRoot";
+
+// Widths of the text fields, terminator included.
+inline constexpr size_t kPreferencePathWidth = 512;      // at most 511 characters
+inline constexpr size_t kProgramLocationWidth = 260;     // at most 259 characters
+
+// Number of choices of the ranged integers (valid values are 0 to count - 1).
+inline constexpr int32_t kViewOrderCount = 7;
+inline constexpr int32_t kSortByDateCount = 4;
+inline constexpr int32_t kPlaylistTypeCount = 7;
+
+// `sortByDate` values.
+inline constexpr int32_t kSortByDate = 0;
+inline constexpr int32_t kSortAlpha = 1;
+inline constexpr int32_t kSortByFile = 2;
+inline constexpr int32_t kSortByTrack = 3;
+
+struct PreferencesRecord {
+  std::u16string defaultPath;          // library database file
+  std::u16string defaultHelpPath;      // help document
+  std::u16string defaultSourcePath;    // folder the song scan walks
+  std::u16string defaultPlaylistPath;  // folder the playlist search walks
+  std::u16string myDocuments;          // with trailing backslash
+  std::u16string programFiles;         // with trailing backslash
+  std::u16string withMP3;
+  std::u16string GSPlayer;
+  std::u16string WinamPAQ;
+  int32_t repeatCount = 0;
+  bool rebuild = true;
+  int32_t viewOrder = 2;     // 0 to 6
+  bool lastLib = false;
+  bool tags = true;
+  bool showWarnings = true;
+  bool useAction = true;
+  bool autoReturn = false;
+  int32_t sortByDate = kSortByTrack;  // 0 to 3
+  bool repeat = false;
+  bool hideHelpWarn = false;
+  bool hideRebuildMessage = false;
+  bool shuffle = false;
+  bool netPlaylists = false;
+  bool netSongs = false;
+  int32_t playlistType = 0;  // 0 to 6
+};
+
+// The preferences of this run.
+extern PreferencesRecord Preferences;
+// True when the platform reports the type "PocketPC" (set by DetectPlatform).
+extern bool IsPocketPC;
+
+// Sets IsPocketPC from the platform type.
+void DetectPlatform();
+// The documents and programs folders and the three player paths back to their defaults.
+void ResetProgramLocations();
+// Every other field to its default (the derived paths from the current folders).
+void ResetPreferences();
+// Defaults, then the stored values taken over; asks for the network redirector when a network
+// switch is on.
+void LoadPreferences();
+// Writes every field to the store; asks for the network redirector when a network switch is on.
+void SavePreferences();
+// On a Pocket PC, makes sure "RegisterFSRoot" is set, asking the user first.
+void EnsureNetworkRedirector();
