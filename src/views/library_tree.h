@@ -1,0 +1,74 @@
+#pragma once
+// The Song Library page: the library tree in one of seven view orders, the order in which
+// SongTable is sorted, and the tree's notifications (texts on demand, folder images).
+
+#include <cstdint>
+#include <string_view>
+
+#include "library/tables.h"
+#include "views/song_sort.h"
+
+// The current view order, 0..6 (see the kView* values); any other value leaves the tree empty.
+extern int32_t ViewOrder;
+// The key SongTable is to be sorted by, 0..3 (see the kSortBy* values of song_sort.h).
+extern int32_t SongSortKey;
+// The key SongTable was last sorted by; -1 when it has not been sorted since load or rebuild.
+extern int32_t AppliedSortKey;
+
+inline constexpr int32_t kViewAlbumArtist = 0;
+inline constexpr int32_t kViewGenreArtistAlbum = 1;
+inline constexpr int32_t kViewArtistAlbum = 2;
+inline constexpr int32_t kViewGenreAlbumArtist = 3;
+inline constexpr int32_t kViewAlbumTitleOnly = 4;
+inline constexpr int32_t kViewDirectoryFilename = 5;
+inline constexpr int32_t kViewArtistOnly = 6;
+inline constexpr int32_t kViewOrderCount = 7;
+
+// The view-order menu commands: view order -> command, and back (-1 for another command).
+int ViewOrderCommand(int32_t view);
+int32_t ViewOrderOfCommand(int command);
+// "Album-Artist", "Genre-Artist-Album", ... (empty for a value outside 0..6).
+std::u16string_view ViewOrderName(int32_t view);
+
+// Node kinds are the node's image index in the tree's image list.
+inline constexpr int kImageArtist = 0;
+inline constexpr int kImageAlbum = 1;  // album or album title
+inline constexpr int kImageSong = 2;
+inline constexpr int kImageArtistMarked = 3;
+inline constexpr int kImageAlbumMarked = 4;
+inline constexpr int kImageSongMarked = 5;
+inline constexpr int kImageGenre = 6;
+inline constexpr int kImageGenreMarked = 7;
+inline constexpr int kImageFolderClosed = 8;
+inline constexpr int kImageFolderOpen = 9;
+inline constexpr int kImageFolderMarkedClosed = 10;
+inline constexpr int kImageFolderMarkedOpen = 11;
+inline constexpr int kTreeImageCount = 12;
+// The icon resources of the tree's image list, in image order.
+inline constexpr int kTreeIconResources[kTreeImageCount] = {122, 120, 121, 127, 126, 125,
+                                                            128, 129, 130, 131, 132, 133};
+
+// The tree view control of the Song Library page.
+inline constexpr int kLibraryTreeControlId = 1005;
+
+// A node's parameter: its kind at insertion in the high 32 bits, the whole record index in the
+// low 32 bits (SongTable, ArtistTable, AlbumTable or GenreTable by kind; an album-title node
+// holds the first album of that title, a folder node the song that created it).
+constexpr uint64_t NodeParameter(int kind, int32_t recordIndex) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(kind)) << 32) |
+         static_cast<uint32_t>(recordIndex);
+}
+constexpr int NodeKind(uint64_t parameter) { return static_cast<int>(parameter >> 32); }
+constexpr int32_t NodeRecordIndex(uint64_t parameter) {
+  return static_cast<int32_t>(static_cast<uint32_t>(parameter));
+}
+
+// Clears the tree and fills it for ViewOrder, sorting SongTable first when SongSortKey differs
+// from AppliedSortKey.
+void BuildLibraryTree();
+// Switches the view order: checks its menu item and rebuilds the tree.
+void SetViewOrder(int32_t view);
+
+// The text a node shows, taken from the tables by its parameter (kinds below 8); empty for a
+// folder or a record index outside its table.
+std::u16string_view LibraryNodeText(uint64_t parameter);
