@@ -2,6 +2,8 @@
 // The seven in-memory library tables, their records, select, find-or-add and reset operations.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,11 +127,16 @@ int32_t SelectGenre(int32_t i);
 int32_t SelectSongListEntry(int32_t i);
 int32_t SelectPlaylistEntry(int32_t i);
 
-// False when an allocation failed (the error was shown and the program is asked to quit).
+// False when an allocation failed (the error was shown). After a failed ResetAllTables every
+// table is empty and the caller ends the program.
 bool ResetAllTables();
 bool ResetArtistsAndAlbums();
+// Empties SongListTable (25 records). The Song List's own reset (its name, its list view) is
+// run first through the hook its owner installs.
 bool ResetSongList();
-// Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0).
+void SetSongListResetHook(std::function<void()> hook);
+// Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0). False, with
+// no message and an empty table, when it cannot be allocated: the caller reports its own code.
 bool AllocateSongTable(int32_t capacity);
 
 bool NamesMatch(std::u16string_view newName, std::u16string_view storedName);
@@ -138,15 +145,24 @@ int32_t FindOrAddAlbumTitle(std::u16string_view title);
 int32_t FindOrAddAlbum(std::u16string_view title, int32_t artistIndex);
 int32_t FindOrAddGenre(std::u16string_view name);
 
+// The albums of one artist, in AlbumTable order.
+std::span<const int32_t> AlbumsOfArtist(int32_t artistIndex);
+// The find-or-add operations keep indexes of the names; code that changes a Name or Title
+// other than through them calls this afterwards.
+void RebuildNameIndexes();
+
 void TrimTrailingBlanks(std::u16string& text);
 std::u16string FormatSizeText(uint32_t size);
-void AddSong(SongInfo& info);
+// Appends the song to SongTable, which the caller has sized for it. False (nothing appended)
+// when the table is full or the song's artist or album could not be added.
+bool AddSong(SongInfo& info);
 
 // Appends a record to a growing table by its growth rule; false (with the table's error shown)
 // when the table could not grow. Used by the Song List and the playlist index.
 bool GrowTableIfFull(Table<SongListEntry>& table, int code);
 bool GrowTableIfFull(Table<PlaylistIndexRecord>& table, int code);
 
-// Test hook: make the `skip`+1-th table allocation from now fail.
+// Test hook: make the `skip`+1-th table allocation from now fail (a reset's table, a growth or
+// AllocateSongTable each count as one allocation).
 void InjectAllocationFailure(uint32_t skip = 0);
 void ClearAllocationFailures();

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
-// UTF-16 to the platform's 8-bit code page. With `escape`, the five XML characters become
-// entities and every character outside ASCII becomes "&#N;" with its code point.
+// UTF-16 to the platform's 8-bit code page (UTF-8). With `escape`, the five XML characters
+// become entities and every character outside ASCII becomes "&#N;" with its code point.
+// No length limit: field widths are enforced where text enters a record.
 std::string ToNarrowText(std::u16string_view text, bool escape = false);
-// The reverse. With `decode`, "&amp;" "&apos;" "&gt;" "&lt;" "&quot;" and "&#N;" (any number
-// of digits) become their characters.
+// The reverse. With `decode`, "&amp;" "&apos;" "&gt;" "&lt;" "&quot;" (recognised by their
+// first letters, their whole length skipped) and "&#N;" (any number of digits) become their
+// characters; an ampersand that starts none of them is copied with the character after it.
 std::u16string ToWideText(std::string_view text, bool decode = false);
 // n two-byte units, each taken by its first byte.
 std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n);
@@ -20,5 +22,5 @@ size_t FileNameStart(std::u16string_view path);
 // `text` cut so that it fits a field of `width` units including the terminator (at most
 // width - 1 units, never ending inside a surrogate pair).
 std::u16string FitField(std::u16string_view text, size_t width);
-// printf-style "%d" and "%s" of the program's texts, on UTF-16.
+// "%d" of a number, as UTF-16.
 std::u16string DecimalText(int64_t value);

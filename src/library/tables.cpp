@@ -1,0 +1,485 @@
+#include "library/tables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/code_page.h"
+#include "scan/genre_list.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+Table<SongRecord> SongTable;
+Table<ArtistRecord> ArtistTable;
+Table<AlbumTitleRecord> AlbumTitleTable;
+Table<AlbumRecord> AlbumTable;
+Table<GenreRecord> GenreTable;
+Table<SongListEntry> SongListTable;
+Table<PlaylistIndexRecord> PlaylistIndexTable;
+
+int32_t Mp3Count = 0;
+int32_t WmaCount = 0;
+int32_t OggCount = 0;
+int32_t RemovedCount = 0;
+bool LibraryChanged = false;
+
+namespace {
+
+constexpr size_t kPrefixLength = 30;  // the length at which NamesMatch compares prefixes
+constexpr char16_t kErrorReallocating[] = u"Error Reallocating Memory!";
+
+// ---- allocation -------------------------------------------------------------------------
+
+std::vector<uint32_t> injectedFailures;  // allocations to let pass before each failure
+
+bool AllocationAllowed() {
+  if (injectedFailures.empty()) return true;
+  if (injectedFailures.front() > 0) {
+    --injectedFailures.front();
+    return true;
+  }
+  injectedFailures.erase(injectedFailures.begin());
+  return false;
+}
+
+// Replaces the table by a new zero-filled one of `capacity` records.
+template <class Record>
+bool ReplaceTable(Table<Record>& table, int32_t capacity, int32_t growthStep) {
+  if (!AllocationAllowed() || capacity < 0) return false;
+  try {
+    std::vector<Record> records(static_cast<size_t>(capacity));
+    table.records = std::move(records);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  table.count = 0;
+  table.capacity = capacity;
+  table.growthStep = growthStep;
+  table.currentIndex = 0;
+  return true;
+}
+
+template <class Record>
+void ReleaseTable(Table<Record>& table) {
+  table = Table<Record>{};
+}
+
+// Makes room for one more record; a full table grows by its step (existing records keep their
+// indices). False, with the table's error shown and the table unchanged, when it cannot grow.
+template <class Record>
+bool GrowIfFull(Table<Record>& table, int code) {
+  if (table.count < table.capacity) return true;
+  bool grown = false;
+  if (AllocationAllowed()) {
+    try {
+      table.records.resize(static_cast<size_t>(table.capacity + table.growthStep));
+      grown = true;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  if (!grown || table.growthStep <= 0) {
+    ReportError(kErrorReallocating, code);
+    return false;
+  }
+  table.capacity += table.growthStep;
+  return true;
+}
+
+// ---- name indexes -----------------------------------------------------------------------
+
+// Finds the first record matching a name by NamesMatch without walking the table. `exact` maps
+// each stored name, upper-cased, to its record; `prefixes` maps the first 30 upper-cased units
+// of every stored name of 30 units or more to those records in table order.
+struct NameIndex {
+  std::unordered_map<std::u16string, int32_t> exact;
+  std::unordered_map<std::u16string, std::vector<int32_t>> prefixes;
+
+  void Clear() {
+    exact.clear();
+    prefixes.clear();
+  }
+
+  void Add(std::u16string_view name, int32_t index) {
+    std::u16string key = platform::UpperCase(name);
+    auto [it, inserted] = exact.try_emplace(key, index);
+    if (!inserted && index < it->second) it->second = index;
+    if (key.size() >= kPrefixLength) {
+      std::vector<int32_t>& list = prefixes[key.substr(0, kPrefixLength)];
+      list.insert(std::lower_bound(list.begin(), list.end(), index), index);
+    }
+  }
+
+  void Remove(std::u16string_view name, int32_t index) {
+    std::u16string key = platform::UpperCase(name);
+    auto it = exact.find(key);
+    if (it != exact.end() && it->second == index) exact.erase(it);
+    if (key.size() >= kPrefixLength) {
+      auto list = prefixes.find(key.substr(0, kPrefixLength));
+      if (list == prefixes.end()) return;
+      auto at = std::lower_bound(list->second.begin(), list->second.end(), index);
+      if (at != list->second.end() && *at == index) list->second.erase(at);
+      if (list->second.empty()) prefixes.erase(list);
+    }
+  }
+
+  int32_t ExactMatch(const std::u16string& key) const {
+    auto it = exact.find(key);
+    return it == exact.end() ? -1 : it->second;
+  }
+
+  // The records of 30 units or more that begin with the 30-unit `key`, in table order.
+  const std::vector<int32_t>* PrefixMatches(const std::u16string& key) const {
+    auto it = prefixes.find(key);
+    return it == prefixes.end() ? nullptr : &it->second;
+  }
+
+  // The first record whose name matches `name` by NamesMatch; -1 when none does.
+  int32_t FirstMatch(std::u16string_view name) const {
+    std::u16string key = platform::UpperCase(name);
+    if (name.size() == kPrefixLength) {
+      // A 30-unit name matches every stored name that begins with it.
+      const std::vector<int32_t>* list = PrefixMatches(key);
+      return list ? list->front() : -1;
+    }
+    int32_t found = ExactMatch(key);
+    if (name.size() > kPrefixLength) {
+      // A longer name also matches a stored name of exactly 30 units that it begins with.
+      int32_t shortOne = ExactMatch(key.substr(0, kPrefixLength));
+      if (shortOne >= 0 && (found < 0 || shortOne < found)) found = shortOne;
+    }
+    return found;
+  }
+};
+
+NameIndex artistIndex;
+NameIndex titleIndex;
+std::unordered_map<std::u16string, int32_t> genreIndex;  // upper-cased name -> first genre
+// Album per (artist, title record); and the albums of each artist in table order.
+std::unordered_map<uint64_t, int32_t> albumByArtistAndTitle;
+std::vector<std::vector<int32_t>> albumsByArtist;
+
+uint64_t AlbumKey(int32_t artist, int32_t title) {
+  return (uint64_t(uint32_t(artist)) << 32) | uint32_t(title);
+}
+
+void IndexAlbum(int32_t album) {
+  const AlbumRecord& record = AlbumTable[album];
+  albumByArtistAndTitle.try_emplace(AlbumKey(record.ArtistIndex, record.TitleIndex), album);
+  if (record.ArtistIndex < 0) return;
+  size_t artist = static_cast<size_t>(record.ArtistIndex);
+  if (albumsByArtist.size() <= artist) albumsByArtist.resize(artist + 1);
+  albumsByArtist[artist].push_back(album);
+}
+
+void ClearAlbumIndex() {
+  albumByArtistAndTitle.clear();
+  albumsByArtist.clear();
+}
+
+void IndexGenre(int32_t genre) {
+  genreIndex.try_emplace(platform::UpperCase(GenreTable[genre].Name), genre);
+}
+
+// Replaces a stored spelling by a longer one that matched it.
+void Respell(NameIndex& index, std::u16string& stored, int32_t record, std::u16string_view name) {
+  index.Remove(stored, record);
+  stored = std::u16string(name);
+  index.Add(stored, record);
+}
+
+// The title record of an album, or nullptr when its TitleIndex names none.
+AlbumTitleRecord* TitleOfAlbum(int32_t album) {
+  int32_t title = AlbumTable[album].TitleIndex;
+  if (title < 0 || title >= AlbumTitleTable.count) return nullptr;
+  return &AlbumTitleTable[title];
+}
+
+int32_t AlbumOf(int32_t artist, int32_t title) {
+  auto it = albumByArtistAndTitle.find(AlbumKey(artist, title));
+  return it == albumByArtistAndTitle.end() ? -1 : it->second;
+}
+
+// The first album of `artist` whose title matches `title` by NamesMatch; -1 when none.
+int32_t FirstMatchingAlbum(std::u16string_view title, int32_t artist) {
+  std::u16string key = platform::UpperCase(title);
+  if (title.size() == kPrefixLength) {
+    // Many titles can begin with a 30-unit title: look at whichever list is shorter.
+    const std::vector<int32_t>* titles = titleIndex.PrefixMatches(key);
+    if (!titles) return -1;
+    std::span<const int32_t> albums = AlbumsOfArtist(artist);
+    int32_t found = -1;
+    if (albums.size() < titles->size()) {
+      for (int32_t album : albums) {
+        const AlbumTitleRecord* record = TitleOfAlbum(album);
+        if (record && NamesMatch(title, record->Title)) return album;
+      }
+      return -1;
+    }
+    for (int32_t t : *titles) {
+      int32_t album = AlbumOf(artist, t);
+      if (album >= 0 && (found < 0 || album < found)) found = album;
+    }
+    return found;
+  }
+  int32_t found = -1;
+  auto consider = [&](int32_t t) {
+    if (t < 0) return;
+    int32_t album = AlbumOf(artist, t);
+    if (album >= 0 && (found < 0 || album < found)) found = album;
+  };
+  consider(titleIndex.ExactMatch(key));
+  if (title.size() > kPrefixLength) consider(titleIndex.ExactMatch(key.substr(0, kPrefixLength)));
+  return found;
+}
+
+// FindOrAddArtist and FindOrAddAlbumTitle: the first match, respelt when the new name is
+// longer, else a new record.
+template <class Record>
+int32_t FindOrAddName(Table<Record>& table, NameIndex& index, std::u16string Record::*field,
+                      std::u16string_view given, int growthCode) {
+  std::u16string name = FitField(given, kNameWidth);
+  int32_t found = index.FirstMatch(name);
+  if (found >= 0) {
+    std::u16string& stored = table[found].*field;
+    if (name.size() > stored.size()) Respell(index, stored, found, name);
+    return found;
+  }
+  if (!GrowIfFull(table, growthCode)) return table.count;
+  int32_t added = table.count++;
+  table[added] = Record{};
+  table[added].*field = name;
+  index.Add(name, added);
+  return added;
+}
+
+std::function<void()> songListResetHook;
+
+std::u16string FormatText(const char* format, int a, int b, int c, int d, int e) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, a, b, c, d, e);
+  std::string narrow(buffer);
+  return std::u16string(narrow.begin(), narrow.end());
+}
+
+std::u16string DateTextOf(uint64_t fileTime) {
+  platform::SystemTime time;
+  if (!platform::FileTimeToSystemTime(fileTime, time)) return u"";
+  return FormatText("%02d/%02d/%04d  %02d:%02d", time.month, time.day, time.year, time.hour,
+                    time.minute);
+}
+
+}  // namespace
+
+// ---- select -----------------------------------------------------------------------------
+
+int32_t SelectSong(int32_t i) { return SongTable.currentIndex = i; }
+int32_t SelectArtist(int32_t i) { return ArtistTable.currentIndex = i; }
+int32_t SelectAlbumTitle(int32_t i) { return AlbumTitleTable.currentIndex = i; }
+int32_t SelectGenre(int32_t i) { return GenreTable.currentIndex = i; }
+int32_t SelectSongListEntry(int32_t i) { return SongListTable.currentIndex = i; }
+int32_t SelectPlaylistEntry(int32_t i) { return PlaylistIndexTable.currentIndex = i; }
+
+int32_t SelectAlbum(int32_t i) {
+  AlbumTable.currentIndex = i;
+  if (i >= 0 && i < AlbumTable.capacity) {
+    int32_t title = AlbumTable[i].TitleIndex;
+    if (title >= 0 && title < AlbumTitleTable.count) SelectAlbumTitle(title);
+  }
+  return i;
+}
+
+// ---- resets -----------------------------------------------------------------------------
+
+bool ResetAllTables() {
+  struct Step {
+    bool (*make)();
+    int code;
+  };
+  static const Step steps[] = {
+      {[] { return ReplaceTable(SongTable, 0, 0); }, 1601},
+      {[] { return ReplaceTable(ArtistTable, 10, 10); }, 1002},
+      {[] { return ReplaceTable(AlbumTable, 15, 15); }, 1003},
+      {[] { return ReplaceTable(PlaylistIndexTable, 10, 10); }, 1004},
+      {[] { return ReplaceTable(SongListTable, 25, 25); }, 2004},
+      {[] { return ReplaceTable(GenreTable, 159, 10); }, 3004},
+      {[] { return ReplaceTable(AlbumTitleTable, 15, 15); }, 4004},
+  };
+  for (const Step& step : steps) {
+    if (!step.make()) {
+      ReportError(u"Couldn't allocate memory!", step.code);
+      ReleaseTable(SongTable);
+      ReleaseTable(ArtistTable);
+      ReleaseTable(AlbumTable);
+      ReleaseTable(PlaylistIndexTable);
+      ReleaseTable(SongListTable);
+      ReleaseTable(GenreTable);
+      ReleaseTable(AlbumTitleTable);
+      RebuildNameIndexes();
+      return false;
+    }
+  }
+  GenreTable.count = kPresetGenreCount;
+  PresetGenres();
+  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  RebuildNameIndexes();
+  return true;
+}
+
+bool ResetArtistsAndAlbums() {
+  if (!ReplaceTable(ArtistTable, 10, 10)) {
+    ReportError(kErrorReallocating, 1018);
+    return false;
+  }
+  artistIndex.Clear();
+  if (!ReplaceTable(AlbumTable, 15, 15)) {
+    ReportError(kErrorReallocating, 1019);
+    return false;
+  }
+  ClearAlbumIndex();
+  for (int32_t i = 0; i < GenreTable.count; ++i) GenreTable[i].SongCount = 0;
+  return true;
+}
+
+void SetSongListResetHook(std::function<void()> hook) { songListResetHook = std::move(hook); }
+
+bool ResetSongList() {
+  if (songListResetHook) songListResetHook();
+  if (!ReplaceTable(SongListTable, 25, 25)) {
+    ReportError(kErrorReallocating, 1018);
+    return false;
+  }
+  return true;
+}
+
+bool AllocateSongTable(int32_t capacity) {
+  if (ReplaceTable(SongTable, capacity, 0)) return true;
+  ReleaseTable(SongTable);
+  return false;
+}
+
+bool GrowTableIfFull(Table<SongListEntry>& table, int code) { return GrowIfFull(table, code); }
+bool GrowTableIfFull(Table<PlaylistIndexRecord>& table, int code) {
+  return GrowIfFull(table, code);
+}
+
+void InjectAllocationFailure(uint32_t skip) { injectedFailures.push_back(skip); }
+void ClearAllocationFailures() { injectedFailures.clear(); }
+
+// ---- find-or-add ------------------------------------------------------------------------
+
+bool NamesMatch(std::u16string_view newName, std::u16string_view storedName) {
+  std::u16string k = platform::UpperCase(newName);
+  std::u16string s = platform::UpperCase(storedName);
+  if (newName.size() == kPrefixLength && s.size() > kPrefixLength) s.resize(kPrefixLength);
+  if (storedName.size() == kPrefixLength && k.size() > kPrefixLength) k.resize(kPrefixLength);
+  return k == s;
+}
+
+int32_t FindOrAddArtist(std::u16string_view name) {
+  return FindOrAddName(ArtistTable, artistIndex, &ArtistRecord::Name, name, 1057);
+}
+
+int32_t FindOrAddAlbumTitle(std::u16string_view title) {
+  return FindOrAddName(AlbumTitleTable, titleIndex, &AlbumTitleRecord::Title, title, 2058);
+}
+
+int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
+  std::u16string title = FitField(given, kNameWidth);
+  int32_t found = FirstMatchingAlbum(title, artist);
+  if (found >= 0) {
+    AlbumTitleRecord* record = TitleOfAlbum(found);
+    if (record && title.size() > record->Title.size()) {
+      Respell(titleIndex, record->Title, AlbumTable[found].TitleIndex, title);
+    }
+    return found;
+  }
+  if (!GrowIfFull(AlbumTable, 1058)) return AlbumTable.count;
+  int32_t titleRecord = FindOrAddAlbumTitle(title);
+  if (titleRecord >= AlbumTitleTable.count) return AlbumTable.count;
+  int32_t added = AlbumTable.count++;
+  AlbumTable[added] = AlbumRecord{titleRecord, artist, 0};
+  IndexAlbum(added);
+  return added;
+}
+
+int32_t FindOrAddGenre(std::u16string_view given) {
+  std::u16string name = FitField(given, kGenreNameWidth);
+  auto it = genreIndex.find(platform::UpperCase(name));
+  if (it != genreIndex.end()) return it->second;
+  if (!GrowIfFull(GenreTable, 2057)) return GenreTable.count;
+  int32_t added = GenreTable.count++;
+  GenreTable[added] = GenreRecord{name, 0};
+  IndexGenre(added);
+  return added;
+}
+
+std::span<const int32_t> AlbumsOfArtist(int32_t artist) {
+  if (artist < 0 || static_cast<size_t>(artist) >= albumsByArtist.size()) return {};
+  return albumsByArtist[static_cast<size_t>(artist)];
+}
+
+void RebuildNameIndexes() {
+  artistIndex.Clear();
+  for (int32_t i = 0; i < ArtistTable.count; ++i) artistIndex.Add(ArtistTable[i].Name, i);
+  titleIndex.Clear();
+  for (int32_t i = 0; i < AlbumTitleTable.count; ++i) {
+    titleIndex.Add(AlbumTitleTable[i].Title, i);
+  }
+  ClearAlbumIndex();
+  for (int32_t i = 0; i < AlbumTable.count; ++i) IndexAlbum(i);
+  genreIndex.clear();
+  for (int32_t i = 0; i < GenreTable.count; ++i) IndexGenre(i);
+}
+
+// ---- songs ------------------------------------------------------------------------------
+
+void TrimTrailingBlanks(std::u16string& text) {
+  size_t end = text.find_last_not_of(u' ');
+  text.resize(end == std::u16string::npos ? 0 : end + 1);
+}
+
+std::u16string FormatSizeText(uint32_t size) {
+  if (size == 0) return u"NA";
+  // The divisor 10485 (not 10486) makes the last 75 bytes of a megabyte show as ".100".
+  return FormatText("%d.%02dMB", static_cast<int>(size >> 20),
+                    static_cast<int>((size & 0xFFFFF) / 10485), 0, 0, 0);
+}
+
+bool AddSong(SongInfo& info) {
+  if (SongTable.count >= SongTable.capacity) return false;
+  TrimTrailingBlanks(info.artist);
+  TrimTrailingBlanks(info.album);
+  int32_t artist = FindOrAddArtist(info.artist);
+  if (artist >= ArtistTable.count) return false;
+  int32_t album = FindOrAddAlbum(info.album, artist);
+  if (album >= AlbumTable.count) return false;
+
+  int32_t i = SongTable.count++;
+  SelectSong(i);
+  SongRecord& song = SongTable[i];
+  song.ArtistIndex = artist;
+  song.GenreIndex = info.genreIndex;
+  song.AlbumIndex = album;
+  song.Path = FitField(info.path, kPathWidth);
+  song.Title = FitField(info.title, kNameWidth);
+  song.FileType = FitField(info.fileType, kFileTypeWidth);
+  song.FileSize = info.fileSize;
+  song.SortOrder = info.sortOrder;
+  if (info.genreIndex >= 0 && info.genreIndex < GenreTable.count) {
+    GenreTable[info.genreIndex].SongCount += 1;
+  }
+  song.SortOrderText = FitField(DecimalText(info.sortOrder), kSortOrderTextWidth);
+  song.SizeText = FormatSizeText(info.fileSize);
+  song.TrackNumber = info.trackNumber;
+  song.TrackText =
+      info.trackNumber == -1 ? u"na" : FitField(DecimalText(info.trackNumber), kTrackTextWidth);
+  song.TreeItem = 0;
+  song.Removed = 0;
+  // Kept to whole milliseconds, as a round trip through calendar fields leaves it.
+  song.FileTime = info.fileTime - info.fileTime % 10000;
+  song.DateText = DateTextOf(song.FileTime);
+  return true;
+}
