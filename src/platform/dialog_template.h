@@ -88,6 +88,7 @@ inline constexpr uint32_t kDsInputDialog = 0x20;  // takes text input (SHInputDi
 inline constexpr uint32_t kDsCentre = 0x40;       // centred on the screen
 inline constexpr uint32_t kDsModalFrame = 0x80;
 inline constexpr uint32_t kDsNoCaption = 0x100;   // no title bar text even when caption is set
+inline constexpr uint32_t kDsVisible = 0x200;     // a modeless dialog shown at creation
 
 struct DialogTemplate {
   int number = 0;
