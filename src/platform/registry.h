@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -37,6 +38,8 @@ class RegistryKey {
   void WriteString(std::u16string_view name, std::u16string_view value);
   void WriteDword(std::u16string_view name, uint32_t value);
   void DeleteValue(std::u16string_view name);
+  // The names of the key's values, in the order they were first written.
+  std::vector<std::u16string> ValueNames() const;
   void Close();
 
  private:

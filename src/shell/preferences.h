@@ -9,9 +9,6 @@
 
 inline constexpr std::u16string_view kPreferencesKey =
     u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune";
-// The redirector's key and the value that publishes mapped shares under "\NETWORK".
-inline constexpr std::u16string_view kRedirectorKey = u"HKEY_LOCAL_MACHINE\\Comm\\Redir";
-inline constexpr std::u16string_view kRegisterFSRoot = u"RegisterFSRoot";
 
 // Widths of the text fields, terminator included.
 inline constexpr size_t kPreferencePathWidth = 512;      // at most 511 characters

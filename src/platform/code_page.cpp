@@ -1,0 +1,182 @@
+#include "platform/code_page.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/unicode_case_table.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Windows-1252 0x80 to 0x9F; the five undefined bytes map to the control of the same value,
+// as MultiByteToWideChar does.
+constexpr std::array<char16_t, 32> kWindows1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t Windows1252Unit(unsigned char byte) {
+  return (byte >= 0x80 && byte < 0xA0) ? kWindows1252High[byte - 0x80] : char16_t(byte);
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(c);
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Length of the valid UTF-8 sequence at the start of `bytes` (its code point in `c`), or 0
+// when the bytes there are not one: overlong forms, surrogates and values beyond U+10FFFF
+// are rejected.
+size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
+  auto lead = static_cast<unsigned char>(bytes[0]);
+  size_t length;
+  char32_t minimum;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    minimum = 0x80;
+    c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    minimum = 0x800;
+    c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    minimum = 0x10000;
+    c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The code point starting at text[i]; advances i past it.
+char32_t NextCodePoint(std::u16string_view text, size_t& i) {
+  char32_t c = text[i++];
+  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+  }
+  return c;
+}
+
+}  // namespace
+
+std::string WideToNarrow(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t c = NextCodePoint(text, i);
+    if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::u16string NarrowToWide(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c = 0;
+    size_t length = DecodeUtf8(bytes.substr(i), c);
+    if (length == 0) {
+      out += Windows1252Unit(static_cast<unsigned char>(bytes[i]));
+      ++i;
+    } else {
+      AppendUtf16(out, c);
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::u16string Windows1252ToWide(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (char byte : bytes) out += Windows1252Unit(static_cast<unsigned char>(byte));
+  return out;
+}
+
+std::u16string Latin1ToWide(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (char byte : bytes) out += static_cast<char16_t>(static_cast<unsigned char>(byte));
+  return out;
+}
+
+char32_t UpperCaseCodePoint(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+  const CaseMapping* end = kUpperCaseTable + kUpperCaseTableSize;
+  const CaseMapping* found = std::lower_bound(
+      kUpperCaseTable, end, c, [](const CaseMapping& m, char32_t value) { return m.from < value; });
+  return (found != end && found->from == c) ? found->to : c;
+}
+
+std::u16string UpperCase(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    char32_t c = NextCodePoint(text, i);
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      out += text[start];  // an unpaired surrogate stays as it is
+    } else {
+      AppendUtf16(out, UpperCaseCodePoint(c));
+    }
+  }
+  return out;
+}
+
+bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x = NextCodePoint(a, i);
+    char32_t y = NextCodePoint(b, j);
+    if (x != y && UpperCaseCodePoint(x) != UpperCaseCodePoint(y)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,863 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <memory>
+#include <random>
+
+#include "platform/code_page.h"
+#include "platform/network_share.h"
+
+namespace platform {
+
+namespace {
+
+thread_local uint32_t lastError = kErrorSuccess;
+
+std::filesystem::path deviceRoot;
+std::filesystem::path canonicalRoot;
+
+constexpr FileTime kUnixEpoch = 116444736000000000ULL;
+
+// ---------------------------------------------------------------------------------------------
+// Fault injection
+
+struct Fault {
+  FileOperation operation;
+  uint32_t error;
+  uint32_t skip;
+};
+std::vector<Fault> faults;
+
+// True (with LastError set) when an injected fault makes this call of `operation` fail.
+bool FaultStrikes(FileOperation operation) {
+  for (auto it = faults.begin(); it != faults.end(); ++it) {
+    if (it->operation != operation) continue;
+    if (it->skip > 0) {
+      --it->skip;
+      return false;
+    }
+    SetLastError(it->error);
+    faults.erase(it);
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host errors and file information
+
+uint32_t ErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kErrorAccessDenied;
+    case EEXIST: return kErrorFileExists;
+    case ENOTEMPTY: return kErrorDirNotEmpty;
+    case ENOSPC:
+    case EDQUOT: return kErrorDiskFull;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case EBUSY:
+    case EWOULDBLOCK: return kErrorSharingViolation;
+    case EBADF: return kErrorInvalidHandle;
+    case EINVAL: return kErrorInvalidParameter;
+    default: return kErrorAccessDenied;
+  }
+}
+
+bool FailWithErrno() {
+  SetLastError(ErrorFromErrno(errno));
+  return false;
+}
+
+FileTime ToFileTime(const struct timespec& time) {
+  if (time.tv_sec < 0) return 0;
+  return kUnixEpoch + static_cast<FileTime>(time.tv_sec) * 10000000ULL +
+         static_cast<FileTime>(time.tv_nsec) / 100;
+}
+
+uint32_t AttributesOf(const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) return kAttributeDirectory;
+  if ((status.st_mode & S_IWUSR) == 0) return kAttributeReadOnly;
+  return kAttributeNormal;
+}
+
+void FillInformation(const struct stat& status, FileInformation& info) {
+  info.attributes = AttributesOf(status);
+  // Linux keeps no creation time in struct stat; the last write time stands in for it.
+  info.creationTime = ToFileTime(status.st_mtim);
+  info.lastAccessTime = ToFileTime(status.st_atim);
+  info.lastWriteTime = ToFileTime(status.st_mtim);
+  info.size = S_ISDIR(status.st_mode) ? 0 : static_cast<uint64_t>(status.st_size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resolution of device paths
+
+bool IsInside(const std::filesystem::path& path, const std::filesystem::path& base) {
+  auto p = path.begin();
+  for (auto b = base.begin(); b != base.end(); ++b, ++p) {
+    if (b->empty()) continue;  // a trailing separator of `base`
+    if (p == path.end() || *p != *b) return false;
+  }
+  return true;
+}
+
+std::filesystem::path CanonicalOrEmpty(const std::filesystem::path& path) {
+  char buffer[PATH_MAX];
+  if (realpath(path.c_str(), buffer) == nullptr) return {};
+  return std::filesystem::path(buffer);
+}
+
+const std::filesystem::path& CanonicalRoot() {
+  if (canonicalRoot.empty() && !deviceRoot.empty()) canonicalRoot = CanonicalOrEmpty(deviceRoot);
+  return canonicalRoot;
+}
+
+struct HostEntry {
+  std::string raw;      // the name's bytes on the host
+  std::u16string name;  // as the device shows it
+};
+
+// The entries of a host folder whose names a device path can address ("." and "..", and names
+// holding a backslash, are left out).
+std::vector<HostEntry> ReadHostEntries(const std::filesystem::path& folder) {
+  std::vector<HostEntry> entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return entries;
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view raw = entry->d_name;
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) continue;
+    entries.push_back({std::string(raw), NarrowToWide(raw)});
+  }
+  return entries;
+}
+
+// Sort order of listings: by name without regard to case, then exactly.
+struct ListingKey {
+  std::u16string upper;
+  const std::u16string* name;
+  bool operator<(const ListingKey& other) const {
+    if (upper != other.upper) return upper < other.upper;
+    return *name < *other.name;
+  }
+};
+
+enum class NameCheck { Ok, NotFound, Invalid };
+
+NameCheck CheckName(std::u16string_view name) {
+  if (name == u"." || name == u"..") return NameCheck::NotFound;
+  for (char16_t c : name) {
+    if (c == u'/' || c == 0) return NameCheck::Invalid;
+  }
+  return NameCheck::Ok;
+}
+
+std::vector<std::u16string_view> SplitDevicePath(std::u16string_view path) {
+  std::vector<std::u16string_view> names;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+enum class Found { Yes, Missing, Unsafe };
+
+// Whether `host` exists and may be used: a symlink is followed only when its target exists and
+// lies inside `base` (a loop makes realpath fail, so it is never followed).
+Found CheckHostEntry(const std::filesystem::path& host, const std::filesystem::path& base,
+                     struct stat& status) {
+  if (lstat(host.c_str(), &status) != 0) return Found::Missing;
+  if (!S_ISLNK(status.st_mode)) return Found::Yes;
+  std::filesystem::path target = CanonicalOrEmpty(host);
+  if (target.empty() || !IsInside(target, base)) return Found::Unsafe;
+  if (stat(host.c_str(), &status) != 0) return Found::Unsafe;
+  return Found::Yes;
+}
+
+struct Resolution {
+  enum Kind { Exists, MissingLast, MissingParent, Invalid, NetworkRoot, Unreachable } kind = Invalid;
+  uint32_t error = 0;          // for Unreachable
+  std::filesystem::path host;
+  std::filesystem::path base;  // the folder no path may leave
+  struct stat status {};
+  std::u16string lastName;     // for MissingLast: the name as given
+};
+
+// Finds `name` in the host folder `folder`: the exact name, else the first entry in listing
+// order that matches without regard to case. Names that are not valid UTF-8 on the host are
+// found through the listing.
+std::optional<std::string> FindHostName(const std::filesystem::path& folder,
+                                        std::u16string_view name,
+                                        const std::filesystem::path& base, struct stat& status) {
+  std::string exact = WideToNarrow(name);
+  Found found = CheckHostEntry(folder / exact, base, status);
+  if (found == Found::Yes) return exact;
+  std::vector<HostEntry> entries = ReadHostEntries(folder);
+  const HostEntry* best = nullptr;
+  std::optional<ListingKey> bestKey;
+  for (const HostEntry& entry : entries) {
+    bool same = entry.name == name;
+    if (!same && !EqualNoCase(entry.name, name)) continue;
+    if (entry.raw == exact) continue;  // already checked above
+    struct stat entryStatus {};
+    if (CheckHostEntry(folder / entry.raw, base, entryStatus) != Found::Yes) continue;
+    if (same) {
+      status = entryStatus;
+      return entry.raw;
+    }
+    ListingKey key{UpperCase(entry.name), &entry.name};
+    if (!best || key < *bestKey) {
+      best = &entry;
+      bestKey = key;
+      status = entryStatus;
+    }
+  }
+  if (best) return best->raw;
+  return std::nullopt;
+}
+
+Resolution Resolve(std::u16string_view devicePath) {
+  Resolution result;
+  std::vector<std::u16string_view> names = SplitDevicePath(devicePath);
+  for (std::u16string_view name : names) {
+    NameCheck check = CheckName(name);
+    if (check != NameCheck::Ok) {
+      result.kind = check == NameCheck::Invalid ? Resolution::Invalid : Resolution::MissingParent;
+      return result;
+    }
+  }
+  size_t next = 0;
+  result.base = CanonicalRoot();
+  result.host = deviceRoot;
+  if (result.base.empty()) {
+    result.kind = Resolution::MissingParent;
+    return result;
+  }
+  if (!names.empty() && EqualNoCase(names[0], kNetworkRootName) && NetworkRootPresent()) {
+    if (names.size() == 1) {
+      result.kind = Resolution::NetworkRoot;
+      return result;
+    }
+    std::optional<std::filesystem::path> share = NetworkShareFolder(names[1]);
+    std::filesystem::path canonicalShare = share ? CanonicalOrEmpty(*share) : std::filesystem::path();
+    if (canonicalShare.empty()) {
+      // An unknown share: nothing below it exists, and a file call cannot create one.
+      result.kind = Resolution::Unreachable;
+      result.error = names.size() == 2 ? kErrorFileNotFound : kErrorPathNotFound;
+      return result;
+    }
+    result.base = canonicalShare;
+    result.host = canonicalShare;
+    next = 2;
+  }
+  if (stat(result.host.c_str(), &result.status) != 0 || !S_ISDIR(result.status.st_mode)) {
+    result.kind = Resolution::MissingParent;
+    return result;
+  }
+  for (size_t i = next; i < names.size(); ++i) {
+    if (!S_ISDIR(result.status.st_mode)) {
+      result.kind = Resolution::MissingParent;
+      return result;
+    }
+    std::optional<std::string> hostName = FindHostName(result.host, names[i], result.base,
+                                                       result.status);
+    if (!hostName) {
+      if (i + 1 < names.size()) {
+        result.kind = Resolution::MissingParent;
+      } else {
+        result.kind = Resolution::MissingLast;
+        result.lastName = std::u16string(names[i]);
+        result.host /= WideToNarrow(names[i]);
+      }
+      return result;
+    }
+    result.host /= *hostName;
+  }
+  result.kind = Resolution::Exists;
+  return result;
+}
+
+// Sets LastError for a resolution that did not find an existing entry.
+void FailMissing(const Resolution& r) {
+  switch (r.kind) {
+    case Resolution::MissingLast: SetLastError(kErrorFileNotFound); break;
+    case Resolution::Invalid: SetLastError(kErrorInvalidName); break;
+    case Resolution::NetworkRoot: SetLastError(kErrorAccessDenied); break;
+    case Resolution::Unreachable: SetLastError(r.error); break;
+    default: SetLastError(kErrorPathNotFound); break;
+  }
+}
+
+// The target of a create or move: an existing entry or a missing last name in an existing folder.
+bool IsCreatable(const Resolution& r) {
+  return r.kind == Resolution::Exists || r.kind == Resolution::MissingLast;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wildcards
+
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+// Matching as FindFirstFileW does: without regard to case, and a pattern ending in ".*" also
+// matches names without an extension ("*.*" matches everything).
+bool NameMatchesPattern(std::u16string_view upperPattern, std::u16string_view upperName) {
+  if (WildcardMatch(upperPattern, upperName)) return true;
+  if (upperPattern.size() >= 2 && upperPattern.substr(upperPattern.size() - 2) == u".*" &&
+      upperName.find(u'.') == std::u16string_view::npos) {
+    return WildcardMatch(upperPattern.substr(0, upperPattern.size() - 2), upperName);
+  }
+  return false;
+}
+
+FindData MakeFolderEntry(std::u16string name) {
+  FindData data;
+  data.attributes = kAttributeDirectory;
+  data.name = std::move(name);
+  return data;
+}
+
+void SortListing(std::vector<FindData>& entries) {
+  std::vector<ListingKey> keys;
+  keys.reserve(entries.size());
+  for (const FindData& entry : entries) keys.push_back({UpperCase(entry.name), &entry.name});
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  std::vector<FindData> sorted;
+  sorted.reserve(entries.size());
+  for (size_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
+}
+
+// The entries of a resolved folder that match `upperPattern`.
+std::vector<FindData> ListFolder(const Resolution& folder, bool isDeviceRoot,
+                                 std::u16string_view upperPattern) {
+  std::vector<FindData> entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.host.c_str()), closedir);
+  if (!dir) return entries;
+  bool network = isDeviceRoot && NetworkRootPresent();
+  int fd = dirfd(dir.get());
+  while (const dirent* entry = readdir(dir.get())) {
+    std::string_view raw = entry->d_name;
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) continue;
+    std::u16string name = NarrowToWide(raw);
+    // While the network root is present it takes the place of a host folder of that name.
+    if (network && EqualNoCase(name, kNetworkRootName)) continue;
+    if (!NameMatchesPattern(upperPattern, UpperCase(name))) continue;
+    struct stat status {};
+    if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISLNK(status.st_mode) &&
+        CheckHostEntry(folder.host / std::string(raw), folder.base, status) != Found::Yes) {
+      continue;
+    }
+    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;  // devices, pipes
+    FindData data;
+    FileInformation info;
+    FillInformation(status, info);
+    data.attributes = info.attributes;
+    data.creationTime = info.creationTime;
+    data.lastAccessTime = info.lastAccessTime;
+    data.lastWriteTime = info.lastWriteTime;
+    data.size = info.size;
+    data.name = std::move(name);
+    entries.push_back(std::move(data));
+  }
+  if (network && NameMatchesPattern(upperPattern, UpperCase(kNetworkListedName))) {
+    entries.push_back(MakeFolderEntry(std::u16string(kNetworkListedName)));
+  }
+  return entries;
+}
+
+std::vector<FindData> ListNetworkRoot(std::u16string_view upperPattern) {
+  std::vector<FindData> entries;
+  for (NetworkShare& share : NetworkShares()) {
+    if (NameMatchesPattern(upperPattern, UpperCase(share.name))) {
+      entries.push_back(MakeFolderEntry(std::move(share.name)));
+    }
+  }
+  return entries;
+}
+
+// Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
+// otherwise, so that an exclusive open and any other open of the same file exclude each other.
+bool LockForShare(int fd, Share share) {
+  int operation = (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      SetLastError(kErrorSharingViolation);
+      return false;
+    }
+    return true;  // a file system without locks: open without one
+  }
+  return true;
+}
+
+// True when another open holds the file at `host` (used before deleting or moving it).
+bool HeldByAnotherOpen(const std::filesystem::path& host) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
+void SyncFolderOf(const std::filesystem::path& host) {
+  int fd = open(host.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+// -----------------------------------------------------------------------------------------------
+
+uint32_t LastError() { return lastError; }
+void SetLastError(uint32_t error) { lastError = error; }
+
+void SetDeviceRoot(const std::filesystem::path& hostFolder) {
+  deviceRoot = hostFolder.empty() ? hostFolder : std::filesystem::absolute(hostFolder);
+  canonicalRoot.clear();
+}
+
+const std::filesystem::path& DeviceRoot() { return deviceRoot; }
+
+std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath) {
+  Resolution r = Resolve(devicePath);
+  if (!IsCreatable(r)) return std::nullopt;
+  return r.host;
+}
+
+void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip) {
+  faults.push_back({operation, error, skip});
+}
+
+void ClearFileFaults() { faults.clear(); }
+
+// ---------------------------------------------------------------------------------------------
+// File
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), position_(other.position_), devicePath_(std::move(other.devicePath_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    position_ = other.position_;
+    devicePath_ = std::move(other.devicePath_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
+  bytesRead = 0;
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::Read)) return false;
+  auto* out = static_cast<char*>(buffer);
+  while (bytesRead < count) {
+    ssize_t n = read(fd_, out + bytesRead, count - bytesRead);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == EISDIR ? kErrorAccessDenied : kErrorReadFault);
+      return false;
+    }
+    if (n == 0) break;
+    bytesRead += static_cast<uint32_t>(n);
+  }
+  position_ += bytesRead;
+  return true;
+}
+
+bool File::Write(const void* data, uint32_t count, uint32_t& bytesWritten) {
+  bytesWritten = 0;
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::Write)) return false;
+  const auto* in = static_cast<const char*>(data);
+  while (bytesWritten < count) {
+    ssize_t n = write(fd_, in + bytesWritten, count - bytesWritten);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull
+                   : errno == EBADF                   ? kErrorAccessDenied
+                                                      : kErrorWriteFault);
+      position_ += bytesWritten;
+      return false;
+    }
+    bytesWritten += static_cast<uint32_t>(n);
+  }
+  position_ += bytesWritten;
+  return true;
+}
+
+bool File::Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition) {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::Seek)) return false;
+  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR
+                                                                                     : SEEK_END;
+  off_t result = lseek(fd_, static_cast<off_t>(offset), whence);
+  if (result < 0) {
+    SetLastError(kErrorInvalidParameter);  // a move before the start of the file
+    return false;
+  }
+  position_ = static_cast<uint64_t>(result);
+  if (newPosition) *newPosition = position_;
+  return true;
+}
+
+bool File::Size(uint64_t& size) const {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::Size)) return false;
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return FailWithErrno();
+  size = static_cast<uint64_t>(status.st_size);
+  return true;
+}
+
+bool File::Information(FileInformation& info) const {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::Information)) return false;
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return FailWithErrno();
+  FillInformation(status, info);
+  return true;
+}
+
+bool File::SetEnd() {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  if (FaultStrikes(FileOperation::SetEnd)) return false;
+  if (ftruncate(fd_, static_cast<off_t>(position_)) != 0) return FailWithErrno();
+  return true;
+}
+
+bool File::Close() {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  bool injected = FaultStrikes(FileOperation::Close);
+  int result = close(fd_);
+  fd_ = -1;
+  if (injected) return false;
+  if (result != 0 && errno != EINTR) {
+    SetLastError(errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorWriteFault);
+    return false;
+  }
+  return true;
+}
+
+File CreateFile(std::u16string_view devicePath, Access access, Share share,
+                Disposition disposition) {
+  File file;
+  if (FaultStrikes(FileOperation::Open)) return file;
+  Resolution r = Resolve(devicePath);
+  if (!IsCreatable(r)) {
+    FailMissing(r);
+    return file;
+  }
+  bool exists = r.kind == Resolution::Exists;
+  if (exists && S_ISDIR(r.status.st_mode)) {
+    SetLastError(kErrorAccessDenied);
+    return file;
+  }
+  if (exists && disposition == Disposition::CreateNew) {
+    SetLastError(kErrorFileExists);
+    return file;
+  }
+  if (!exists && (disposition == Disposition::OpenExisting ||
+                  disposition == Disposition::TruncateExisting)) {
+    SetLastError(kErrorFileNotFound);
+    return file;
+  }
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  if (!exists) flags |= O_CREAT | O_EXCL;
+  int fd = open(r.host.c_str(), flags, 0666);
+  if (fd < 0) {
+    FailWithErrno();
+    return file;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    SetLastError(kErrorAccessDenied);
+    return file;
+  }
+  // The lock comes before any truncation, so an open refused with 32 changes nothing.
+  if (!LockForShare(fd, share)) {
+    close(fd);
+    return file;
+  }
+  bool truncate = exists && (disposition == Disposition::CreateAlways ||
+                             disposition == Disposition::TruncateExisting);
+  if (truncate && ftruncate(fd, 0) != 0) {
+    FailWithErrno();
+    close(fd);
+    return file;
+  }
+  file.fd_ = fd;
+  file.devicePath_ = std::u16string(devicePath);
+  // CreateAlways and OpenAlways report an existing file with 183 while succeeding.
+  bool reportsExisting = exists && (disposition == Disposition::CreateAlways ||
+                                    disposition == Disposition::OpenAlways);
+  SetLastError(reportsExisting ? kErrorAlreadyExists : kErrorSuccess);
+  return file;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Listings
+
+bool FindHandle::Next(FindData& data) {
+  if (!open_ || next_ >= entries_.size()) {
+    SetLastError(open_ ? kErrorNoMoreFiles : kErrorInvalidHandle);
+    return false;
+  }
+  data = std::move(entries_[next_++]);
+  return true;
+}
+
+void FindHandle::Close() {
+  open_ = false;
+  entries_.clear();
+  entries_.shrink_to_fit();
+  next_ = 0;
+}
+
+FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
+  FindHandle handle;
+  size_t cut = pattern.rfind(u'\\');
+  std::u16string_view folderPath = cut == std::u16string_view::npos ? u"" : pattern.substr(0, cut);
+  std::u16string_view namePattern = cut == std::u16string_view::npos ? pattern
+                                                                     : pattern.substr(cut + 1);
+  if (namePattern.empty()) {
+    SetLastError(kErrorFileNotFound);
+    return handle;
+  }
+  Resolution folder = Resolve(folderPath);
+  std::u16string upperPattern = UpperCase(namePattern);
+  if (folder.kind == Resolution::NetworkRoot) {
+    handle.entries_ = ListNetworkRoot(upperPattern);
+  } else if (folder.kind == Resolution::Exists && S_ISDIR(folder.status.st_mode)) {
+    bool isDeviceRoot = SplitDevicePath(folderPath).empty();
+    handle.entries_ = ListFolder(folder, isDeviceRoot, upperPattern);
+  } else {
+    SetLastError(kErrorPathNotFound);
+    return handle;
+  }
+  if (handle.entries_.empty()) {
+    SetLastError(kErrorFileNotFound);
+    return handle;
+  }
+  SortListing(handle.entries_);
+  handle.open_ = true;
+  handle.Next(first);
+  SetLastError(kErrorSuccess);
+  return handle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Whole-file operations
+
+bool DeleteFile(std::u16string_view devicePath) {
+  Resolution r = Resolve(devicePath);
+  if (r.kind != Resolution::Exists) {
+    FailMissing(r);
+    return false;
+  }
+  if (S_ISDIR(r.status.st_mode)) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  if (HeldByAnotherOpen(r.host)) {
+    SetLastError(kErrorSharingViolation);
+    return false;
+  }
+  if (unlink(r.host.c_str()) != 0) return FailWithErrno();
+  return true;
+}
+
+bool MoveFile(std::u16string_view from, std::u16string_view to) {
+  Resolution source = Resolve(from);
+  if (source.kind != Resolution::Exists) {
+    FailMissing(source);
+    return false;
+  }
+  Resolution target = Resolve(to);
+  if (!IsCreatable(target)) {
+    FailMissing(target);
+    return false;
+  }
+  if (!S_ISDIR(source.status.st_mode) && HeldByAnotherOpen(source.host)) {
+    SetLastError(kErrorSharingViolation);
+    return false;
+  }
+  std::filesystem::path destination = target.host;
+  if (target.kind == Resolution::Exists) {
+    bool sameFile = target.status.st_dev == source.status.st_dev &&
+                    target.status.st_ino == source.status.st_ino;
+    if (!sameFile) {
+      SetLastError(kErrorAlreadyExists);
+      return false;
+    }
+    // A change of case only: rename to the name exactly as given.
+    std::vector<std::u16string_view> names = SplitDevicePath(to);
+    destination = target.host.parent_path() / WideToNarrow(names.back());
+    if (destination == source.host) return true;
+  }
+  if (source.kind == Resolution::Exists && S_ISDIR(source.status.st_mode) &&
+      IsInside(destination, source.host)) {
+    SetLastError(kErrorAccessDenied);  // a folder cannot move into itself
+    return false;
+  }
+  if (rename(source.host.c_str(), destination.c_str()) != 0) return FailWithErrno();
+  return true;
+}
+
+bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
+  if (FaultStrikes(FileOperation::Replace)) return false;
+  Resolution from = Resolve(source);
+  if (from.kind != Resolution::Exists) {
+    FailMissing(from);
+    return false;
+  }
+  Resolution to = Resolve(target);
+  if (!IsCreatable(to)) {
+    FailMissing(to);
+    return false;
+  }
+  if (to.kind == Resolution::Exists && S_ISDIR(to.status.st_mode)) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  // The new content reaches the disk before it takes the original's name.
+  int fd = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+  if (rename(from.host.c_str(), to.host.c_str()) != 0) return FailWithErrno();
+  SyncFolderOf(to.host);
+  return true;
+}
+
+bool CreateDirectory(std::u16string_view devicePath) {
+  Resolution r = Resolve(devicePath);
+  if (r.kind == Resolution::Exists || r.kind == Resolution::NetworkRoot) {
+    SetLastError(kErrorAlreadyExists);
+    return false;
+  }
+  if (r.kind != Resolution::MissingLast) {
+    FailMissing(r);
+    return false;
+  }
+  if (mkdir(r.host.c_str(), 0777) != 0) return FailWithErrno();
+  return true;
+}
+
+bool RemoveDirectory(std::u16string_view devicePath) {
+  Resolution r = Resolve(devicePath);
+  if (r.kind != Resolution::Exists) {
+    FailMissing(r);
+    return false;
+  }
+  if (!S_ISDIR(r.status.st_mode)) {
+    SetLastError(kErrorDirectory);
+    return false;
+  }
+  if (r.host == deviceRoot || r.host == r.base) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  if (rmdir(r.host.c_str()) != 0) return FailWithErrno();
+  return true;
+}
+
+std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath) {
+  Resolution r = Resolve(devicePath);
+  if (r.kind == Resolution::NetworkRoot) return kAttributeDirectory;
+  if (r.kind != Resolution::Exists) {
+    FailMissing(r);
+    return std::nullopt;
+  }
+  return AttributesOf(r.status);
+}
+
+std::u16string TemporaryPathBeside(std::u16string_view devicePath) {
+  static std::mt19937 generator{std::random_device{}()};
+  std::u16string_view folder = devicePath.substr(0, devicePath.rfind(u'\\') + 1);
+  std::u16string_view name = devicePath.substr(folder.size());
+  for (;;) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".~%06x.tmp", static_cast<unsigned>(generator() & 0xFFFFFF));
+    std::u16string candidate = std::u16string(folder) + std::u16string(name);
+    for (const char* c = suffix; *c; ++c) candidate += static_cast<char16_t>(*c);
+    Resolution r = Resolve(candidate);
+    if (r.kind != Resolution::Exists) return candidate;
+  }
+}
+
+}  // namespace platform
