@@ -3,6 +3,9 @@
 // progress dialogs and the stop check that every long library operation polls.
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/ui_types.h"
 
 // What a scan or a stop check is about; it chooses the root folder of a scan and the words of
 // the stop question.
@@ -15,9 +18,23 @@ extern bool StopFlag;
 // last poll asks the question of `kind`; Yes sets StopFlag.
 bool ContinueScan(ScanKind kind);
 
+// The search dialog (template 119: looking for playlists, counting song files) and the progress
+// dialog (template 116: reading the library file, reading song files); 0 while not shown.
+extern platform::WindowHandle SearchDialog;
+extern platform::WindowHandle ProgressDialog;
+
 // Moves the current progress bar (that of whichever progress dialog is up) to `position` and
 // repaints its dialog. Used between the lines of the library file and the files of a scan.
 void MoveScanProgress(int32_t position);
+
+// The search dialog's running count, "Found: <count>", repainted.
+void ShowFoundCount(int32_t count);
+// The song file being read in the progress dialog, with the progress bar at `position`.
+void ShowSongBeingRead(std::u16string_view path, int32_t position);
+// Disables both dialogs (while a question is up), or enables and repaints them.
+void SetScanDialogsEnabled(bool enabled);
+// Destroys both dialogs where they exist.
+void DestroyScanDialogs();
 
 // Shows the search dialog and rebuilds the playlist index by a playlist scan. The dialog stays
 // up for the load or the song scan that follows.

@@ -1,0 +1,30 @@
+#include "library/later_hooks.h"
+
+#include "platform/ui_model.h"
+
+bool ChooseMissingLibraryFile(std::u16string& /*path*/) {
+  // Until the file browser exists the user cannot pick another file: the library is rebuilt.
+  return false;
+}
+
+void BuildTreeFromTables() {}
+
+void SetSongListItemCount(int32_t /*count*/) {}
+
+void SetSongListRedraw(bool /*on*/) {}
+
+void ClearPlaylistsList() {}
+
+void AddPlaylistRow(int32_t /*index*/) {}
+
+void SetMainWindowEnabled(bool enabled) {
+  platform::WindowHandle main = platform::MainWindow();
+  if (main != 0) platform::EnableWindow(main, enabled);
+  platform::WindowHandle page = platform::CurrentPage();
+  if (page != 0) platform::EnableWindow(page, enabled);
+}
+
+void RepaintCurrentPage() {
+  platform::WindowHandle page = platform::CurrentPage();
+  if (page != 0) platform::UpdateWindow(page);
+}

@@ -1,0 +1,195 @@
+#include "scan/song_intake.h"
+
+#include <array>
+
+#include "library/later_hooks.h"
+#include "library/tables.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "scan/mp3_tags.h"
+#include "scan/ogg_tags.h"
+#include "scan/wma_tags.h"
+#include "shell/preferences.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+struct PlaylistType {
+  std::u16string_view type;
+  std::u16string_view leftOut;
+  std::u16string_view alsoLeftOut;  // empty for none
+};
+
+// The playlist types and the program's and players' own files that the index leaves out.
+constexpr std::array<PlaylistType, 6> kPlaylistTypes{{
+    {u"ASX", u"Marrowtune.asx", u""},
+    {u"WPL", u"Marrowtune.wpl", u""},
+    {u"PDL", u"Marrowtune.pdl", u""},
+    {u"M3U", u"Marrowtune.m3u", u"gsplay.m3u"},
+    {u"PLT", u"default.plt", u""},
+    {u"LST", u"default.lst", u""},
+}};
+
+enum class SongType { Mp3, Wma, Ogg };
+
+struct SongFileType {
+  std::u16string_view type;
+  SongType song;
+  std::u16string_view leftOut;  // a file of this name is neither counted nor read
+  int32_t* counter;
+};
+
+const std::array<SongFileType, 3> kSongTypes{{
+    {u"WMA", SongType::Wma, u"wm_start.wma", &WmaCount},
+    {u"MP3", SongType::Mp3, u"", &Mp3Count},
+    {u"OGG", SongType::Ogg, u"PocketMVPFiller.ogg", &OggCount},
+}};
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return !b.empty() && platform::EqualNoCase(a, b);
+}
+
+std::u16string_view WithoutLastExtension(std::u16string_view fileName) {
+  size_t dot = fileName.rfind(u'.');
+  return dot == std::u16string_view::npos ? fileName : fileName.substr(0, dot);
+}
+
+int TakePlaylistFile(std::u16string_view path, std::u16string_view fileName,
+                     std::u16string_view type) {
+  for (const PlaylistType& playlist : kPlaylistTypes) {
+    if (!platform::EqualNoCase(type, playlist.type)) continue;
+    if (SameName(fileName, playlist.leftOut) || SameName(fileName, playlist.alsoLeftOut)) break;
+    AddPlaylistToIndex(path, fileName);
+    break;
+  }
+  return 1;
+}
+
+const SongFileType* SongFileTypeOf(std::u16string_view type) {
+  for (const SongFileType& song : kSongTypes) {
+    if (platform::EqualNoCase(type, song.type)) return &song;
+  }
+  return nullptr;
+}
+
+// Opens a song file for the reading pass. When it cannot be opened and warnings are on, the
+// user may retry; a closed file means the song is given up.
+platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName) {
+  for (;;) {
+    platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
+                                               platform::Disposition::OpenExisting);
+    if (file || !Preferences.showWarnings) return file;
+    std::u16string text = u"File does not exist or is in use!\r\nPath:";
+    text += fileName;
+    SetScanDialogsEnabled(false);
+    // Cancel is the default button, so a user who only confirms (and the command line, which
+    // answers every box that way) gives the file up instead of retrying for ever.
+    int answer = ShowMessage(text, u"File Access Error",
+                             platform::kMbRetryCancel | platform::kMbIconWarning |
+                                 platform::kMbDefaultButton2);
+    SetScanDialogsEnabled(true);
+    if (answer != platform::kIdRetry) return file;
+  }
+}
+
+// The names for which a too-short file is skipped without a warning: the sample file of
+// Windows Media, and names beginning "." or with "_" second (resource forks and the like that
+// other systems leave beside songs).
+bool WarnWhenTooShort(std::u16string_view fileName) {
+  if (platform::EqualNoCase(fileName, u"Welcome To Windows Media.wma")) return false;
+  if (!fileName.empty() && fileName[0] == u'.') return false;
+  if (fileName.size() > 1 && fileName[1] == u'_') return false;
+  return true;
+}
+
+bool ReadSongTags(SongType type, platform::File& file, SongInfo& info) {
+  switch (type) {
+    case SongType::Wma: return ReadWmaTags(file, info);
+    case SongType::Mp3: return ReadMp3Tags(file, info);
+    case SongType::Ogg: return ReadOggTags(file, info);
+  }
+  return false;
+}
+
+int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16string_view fileName,
+                 std::u16string_view type, int32_t sortOrder, SongInfo& info) {
+  ShowSongBeingRead(path, SongTable.count);
+  platform::File file = OpenSongFile(path, fileName);
+  if (!file) {
+    --*song.counter;
+    return 1;
+  }
+  platform::FileInformation information;
+  bool known = file.Information(information);
+  info.fileTime = known ? information.lastWriteTime : 0;
+  if (!known || information.size < kMinimumSongFileSize) {
+    --*song.counter;
+    if (Preferences.showWarnings && WarnWhenTooShort(fileName)) {
+      std::u16string text = u"File:";
+      text += path;
+      text += u" - Too short and will be skipped!  ";
+      ShowMessage(text, u"Warning", platform::kMbOk | platform::kMbIconInformation);
+    }
+    file.Close();
+    return 1;
+  }
+  // Song files beyond 4 GB keep the low 32 bits of their size, as the record holds.
+  info.fileSize = static_cast<uint32_t>(information.size);
+  info.path = FitField(path, kPathWidth);
+  info.fileType = FitField(type, kFileTypeWidth);
+  info.sortOrder = sortOrder;
+  // A song the table has no room for (a file that appeared after the counting pass) is not
+  // counted either, so the counters keep adding up to the songs in the table.
+  if (!ReadSongTags(song.song, file, info) || !AddSong(info)) --*song.counter;
+  if (!file.Close()) {
+    ReportError(u"Error Closing file!", 1056);
+    return 0;
+  }
+  return 1;
+}
+
+int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_view fileName,
+                 std::u16string_view type, int32_t sortOrder) {
+  SongInfo info;
+  info.trackNumber = -1;
+  const SongFileType* song = SongFileTypeOf(type);
+  if (song == nullptr || SameName(fileName, song->leftOut)) return 1;
+  ++*song->counter;
+  if (countingPass) {
+    ShowFoundCount(Mp3Count + WmaCount + OggCount);
+    return 1;
+  }
+  return ReadSongFile(*song, path, fileName, type, sortOrder, info);
+}
+
+}  // namespace
+
+std::u16string_view FileTypeOf(std::u16string_view fileName) {
+  size_t dot = fileName.rfind(u'.');
+  return dot == std::u16string_view::npos ? std::u16string_view() : fileName.substr(dot + 1);
+}
+
+int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
+             std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder) {
+  if (fileName.find(u'.') == std::u16string_view::npos) return 1;
+  std::u16string_view type = FileTypeOf(fileName);
+  switch (kind) {
+    case ScanKind::Playlists: return TakePlaylistFile(path, fileName, type);
+    case ScanKind::Library: return TakeSongFile(countingPass, path, fileName, type, sortOrder);
+    case ScanKind::FileTags: break;
+  }
+  return 1;
+}
+
+int32_t AddPlaylistToIndex(std::u16string_view path, std::u16string_view fileName) {
+  if (!GrowTableIfFull(PlaylistIndexTable, 1060)) return PlaylistIndexTable.count;
+  int32_t index = PlaylistIndexTable.count++;
+  PlaylistIndexRecord& record = PlaylistIndexTable[index];
+  record.Path = FitField(path, kPathWidth);
+  record.Name = FitField(WithoutLastExtension(fileName), kNameWidth);
+  record.Removed = 0;
+  AddPlaylistRow(index);
+  return PlaylistIndexTable.count;
+}
