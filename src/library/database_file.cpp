@@ -1,0 +1,432 @@
+#include "library/database_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "library/library_file_dialogs.h"
+#include "library/tables.h"
+#include "platform/code_page.h"
+#include "platform/message_box.h"
+#include "platform/ui_model.h"
+#include "shell/preferences.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+using platform::File;
+
+constexpr char kVersionLine[] = "V\t1.0\t1.94\r\n";
+constexpr char16_t kErrorWriting[] = u"Error Writing DB!";
+constexpr char16_t kErrorReading[] = u"Error Reading file!";
+// "S", eleven TABs and CR LF: no song line is shorter, which bounds the songs a file can hold.
+constexpr uint64_t kShortestSongLine = 14;
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 64 * 1024;
+
+// ---- writing ----------------------------------------------------------------------------
+
+void AppendDecimal(std::string& out, int32_t value) { out += std::to_string(value); }
+
+// A text field; TAB, CR and LF would split the line, so they become blanks.
+void AppendField(std::string& out, std::u16string_view text) {
+  size_t start = out.size();
+  out += ToNarrowText(text);
+  std::replace_if(
+      out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+      [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+}
+
+bool WriteAll(File& file, std::string_view bytes) {
+  uint32_t written = 0;
+  return file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), written) &&
+         written == bytes.size();
+}
+
+std::u16string FileNamePart(std::u16string_view path) {
+  return std::u16string(path.substr(FileNameStart(path)));
+}
+
+// Opens a new temporary file beside `target` for the whole content.
+File CreateBeside(std::u16string_view target, std::u16string& temporary) {
+  temporary = platform::TemporaryPathBeside(target);
+  if (temporary.empty()) return File{};
+  return platform::CreateFile(temporary, platform::Access::Write, platform::Share::None,
+                              platform::Disposition::CreateAlways);
+}
+
+// The file at defaultPath, or at a path the user chooses when it cannot be created there.
+File CreateLibraryFile(std::u16string& temporary) {
+  File file = CreateBeside(Preferences.defaultPath, temporary);
+  if (file) return file;
+  if (std::optional<std::u16string> chosen = ChooseLibraryFileToSave(Preferences.defaultPath)) {
+    Preferences.defaultPath = *chosen;
+    file = CreateBeside(Preferences.defaultPath, temporary);
+    if (file) SavePreferences();
+  }
+  return file;
+}
+
+int32_t LiveSongCount() { return SongTable.count - RemovedCount; }
+
+// Makes the counters describe the records kept, so that the totals line adds up and announces
+// exactly the lines written.
+void RecountLibraryCounters() {
+  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  for (int32_t i = 0; i < SongTable.count; ++i) {
+    const SongRecord& song = SongTable[i];
+    if (song.Removed) {
+      ++RemovedCount;
+    } else if (platform::EqualNoCase(song.FileType, u"wma")) {
+      ++WmaCount;
+    } else if (platform::EqualNoCase(song.FileType, u"ogg")) {
+      ++OggCount;
+    } else {
+      ++Mp3Count;
+    }
+  }
+}
+
+void CheckCounters() {
+  int64_t sum = int64_t(Mp3Count) + WmaCount + OggCount;
+  if (sum == LiveSongCount()) return;
+  ShowMessage(
+      u"The Total Files Counter does not match the sum of the MP3 and WMA files.  It will be "
+      u"adjusted before writing library.",
+      u"Warning: Counters Inconsistent", platform::kMbOk | platform::kMbIconWarning);
+  // Records beyond the counters' sum are no longer part of the library; the table is never
+  // extended to records that hold no song.
+  int64_t adjusted = sum + RemovedCount;
+  if (adjusted >= 0 && adjusted < SongTable.count) SongTable.count = static_cast<int32_t>(adjusted);
+  RecountLibraryCounters();
+}
+
+// Version, totals and song lines; false (with the message shown) at the first failed write.
+bool WriteLibraryLines(File& file) {
+  if (!WriteAll(file, kVersionLine)) {
+    ReportError(kErrorWriting, 1021);
+    return false;
+  }
+  CheckCounters();
+  std::string totals = "T\t";
+  for (int32_t value : {LiveSongCount(), Mp3Count, WmaCount, OggCount}) {
+    if (totals.size() > 2) totals += '\t';
+    AppendDecimal(totals, value);
+  }
+  totals += "\r\n";
+  if (!WriteAll(file, totals)) {
+    ReportError(kErrorWriting, 1022);
+    return false;
+  }
+  std::string chunk;
+  chunk.reserve(kWriteChunk + kLibraryLineLimit);
+  for (int32_t i = 0; i < SongTable.count; ++i) {
+    if (SongTable[i].Removed) continue;
+    chunk += SongLine(i);
+    bool last = i + 1 == SongTable.count;
+    if (chunk.size() >= kWriteChunk || last) {
+      if (!WriteAll(file, chunk)) {
+        ReportError(kErrorWriting, 1026);
+        return false;
+      }
+      chunk.clear();
+    }
+  }
+  if (!chunk.empty() && !WriteAll(file, chunk)) {
+    ReportError(kErrorWriting, 1026);
+    return false;
+  }
+  return true;
+}
+
+// Ends and closes the new file, then puts it in place of the old one when all of it was written.
+bool FinishLibraryFile(File& file, const std::u16string& temporary, bool complete) {
+  if (!file.SetEnd()) {
+    ReportError(u"Error Truncating file!", 1038);
+    complete = false;
+  }
+  if (!file.Close()) {
+    ReportError(u"Error Closing file!", 1039);
+    complete = false;
+  }
+  if (complete && !platform::ReplaceFileWith(temporary, Preferences.defaultPath)) {
+    ReportError(kErrorWriting, 1027);
+    complete = false;
+  }
+  if (!complete) platform::DeleteFile(temporary);
+  return complete;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+// Reads a file line by line from an offset through a buffer. A line ends at its LF, which must
+// come within kLibraryLineLimit bytes of the line's start.
+class LineReader {
+ public:
+  enum class Status { Line, End, Failed, Corrupt };
+
+  explicit LineReader(File& file) : file_(file), offset_(file.Position()) {}
+
+  Status Next(std::string_view& line) {
+    for (;;) {
+      size_t available = end_ - begin_;
+      size_t window = std::min(available, kLibraryLineLimit);
+      const char* start = buffer_.data() + begin_;
+      if (const void* lf = std::memchr(start, '\n', window)) {
+        size_t length = static_cast<size_t>(static_cast<const char*>(lf) - start);
+        line = std::string_view(start, length);
+        // A NUL ends the line's text, as it ends a C string.
+        line = line.substr(0, line.find('\0'));
+        begin_ += length + 1;
+        offset_ += length + 1;
+        return Status::Line;
+      }
+      if (available >= kLibraryLineLimit) return Status::Corrupt;
+      if (atEnd_) return available == 0 ? Status::End : Status::Corrupt;
+      if (!Fill()) return Status::Failed;
+    }
+  }
+
+  // The offset just after the last line returned.
+  uint64_t Offset() const { return offset_; }
+
+ private:
+  bool Fill() {
+    size_t kept = end_ - begin_;
+    if (buffer_.size() < kReadChunk + kLibraryLineLimit) buffer_.resize(kReadChunk + kLibraryLineLimit);
+    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    begin_ = 0;
+    end_ = kept;
+    uint32_t bytesRead = 0;
+    if (!file_.Read(buffer_.data() + end_, static_cast<uint32_t>(kReadChunk), bytesRead)) {
+      return false;
+    }
+    if (bytesRead == 0) atEnd_ = true;
+    end_ += bytesRead;
+    return true;
+  }
+
+  File& file_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  bool atEnd_ = false;
+  uint64_t offset_ = 0;
+};
+
+// A decimal integer as the 32-bit value it wraps to; a leading minus sign allowed; it ends at
+// the first character that is not a digit (none gives 0).
+int32_t DecimalValue(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+  }
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+// The totals line "T<TAB>total<TAB>mp3<TAB>wma<TAB>ogg": the values found are stored; true when
+// all four TABs were there.
+bool ReadTotalsLine(std::string_view line, int64_t& total) {
+  int32_t* counters[] = {nullptr, &Mp3Count, &WmaCount, &OggCount};
+  size_t tab = line.find('\t');
+  for (size_t field = 0; field < 4; ++field) {
+    if (tab == std::string_view::npos) return false;
+    size_t next = line.find('\t', tab + 1);
+    std::string_view text =
+        field < 3 ? line.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                          : next - tab - 1)
+                  : line.substr(tab + 1);
+    if (field < 3 && next == std::string_view::npos) {
+      // The value before a missing TAB is not taken: it has no end.
+      return false;
+    }
+    int32_t value = DecimalValue(text);
+    if (field == 0) {
+      total = value;
+    } else {
+      *counters[field] = value;
+    }
+    tab = next;
+  }
+  return true;
+}
+
+// Fields 1 to 11 of a song line; false when a TAB or the CR is missing.
+bool SplitSongLine(std::string_view line, std::array<std::string_view, 12>& fields) {
+  size_t start = line.find('\t');
+  for (size_t field = 1; field <= 10; ++field) {
+    size_t tab = line.find('\t', start + 1);
+    if (tab == std::string_view::npos) return false;
+    fields[field] = line.substr(start + 1, tab - start - 1);
+    start = tab;
+  }
+  size_t cr = line.find('\r', start + 1);
+  if (cr == std::string_view::npos) return false;
+  fields[11] = line.substr(start + 1, cr - start - 1);
+  return true;
+}
+
+enum class LineOutcome { Added, Skipped, Corrupt };
+
+LineOutcome AddSongLine(std::string_view line) {
+  if (line.empty() || line[0] != 'S') return LineOutcome::Corrupt;
+  if (line.find('\t') == std::string_view::npos) return LineOutcome::Skipped;
+  std::array<std::string_view, 12> fields;
+  if (!SplitSongLine(line, fields)) return LineOutcome::Corrupt;
+  // The table holds exactly the songs the totals line announced.
+  if (SongTable.count >= SongTable.capacity) return LineOutcome::Corrupt;
+  SongInfo info;
+  info.artist = ToWideText(fields[1]);
+  info.album = ToWideText(fields[2]);
+  info.title = ToWideText(fields[3]);
+  info.fileSize = static_cast<uint32_t>(DecimalValue(fields[4]));
+  info.fileTime = (uint64_t(uint32_t(DecimalValue(fields[5]))) << 32) |
+                  uint32_t(DecimalValue(fields[6]));
+  info.fileType = ToWideText(fields[7]);
+  info.sortOrder = DecimalValue(fields[8]);
+  info.trackNumber = DecimalValue(fields[9]);
+  info.genreIndex = FindOrAddGenre(ToWideText(fields[10]));
+  info.path = ToWideText(fields[11]);
+  if (info.genreIndex >= GenreTable.count) return LineOutcome::Corrupt;
+  return AddSong(info) ? LineOutcome::Added : LineOutcome::Corrupt;
+}
+
+bool ReadSongLines(File& file, const LibraryReadHooks& hooks) {
+  LineReader reader(file);
+  for (;;) {
+    if (hooks.continueReading && !hooks.continueReading()) return false;
+    std::string_view line;
+    switch (reader.Next(line)) {
+      case LineReader::Status::End: return false;
+      case LineReader::Status::Corrupt: return true;
+      case LineReader::Status::Failed:
+        ReportError(kErrorReading, 1045);
+        return false;
+      case LineReader::Status::Line: break;
+    }
+    switch (AddSongLine(line)) {
+      case LineOutcome::Corrupt: return true;
+      case LineOutcome::Skipped: continue;
+      case LineOutcome::Added: break;
+    }
+    if (hooks.songAdded) hooks.songAdded(SongTable.count);
+  }
+}
+
+}  // namespace
+
+std::string SongLine(int32_t i) {
+  const SongRecord& song = SongTable[i];
+  std::string line = "S\t";
+  AppendField(line, ArtistTable[song.ArtistIndex].Name);
+  line += '\t';
+  int32_t title = AlbumTable[song.AlbumIndex].TitleIndex;
+  AppendField(line, AlbumTitleTable[title].Title);
+  line += '\t';
+  AppendField(line, song.Title);
+  line += '\t';
+  for (int32_t value : {static_cast<int32_t>(song.FileSize), static_cast<int32_t>(song.FileTime >> 32),
+                        static_cast<int32_t>(song.FileTime & 0xFFFFFFFF)}) {
+    AppendDecimal(line, value);
+    line += '\t';
+  }
+  AppendField(line, song.FileType);
+  line += '\t';
+  for (int32_t value : {song.SortOrder, song.TrackNumber}) {
+    AppendDecimal(line, value);
+    line += '\t';
+  }
+  AppendField(line, GenreTable[song.GenreIndex].Name);
+  line += '\t';
+  AppendField(line, song.Path);
+  line += "\r\n";
+  return line;
+}
+
+void SaveLibrary() {
+  if (LiveSongCount() < 1) return;
+  platform::Cursor previous = platform::SetWaitCursor();
+  std::u16string temporary;
+  File file = CreateLibraryFile(temporary);
+  if (!file) {
+    ReportError(u"Couldn't open or create " + FileNamePart(Preferences.defaultPath) +
+                    u"! Library has not been saved.  Change Library Location in Preferences",
+                1020);
+    platform::SetCursor(previous);
+    return;
+  }
+  bool complete = false;
+  try {
+    complete = WriteLibraryLines(file);
+  } catch (...) {
+    ReportError(kErrorWriting, 1026);
+  }
+  if (FinishLibraryFile(file, temporary, complete)) LibraryChanged = false;
+  platform::SetCursor(previous);
+}
+
+LibraryHeader ReadLibraryHeader(File& file) {
+  LibraryHeader header;
+  SongTable.count = 0;
+  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  uint64_t size = 0;
+  if (!file.Seek(0, platform::SeekOrigin::Begin) || !file.Size(size)) {
+    ReportError(kErrorReading, 1040);
+    return header;
+  }
+  LineReader reader(file);
+  int64_t total = 0;
+  for (bool done = false; !done;) {
+    std::string_view line;
+    LineReader::Status status = reader.Next(line);
+    if (status == LineReader::Status::Failed) ReportError(kErrorReading, 1040);
+    if (status != LineReader::Status::Line) break;
+    if (!line.empty() && line[0] == 'V') continue;
+    if (!line.empty() && line[0] == 'T') {
+      done = ReadTotalsLine(line, total);
+      continue;
+    }
+    total = 0;
+    done = true;
+  }
+  int64_t sum = int64_t(Mp3Count) + WmaCount + OggCount;
+  bool fits = static_cast<uint64_t>(total) <= size / kShortestSongLine;
+  if (total <= 0 || total != sum || !fits) return header;
+  if (!file.Seek(static_cast<int64_t>(reader.Offset()), platform::SeekOrigin::Begin)) {
+    ReportError(kErrorReading, 1040);
+    return header;
+  }
+  header.corrupt = false;
+  header.total = static_cast<int32_t>(total);
+  return header;
+}
+
+bool ReadLibrarySongs(File& file, int32_t total, const LibraryReadHooks& hooks) {
+  if (!AllocateSongTable(total)) {
+    ReportError(u"Error Allocating Song Memory!", 1043);
+    return false;
+  }
+  // Whatever goes wrong while the song lines are read makes the file count as corrupt.
+  try {
+    if (!ResetArtistsAndAlbums()) return true;
+    SongTable.count = 0;
+    RemovedCount = 0;
+    return ReadSongLines(file, hooks);
+  } catch (...) {
+    return true;
+  }
+}
+
+bool ReadLibraryFile(File& file, const LibraryReadHooks& hooks) {
+  LibraryHeader header = ReadLibraryHeader(file);
+  if (header.corrupt) return true;
+  return ReadLibrarySongs(file, header.total, hooks);
+}
