@@ -1,0 +1,111 @@
+#include "platform/device_config.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+#include "platform/registry.h"
+
+namespace platform {
+
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::filesystem::path HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
+  return std::filesystem::temp_directory_path();
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback below
+// the home folder.
+std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
+  std::filesystem::path value = Environment(variable);
+  if (!value.empty() && value.is_absolute()) return value;
+  return HomeFolder() / fallback;
+}
+
+std::filesystem::path Absolute(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal();
+}
+
+// "--name value" or "--name=value" at arguments[i]; removes it and stores the value.
+enum class Taken { No, Yes, MissingValue };
+
+Taken TakeOption(std::vector<std::string>& arguments, size_t i, const std::string& name,
+                 std::string& value) {
+  const std::string& argument = arguments[i];
+  if (argument == name) {
+    if (i + 1 >= arguments.size()) return Taken::MissingValue;
+    value = arguments[i + 1];
+    arguments.erase(arguments.begin() + i, arguments.begin() + i + 2);
+    return value.empty() ? Taken::MissingValue : Taken::Yes;
+  }
+  if (argument.rfind(name + "=", 0) == 0) {
+    value = argument.substr(name.size() + 1);
+    arguments.erase(arguments.begin() + i);
+    return value.empty() ? Taken::MissingValue : Taken::Yes;
+  }
+  return Taken::No;
+}
+
+}  // namespace
+
+bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOption,
+                       std::string& registryOption, std::string& error) {
+  size_t i = 0;
+  while (i < arguments.size()) {
+    if (arguments[i] == "--") break;
+    Taken root = TakeOption(arguments, i, "--root", rootOption);
+    if (root == Taken::MissingValue) {
+      error = "--root needs a folder";
+      return false;
+    }
+    if (root == Taken::Yes) continue;
+    Taken registry = TakeOption(arguments, i, "--registry", registryOption);
+    if (registry == Taken::MissingValue) {
+      error = "--registry needs a file";
+      return false;
+    }
+    if (registry == Taken::Yes) continue;
+    ++i;
+  }
+  return true;
+}
+
+DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::string& registryOption) {
+  DeviceConfig config;
+  std::string root = !rootOption.empty() ? rootOption : Environment("MARROWTUNE_ROOT");
+  config.root = !root.empty() ? std::filesystem::path(root)
+                              : XdgFolder("XDG_DATA_HOME", ".local/share") / "marrowtune" / "device";
+  std::string registry =
+      !registryOption.empty() ? registryOption : Environment("MARROWTUNE_REGISTRY");
+  config.registry = !registry.empty()
+                        ? std::filesystem::path(registry)
+                        : XdgFolder("XDG_CONFIG_HOME", ".config") / "marrowtune" / "registry.reg";
+  config.root = Absolute(config.root);
+  config.registry = Absolute(config.registry);
+  return config;
+}
+
+bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(config.root, code);
+  if (!std::filesystem::is_directory(config.root, code)) {
+    error = "the device root " + config.root.string() + " is not a folder and cannot be made";
+    return false;
+  }
+  SetDeviceRoot(config.root);
+  LoadRegistry(config.registry);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// Where the device root and the registry file live on the host: the command-line option when
+// given (--root DIR, --registry FILE), else the environment (MARROWTUNE_ROOT,
+// MARROWTUNE_REGISTRY), else $XDG_DATA_HOME/marrowtune/device and
+// $XDG_CONFIG_HOME/marrowtune/registry.reg.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct DeviceConfig {
+  std::filesystem::path root;
+  std::filesystem::path registry;
+};
+
+// Removes "--root DIR", "--root=DIR", "--registry FILE" and "--registry=FILE" from `arguments`
+// (the program name excluded) and stores their values. False, with `error` set, when an option
+// lacks its value.
+bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOption,
+                       std::string& registryOption, std::string& error);
+// The device root and registry file for the options (empty when not given).
+DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::string& registryOption);
+// Makes the device root when missing, sets it and loads the registry store. False, with
+// `error` set, when the root is not a folder and cannot be made.
+bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error);
+
+}  // namespace platform
