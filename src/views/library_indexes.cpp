@@ -59,13 +59,14 @@ std::vector<int32_t> SongsByArtistAndAlbum() {
   return SongsThroughAlbums(albumsByArtist);
 }
 
-IndexGroups SongsByAlbumTitle() {
-  return GroupIndices(LiveSongs(), AlbumTitleTable.count, TitleOfSong);
+std::vector<int32_t> SongsByAlbumTitle() {
+  return GroupIndices(LiveSongs(), AlbumTitleTable.count, TitleOfSong).items;
 }
 
-IndexGroups SongsByArtist() {
+std::vector<int32_t> SongsByArtist() {
   return GroupIndices(LiveSongs(), ArtistTable.count,
-                      [](int32_t s) { return SongTable[s].ArtistIndex; });
+                      [](int32_t s) { return SongTable[s].ArtistIndex; })
+      .items;
 }
 
 IndexGroups SongsByGenre(std::span<const int32_t> songs) {

@@ -53,8 +53,8 @@ std::vector<int32_t> SongsByTitleAndAlbum();
 // that album".
 std::vector<int32_t> SongsByArtistAndAlbum();
 // Live songs grouped by the title of their album, in SongTable order within a title.
-IndexGroups SongsByAlbumTitle();
-// Live songs grouped by their artist, in SongTable order within an artist.
-IndexGroups SongsByArtist();
+std::vector<int32_t> SongsByAlbumTitle();
+// Live songs grouped by their own artist, in SongTable order within an artist.
+std::vector<int32_t> SongsByArtist();
 // `songs` grouped by genre, keeping their order within each genre.
 IndexGroups SongsByGenre(std::span<const int32_t> songs);

@@ -1,10 +1,23 @@
 #include "views/library_tree.h"
 
 #include <array>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "library/load_sequence.h"
+#include "platform/ui_menu.h"
+#include "platform/ui_model.h"
+#include "platform/ui_tree_view.h"
+#include "text/messages.h"
+#include "views/library_indexes.h"
+
+using platform::WindowHandle;
 
 int32_t ViewOrder = kViewArtistAlbum;
 int32_t SongSortKey = kSortByAlbumAndTrack;
 int32_t AppliedSortKey = -1;
+WindowHandle LibraryPage = 0;
 
 namespace {
 
@@ -71,5 +84,351 @@ std::u16string_view LibraryNodeText(uint64_t parameter) {
                                          : std::u16string_view();
     default:
       return {};
+  }
+}
+
+namespace {
+
+constexpr int kTabControlId = 1006;
+constexpr int kViewOrderMenuCommand = 40039;
+constexpr int kProgressTextId = 1055;
+constexpr int kProgressTapTextId = 1118;
+constexpr int kTreeBottomMargin = 21;
+constexpr int kInputPanelHeight = 80;
+constexpr size_t kMaxFolderDepth = 8;
+
+std::function<void()> treeMarksRefresh;
+
+// --- Node levels of the grouped views ------------------------------------------------------
+
+int32_t AlbumOfSong(int32_t song) { return SongTable[song].AlbumIndex; }
+int32_t ArtistOfSong(int32_t song) { return SongTable[song].ArtistIndex; }
+int32_t TitleOfSong(int32_t song) {
+  int32_t album = AlbumOfSong(song);
+  return InTable(AlbumTable, album) ? AlbumTable[album].TitleIndex : -1;
+}
+int32_t ArtistOfAlbum(int32_t song) {
+  int32_t album = AlbumOfSong(song);
+  return InTable(AlbumTable, album) ? AlbumTable[album].ArtistIndex : -1;
+}
+
+void RememberArtist(int32_t artist, TreeItemHandle node) {
+  if (InTable(ArtistTable, artist)) ArtistTable[artist].TreeItem = node;
+}
+void RememberAlbum(int32_t album, TreeItemHandle node) {
+  if (InTable(AlbumTable, album)) AlbumTable[album].TreeItem = node;
+}
+void RememberTitleAndAlbum(int32_t album, TreeItemHandle node) {
+  RememberAlbum(album, node);
+  int32_t title = InTable(AlbumTable, album) ? AlbumTable[album].TitleIndex : -1;
+  if (InTable(AlbumTitleTable, title)) AlbumTitleTable[title].TreeItem = node;
+}
+
+// One level of parent nodes: the songs of one node share `groupOf`; the node is made at the
+// first of them and names the record `recordOf` gives for that song.
+struct NodeLevel {
+  int image;
+  int32_t (*groupOf)(int32_t song);
+  int32_t (*recordOf)(int32_t song);
+  void (*remember)(int32_t record, TreeItemHandle node);
+  bool sortChildren;  // once the node has all its children
+};
+
+constexpr NodeLevel kTitleLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum, true};
+constexpr NodeLevel kTitleOnlyLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum, false};
+constexpr NodeLevel kArtistOfEachAlbumLevel = {kImageArtist, AlbumOfSong, ArtistOfAlbum, RememberArtist, false};
+constexpr NodeLevel kAlbumArtistLevel = {kImageArtist, ArtistOfAlbum, ArtistOfAlbum, RememberArtist, true};
+constexpr NodeLevel kAlbumLevel = {kImageAlbum, AlbumOfSong, AlbumOfSong, RememberAlbum, false};
+constexpr NodeLevel kSongArtistLevel = {kImageArtist, ArtistOfSong, ArtistOfSong, RememberArtist, false};
+
+struct GroupedView {
+  bool underGenres;
+  std::vector<int32_t> (*songs)();  // live songs in the order of the view's nested loops
+  std::array<NodeLevel, 2> levels;
+  size_t levelCount;
+};
+
+// Views 0 to 4 and 6; view 5 is built from paths.
+const GroupedView* GroupedViewOf(int32_t view) {
+  static const GroupedView kViews[] = {
+      {false, SongsByTitleAndAlbum, {kTitleLevel, kArtistOfEachAlbumLevel}, 2},
+      {true, SongsByArtistAndAlbum, {kAlbumArtistLevel, kAlbumLevel}, 2},
+      {false, SongsByArtistAndAlbum, {kAlbumArtistLevel, kAlbumLevel}, 2},
+      {true, SongsByTitleAndAlbum, {kTitleLevel, kArtistOfEachAlbumLevel}, 2},
+      {false, SongsByAlbumTitle, {kTitleOnlyLevel, {}}, 1},
+      {false, nullptr, {}, 0},
+      {false, SongsByArtist, {kSongArtistLevel, {}}, 1},
+  };
+  if (!IsViewOrder(view) || view == kViewDirectoryFilename) return nullptr;
+  return &kViews[view];
+}
+
+// Walks `songs` (already in the view's order) and makes under `parent` a node per group of
+// each level, then the song nodes under the deepest one.
+void BuildLevels(WindowHandle tree, TreeItemHandle parent, std::span<const int32_t> songs,
+                 std::span<const NodeLevel> levels) {
+  std::vector<TreeItemHandle> nodes(levels.size(), 0);
+  std::vector<int32_t> groups(levels.size(), -1);
+  auto closeFrom = [&](size_t first) {
+    for (size_t level = levels.size(); level-- > first;) {
+      if (nodes[level] != 0 && levels[level].sortChildren) {
+        platform::TreeSortChildren(tree, nodes[level]);
+      }
+      nodes[level] = 0;
+    }
+  };
+  for (int32_t song : songs) {
+    size_t changed = 0;
+    while (changed < levels.size() && nodes[changed] != 0 &&
+           levels[changed].groupOf(song) == groups[changed]) {
+      ++changed;
+    }
+    closeFrom(changed);
+    for (size_t level = changed; level < levels.size(); ++level) {
+      const NodeLevel& spec = levels[level];
+      int32_t record = spec.recordOf(song);
+      TreeItemHandle above = level == 0 ? parent : nodes[level - 1];
+      nodes[level] = InsertTreeNode(std::nullopt, above, spec.image, spec.image, record);
+      groups[level] = spec.groupOf(song);
+      spec.remember(record, nodes[level]);
+    }
+    TreeItemHandle above = levels.empty() ? parent : nodes.back();
+    SongTable[song].TreeItem = InsertTreeNode(std::nullopt, above, kImageSong, kImageSong, song);
+  }
+  closeFrom(0);
+}
+
+void BuildGroupedView(WindowHandle tree, const GroupedView& view) {
+  std::vector<int32_t> songs = view.songs();
+  std::span<const NodeLevel> levels(view.levels.data(), view.levelCount);
+  if (!view.underGenres) {
+    BuildLevels(tree, 0, songs, levels);
+    return;
+  }
+  IndexGroups byGenre = SongsByGenre(songs);
+  for (int32_t genre = 0; genre < GenreTable.count; ++genre) {
+    // A genre with songs counted gets its node even when all of them were removed.
+    if (GenreTable[genre].SongCount <= 0) continue;
+    TreeItemHandle node = InsertTreeNode(std::nullopt, 0, kImageGenre, kImageGenre, genre);
+    BuildLevels(tree, node, byGenre[genre], levels);
+    platform::TreeSortChildren(tree, node);
+  }
+}
+
+// --- View 5: folders and files -------------------------------------------------------------
+
+// The non-empty parts between backslashes, at most `limit` of them.
+std::vector<std::u16string_view> PathParts(std::u16string_view path, size_t limit) {
+  std::vector<std::u16string_view> parts;
+  size_t start = 0;
+  while (parts.size() < limit && start < path.size()) {
+    size_t end = path.find(u'\\', start);
+    if (end == std::u16string_view::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The key of a folder node among its siblings: the parent's handle, then the name (case counts).
+std::u16string FolderKey(TreeItemHandle parent, std::u16string_view name) {
+  std::u16string key;
+  key.reserve(4 + name.size());
+  for (int shift = 0; shift < 64; shift += 16) key.push_back(static_cast<char16_t>(parent >> shift));
+  key.append(name);
+  return key;
+}
+
+void BuildFolderView(WindowHandle tree) {
+  // Children that are not song nodes, by parent and name: the nodes a path can descend into.
+  std::unordered_map<std::u16string, TreeItemHandle> folders;
+  for (int32_t song : LiveSongs()) {
+    std::vector<std::u16string_view> parts = PathParts(SongTable[song].Path, kMaxFolderDepth);
+    if (parts.empty()) continue;
+    TreeItemHandle node = 0;
+    std::u16string key;
+    bool madeHere = false;
+    for (std::u16string_view part : parts) {
+      key = FolderKey(node, part);
+      auto found = folders.find(key);
+      madeHere = found == folders.end();
+      if (madeHere) {
+        TreeItemHandle parent = node;
+        node = InsertTreeNode(std::u16string(part), parent, kImageFolderClosed, kImageFolderClosed, song);
+        folders.emplace(key, node);
+      } else {
+        node = found->second;
+      }
+    }
+    platform::TreeSetItemImage(tree, node, kImageSong, kImageSong);
+    // A node made by an earlier song now shows this one, so it names this one.
+    if (!madeHere) platform::TreeSetItemParam(tree, node, NodeParameter(kImageFolderClosed, song));
+    folders.erase(key);
+    SongTable[song].TreeItem = node;
+  }
+}
+
+// --- The build -------------------------------------------------------------------------
+
+void ForgetTreeItems() {
+  for (auto& song : SongTable.records) song.TreeItem = 0;
+  for (auto& artist : ArtistTable.records) artist.TreeItem = 0;
+  for (auto& title : AlbumTitleTable.records) title.TreeItem = 0;
+  for (auto& album : AlbumTable.records) album.TreeItem = 0;
+}
+
+void ShowBuildStep(std::u16string_view text) {
+  if (ProgressDialog == 0) return;
+  platform::SetItemText(ProgressDialog, kProgressTextId, text);
+  platform::SetItemText(ProgressDialog, kProgressTapTextId, u"");
+  platform::UpdateWindow(ProgressDialog);
+}
+
+void BuildView(WindowHandle tree, int32_t view) {
+  if (view == kViewDirectoryFilename) {
+    BuildFolderView(tree);
+  } else if (const GroupedView* grouped = GroupedViewOf(view)) {
+    BuildGroupedView(tree, *grouped);
+  }
+}
+
+void CheckViewOrderMenu(int32_t view) {
+  platform::MenuHandle menu = platform::MenuBarSubMenu(kViewOrderMenuCommand);
+  if (menu == 0) return;
+  for (const ViewOrderEntry& entry : kViewOrders) {
+    platform::CheckMenuItem(menu, entry.command, entry.command == ViewOrderCommand(view));
+  }
+}
+
+// --- The page ----------------------------------------------------------------------------
+
+void CreateLibraryTree(WindowHandle page) {
+  platform::Rect area = platform::WindowRect(page);
+  platform::ControlTemplate control;
+  control.id = kLibraryTreeControlId;
+  control.kind = platform::ControlKind::TreeView;
+  control.text = u"Tree View Control";
+  control.width = area.width;
+  control.height = area.height - kTreeBottomMargin;
+  control.style = platform::kCsBorder | platform::kCsTabStop | platform::kCsShowSelAlways |
+                  platform::kCsLinesAtRoot | platform::kCsHasLines | platform::kCsHasButtons;
+  WindowHandle tree = platform::CreateControl(page, control);
+  if (tree == 0) return;
+  std::vector<platform::ImageRef> images;
+  for (int icon : kTreeIconResources) images.push_back({icon, 0});
+  if (!platform::SetImageList(tree, std::move(images))) {
+    platform::DestroyWindow(tree);
+    return;
+  }
+  platform::SetTreeTextCallback(
+      tree, [](TreeItemHandle, uint64_t parameter) { return std::u16string(LibraryNodeText(parameter)); });
+}
+
+// The input panel took or gave back room: page and tree follow the visible screen height.
+void FitPageToScreen(WindowHandle page) {
+  int screen = platform::kScreenHeight - (platform::InputPanelUp() ? kInputPanelHeight : 0);
+  int height = screen - 26 > 214 ? screen - 47 : screen - 26;
+  platform::Rect rect = platform::WindowRect(page);
+  rect.height = height;
+  platform::MoveWindow(page, rect);
+  if (WindowHandle tree = LibraryTreeView()) {
+    platform::Rect treeRect = platform::WindowRect(tree);
+    treeRect.height = height - kTreeBottomMargin;
+    platform::MoveWindow(tree, treeRect);
+  }
+}
+
+}  // namespace
+
+WindowHandle LibraryTreeView() {
+  return LibraryPage == 0 ? 0 : platform::DialogItem(LibraryPage, kLibraryTreeControlId);
+}
+
+TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle parent, int image,
+                              int selectedImage, int32_t recordIndex, bool sorted) {
+  platform::TreeItemSpec spec;
+  spec.parent = parent;
+  spec.at = sorted ? platform::TreeInsertAt::Sorted : platform::TreeInsertAt::Last;
+  spec.text = std::move(text);
+  spec.image = image;
+  spec.selectedImage = selectedImage;
+  spec.param = NodeParameter(image, recordIndex);
+  return platform::TreeInsertItem(LibraryTreeView(), spec);
+}
+
+void BuildLibraryTree() {
+  WindowHandle tree = LibraryTreeView();
+  if (!platform::TreeDeleteAll(tree)) {
+    ReportError(u"TreeView List could not be cleared!", 1059);
+    return;
+  }
+  ShowBuildStep(u"\r\n       Sorting Data ......");
+  platform::SetWaitCursor();
+  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack && SongSortKey != AppliedSortKey) {
+    SortSongTable(SongSortKey);
+    AppliedSortKey = SongSortKey;
+  }
+  ShowBuildStep(u"\r\n       Building List View......");
+  ForgetTreeItems();
+  const platform::Window* window = platform::FindWindow(tree);
+  bool redraw = window != nullptr && window->redraw;
+  if (redraw) platform::SetRedraw(tree, false);
+  BuildView(tree, ViewOrder);
+  if (ViewOrder != kViewDirectoryFilename) platform::TreeSortChildren(tree, 0);
+  if (redraw) platform::SetRedraw(tree, true);
+  platform::SetArrowCursor();
+}
+
+void SetViewOrder(int32_t view) {
+  platform::SetWaitCursor();
+  platform::UpdateWindow(LibraryPage);
+  platform::UpdateWindow(platform::DialogItem(platform::MainWindow(), kTabControlId));
+  ViewOrder = view;
+  CheckViewOrderMenu(view);
+  BuildLibraryTree();
+  if (treeMarksRefresh) treeMarksRefresh();
+  platform::SetArrowCursor();
+}
+
+void SetTreeMarksRefresh(std::function<void()> refresh) { treeMarksRefresh = std::move(refresh); }
+
+void HandleLibraryTreeNotify(const platform::Notification& notification) {
+  if (notification.code != platform::kTvnItemExpanded || ViewOrder != kViewDirectoryFilename) return;
+  WindowHandle tree = LibraryTreeView();
+  int image = platform::TreeItemImage(tree, notification.item);
+  if (image < kImageFolderClosed || image > kImageFolderMarkedOpen) return;
+  bool marked = image >= kImageFolderMarkedClosed;
+  bool expanded = notification.action == platform::kTreeExpand;
+  int next = expanded ? (marked ? kImageFolderMarkedOpen : kImageFolderOpen)
+                      : (marked ? kImageFolderMarkedClosed : kImageFolderClosed);
+  platform::TreeSetItemImage(tree, notification.item, next, next);
+}
+
+bool LibraryPageProc(WindowHandle page, const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::Init:
+      LibraryPage = page;
+      platform::InitShellDialog(page, platform::kDsFullScreen | platform::kDsSipDown);
+      CreateLibraryTree(page);
+      return true;
+    case platform::MessageKind::Notify:
+      if (message.id != kLibraryTreeControlId) return false;
+      HandleLibraryTreeNotify(message.notify);
+      return true;
+    case platform::MessageKind::Close:
+      platform::SendWindowMessage(platform::MainWindow(), message);
+      return true;
+    case platform::MessageKind::Activate:
+      if (message.code != 0) platform::SendWindowMessage(platform::MainWindow(), message);
+      return true;
+    case platform::MessageKind::SettingChange:
+      if (message.code != platform::kSettingInputPanel) return false;
+      FitPageToScreen(page);
+      return true;
+    case platform::MessageKind::Destroy:
+      if (LibraryPage == page) LibraryPage = 0;
+      return false;
+    default:
+      return false;
   }
 }

@@ -3,9 +3,13 @@
 // SongTable is sorted, and the tree's notifications (texts on demand, folder images).
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "library/tables.h"
+#include "platform/ui_types.h"
 #include "views/song_sort.h"
 
 // The current view order, 0..6 (see the kView* values); any other value leaves the tree empty.
@@ -72,3 +76,25 @@ void SetViewOrder(int32_t view);
 // The text a node shows, taken from the tables by its parameter (kinds below 8); empty for a
 // folder or a record index outside its table.
 std::u16string_view LibraryNodeText(uint64_t parameter);
+
+// The Song Library page (a modeless dialog of the main window, made from template 117 with
+// LibraryPageProc) and its tree view, control 1005; 0 while they do not exist.
+extern platform::WindowHandle LibraryPage;
+platform::WindowHandle LibraryTreeView();
+
+// The page's procedure. Init: full-screen with the input panel down, creates the tree view
+// (not when an icon of its image list is missing). Notify from the tree: HandleLibraryTreeNotify.
+// Close goes to the main window, and so does activation; an input panel change resizes page
+// and tree.
+bool LibraryPageProc(platform::WindowHandle page, const platform::Message& message);
+// Folder images follow expanding and collapsing in view 5.
+void HandleLibraryTreeNotify(const platform::Notification& notification);
+
+// A node under `parent` (0: the root): its own text, or texts on demand with nullopt; the
+// parameter is NodeParameter(image, recordIndex). Inserted last, or sorted with `sorted`.
+TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle parent, int image,
+                              int selectedImage, int32_t recordIndex, bool sorted = false);
+
+// Re-applies the Song List's marks to the tree after SetViewOrder rebuilt it; installed by the
+// Song List once it exists.
+void SetTreeMarksRefresh(std::function<void()> refresh);
