@@ -1,13 +1,26 @@
 #include "library/later_hooks.h"
 
 #include "platform/ui_model.h"
+#include "views/library_tree.h"
 
 bool ChooseMissingLibraryFile(std::u16string& /*path*/) {
   // Until the file browser exists the user cannot pick another file: the library is rebuilt.
   return false;
 }
 
-void BuildTreeFromTables() {}
+void BuildTreeFromTables() {
+  if (LibraryTreeView() != 0) {
+    BuildLibraryTree();
+    return;
+  }
+  // Without a window there is no tree, but the songs still take the order the tree would give
+  // them, so that a library saved from the command line is the one the window would save.
+  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack &&
+      SongSortKey != AppliedSortKey) {
+    SortSongTable(SongSortKey);
+    AppliedSortKey = SongSortKey;
+  }
+}
 
 void SetSongListItemCount(int32_t /*count*/) {}
 

@@ -67,6 +67,10 @@ bool WalkListing(const Walk& walk, platform::FindHandle listing, platform::FindD
     if (entry.IsDirectory()) {
       if (level == 0 && walk.skipNetwork && IsNetworkFolder(walk.root, entry.name)) continue;
       if (level >= kDeepestListedLevel) continue;
+      // A linked folder lies inside the device root (the platform follows no other), so its
+      // songs are found at their own place; entering it as well would count them twice, and a
+      // link back up would walk the same folders again at every level.
+      if ((entry.attributes & platform::kAttributeReparsePoint) != 0) continue;
       path += u'\\';
       platform::FindData first;
       bool empty = false;
