@@ -42,6 +42,8 @@ using FileTime = uint64_t;
 inline constexpr uint32_t kAttributeReadOnly = 0x01;
 inline constexpr uint32_t kAttributeDirectory = 0x10;
 inline constexpr uint32_t kAttributeNormal = 0x80;
+// Set in listings for an entry reached through a symbolic link (FILE_ATTRIBUTE_REPARSE_POINT).
+inline constexpr uint32_t kAttributeReparsePoint = 0x400;
 
 // The device root: the host folder that stands for the device's "\".
 void SetDeviceRoot(const std::filesystem::path& hostFolder);
