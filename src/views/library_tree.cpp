@@ -9,6 +9,7 @@
 #include "platform/ui_menu.h"
 #include "platform/ui_model.h"
 #include "platform/ui_tree_view.h"
+#include "resources/program_resources.h"
 #include "text/messages.h"
 #include "views/library_indexes.h"
 
@@ -315,7 +316,7 @@ void CreateLibraryTree(WindowHandle page) {
   WindowHandle tree = platform::CreateControl(page, control);
   if (tree == 0) return;
   std::vector<platform::ImageRef> images;
-  for (int icon : kTreeIconResources) images.push_back({icon, 0});
+  for (int icon : kTreeIcons) images.push_back({icon, 0});
   if (!platform::SetImageList(tree, std::move(images))) {
     platform::DestroyWindow(tree);
     return;

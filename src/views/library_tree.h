@@ -47,10 +47,6 @@ inline constexpr int kImageFolderClosed = 8;
 inline constexpr int kImageFolderOpen = 9;
 inline constexpr int kImageFolderMarkedClosed = 10;
 inline constexpr int kImageFolderMarkedOpen = 11;
-inline constexpr int kTreeImageCount = 12;
-// The icon resources of the tree's image list, in image order.
-inline constexpr int kTreeIconResources[kTreeImageCount] = {122, 120, 121, 127, 126, 125,
-                                                            128, 129, 130, 131, 132, 133};
 
 // The tree view control of the Song Library page.
 inline constexpr int kLibraryTreeControlId = 1005;
