@@ -1,0 +1,106 @@
+#include "platform/qt/qt_menu_bar.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_images.h"
+#include "platform/qt/qt_text.h"
+#include "platform/ui_menu.h"
+
+namespace platform::qt {
+namespace {
+
+constexpr int kImageButtonWidth = 22;
+constexpr int kMenuArrowWidth = 10;
+
+void AddItems(QMenu* menu, MenuHandle handle) {
+  const Menu* record = FindMenu(handle);
+  if (record == nullptr) return;
+  for (const MenuItem& item : record->items) {
+    if (item.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QString text = ToQString(item.text);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (item.subMenu != 0) {
+      QMenu* sub = menu->addMenu(text);
+      AddItems(sub, item.subMenu);
+      continue;
+    }
+    QAction* action = menu->addAction(text);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+    action->setEnabled(!item.grayed);
+    int command = item.command;
+    QObject::connect(action, &QAction::triggered, menu, [command] { UserChooseMenuItem(command); });
+  }
+}
+
+// Opens the button's menu upwards, built afresh so that it shows the items' current state.
+void OpenMenu(QToolButton* button, MenuHandle handle) {
+  QMenu menu(button);
+  menu.setFont(FontOf(FontRole::Dialog));
+  AddItems(&menu, handle);
+  QSize size = menu.sizeHint();
+  QPoint at = button->mapToGlobal(QPoint(0, -size.height()));
+  menu.exec(at);
+}
+
+int ButtonWidth(const MenuBarButton& button, const QFontMetrics& metrics) {
+  int width = button.caption.empty() ? kImageButtonWidth
+                                     : metrics.horizontalAdvance(ToQString(button.caption)) + 10;
+  if (button.subMenu != 0 && button.caption.empty()) width += kMenuArrowWidth;
+  return width;
+}
+
+}  // namespace
+
+MenuBarWidget::MenuBarWidget(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(0xD8, 0xD8, 0xD8));
+  setPalette(palette);
+}
+
+void MenuBarWidget::Rebuild() {
+  for (QObject* child : children()) delete child;
+  const MenuBar* bar = CurrentMenuBar();
+  if (bar == nullptr || !bar->visible) return;
+  QFont font = FontOf(FontRole::Dialog);
+  font.setBold(true);
+  QFontMetrics metrics(font);
+  int x = 2;
+  for (const MenuBarButton& button : bar->buttons) {
+    auto* widget = new QToolButton(this);
+    widget->setFont(font);
+    widget->setAutoRaise(true);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->setEnabled(button.enabled);
+    if (!button.tooltip.empty()) widget->setToolTip(ToQString(button.tooltip));
+    if (button.caption.empty()) {
+      widget->setIcon(StripIcon(bar->bitmap, button.image));
+      widget->setIconSize(QSize(16, 16));
+    } else {
+      widget->setText(ToQString(button.caption));
+    }
+    int width = ButtonWidth(button, metrics);
+    widget->setGeometry(x, 2, width, height() - 4);
+    x += width + 1;
+    int command = button.command;
+    MenuHandle menu = button.subMenu;
+    if (menu != 0 && button.caption.empty()) widget->setArrowType(Qt::NoArrow);
+    QObject::connect(widget, &QToolButton::clicked, this, [widget, command, menu] {
+      if (menu != 0) {
+        OpenMenu(widget, menu);
+      } else {
+        UserTapMenuBarButton(command);
+      }
+    });
+    widget->show();
+  }
+}
+
+}  // namespace platform::qt
