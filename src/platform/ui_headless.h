@@ -74,6 +74,7 @@ enum class UiEventKind : uint8_t {
   Key,             // number: key code, value: 1 when consumed
   MenuBarCreated,  // number: bitmap
   MenuBarDestroyed,
+  ScriptStepFailed,  // number: dialog template number, value: the step's place in its script
 };
 
 struct UiEvent {

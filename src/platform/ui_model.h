@@ -161,7 +161,7 @@ bool IsButtonChecked(WindowHandle button);
 // Checks `id` and unchecks the other radio buttons numbered first..last in `dialog`.
 void CheckRadioButton(WindowHandle dialog, int first, int last, int id);
 void SetEditReadOnly(WindowHandle edit, bool readOnly);
-// The most units the user may type (0: no limit); longer text set by the program is cut.
+// The most units the user may type (0: no limit); text set by the program is kept whole.
 void SetEditLimit(WindowHandle edit, int limit);
 
 // --- List box and drop-down list (CB_* / LB_*) --------------------------------------------
@@ -305,8 +305,9 @@ class UiBackend {
   // Told after the record exists (with its controls, before Init) and before it goes.
   virtual void WindowCreated(WindowHandle) {}
   virtual void WindowDestroyed(WindowHandle) {}
-  // Told after the change. `item` is the tree node or list row concerned, when there is one
-  // (0 / -1 otherwise); a backend may merge changes and redraw later.
+  // Told after the change, also while redraw is off (the record is already changed; drawing
+  // may wait for Change::Redraw). `item` is the tree node or list row concerned, when there
+  // is one (0 / -1 otherwise); a backend may merge changes and redraw later.
   virtual void WindowChanged(WindowHandle, Change, int64_t /*item*/) {}
   // Paint the window now.
   virtual void UpdateWindow(WindowHandle) {}
