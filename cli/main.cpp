@@ -1,2 +1,77 @@
 // marrowtune-cli: the program's work without a screen.
-int main() { return 0; }
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "platform/device_config.h"
+#include "platform/message_box.h"
+#include "shell/preferences.h"
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "usage: marrowtune-cli [--root DIR] [--registry FILE] COMMAND [ARGUMENTS]\n"
+      "\n"
+      "Options:\n"
+      "  --root DIR       the host folder that stands for the device's \"\\\"\n"
+      "                   (default $MARROWTUNE_ROOT, else $XDG_DATA_HOME/marrowtune/device)\n"
+      "  --registry FILE  the registry file holding the preferences\n"
+      "                   (default $MARROWTUNE_REGISTRY, else\n"
+      "                   $XDG_CONFIG_HOME/marrowtune/registry.reg)\n"
+      "  --help           this text\n"
+      "\n"
+      "Commands:\n");
+  for (const CliCommand& command : CliCommands()) {
+    std::string line = std::string(command.name);
+    if (!command.usage.empty()) line += " " + std::string(command.usage);
+    std::printf("  %-22s %.*s\n", line.c_str(), int(command.summary.size()),
+                command.summary.data());
+  }
+  std::printf("\nMessages are printed to standard error and answered with their default button.\n");
+}
+
+const CliCommand* FindCommand(const std::string& name) {
+  for (const CliCommand& command : CliCommands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string rootOption, registryOption, error;
+  if (!platform::TakeDeviceOptions(arguments, rootOption, registryOption, error)) {
+    std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
+    return 2;
+  }
+  if (TakeFlag(arguments, "--help") || TakeFlag(arguments, "-h")) {
+    PrintHelp();
+    return 0;
+  }
+  if (arguments.empty()) {
+    std::fprintf(stderr, "marrowtune-cli: no command given (see --help)\n");
+    return 2;
+  }
+  const CliCommand* command = FindCommand(arguments.front());
+  if (!command) {
+    std::fprintf(stderr, "marrowtune-cli: unknown command \"%s\" (see --help)\n",
+                 arguments.front().c_str());
+    return 2;
+  }
+  CliContext context;
+  context.device = platform::ResolveDeviceConfig(rootOption, registryOption);
+  context.arguments.assign(arguments.begin() + 1, arguments.end());
+  if (!platform::ApplyDeviceConfig(context.device, error)) {
+    std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
+    return 1;
+  }
+  platform::EchoMessagesToStandardError(true);
+  DetectPlatform();
+  LoadPreferences();
+  return command->run(context);
+}

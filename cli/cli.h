@@ -1,0 +1,40 @@
+#pragma once
+// The command line's commands: each is one function over the arguments left after the shared
+// options (--root, --registry) were taken, run once the device and the preferences are ready.
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device_config.h"
+
+struct CliContext {
+  platform::DeviceConfig device;
+  // The command's own arguments (the command name excluded).
+  std::vector<std::string> arguments;
+};
+
+struct CliCommand {
+  std::string_view name;
+  std::string_view usage;    // arguments after the name, "" when none
+  std::string_view summary;  // one line for --help
+  int (*run)(CliContext& context);  // the exit status
+};
+
+// Every command, in the order --help lists them.
+std::span<const CliCommand> CliCommands();
+
+// Removes "--name VALUE" or "--name=VALUE" from the arguments; true with `value` set when found.
+bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
+                     std::string& value);
+// Removes the flag "--name"; true when it was there.
+bool TakeFlag(std::vector<std::string>& arguments, std::string_view name);
+
+// A command's complaint about its arguments: printed to standard error with the usage line;
+// returns the exit status 2.
+int UsageError(const CliCommand& command, std::string_view problem);
+
+// The commands.
+int RunInfo(CliContext& context);
