@@ -70,7 +70,6 @@ bool FileTimeToSystemTime(FileTime time, SystemTime& out) {
   FileTime rest = time % kTicksPerDay;
   int64_t y, m, d;
   CivilFromDays(days + kDaysTo1601, y, m, d);
-  if (y > kLastYear) return false;
   out.year = static_cast<uint16_t>(y);
   out.month = static_cast<uint16_t>(m);
   out.day = static_cast<uint16_t>(d);

@@ -383,7 +383,8 @@ std::vector<FindData> ListFolder(const Resolution& folder, bool isDeviceRoot,
     if (!NameMatchesPattern(upperPattern, UpperCase(name))) continue;
     struct stat status {};
     if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISLNK(status.st_mode) &&
+    bool link = S_ISLNK(status.st_mode);
+    if (link &&
         CheckHostEntry(folder.host / std::string(raw), folder.base, status) != Found::Yes) {
       continue;
     }
@@ -391,7 +392,7 @@ std::vector<FindData> ListFolder(const Resolution& folder, bool isDeviceRoot,
     FindData data;
     FileInformation info;
     FillInformation(status, info);
-    data.attributes = info.attributes;
+    data.attributes = info.attributes | (link ? kAttributeReparsePoint : 0);
     data.creationTime = info.creationTime;
     data.lastAccessTime = info.lastAccessTime;
     data.lastWriteTime = info.lastWriteTime;
@@ -709,7 +710,12 @@ FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
     return handle;
   }
   if (handle.entries_.empty()) {
-    SetLastError(kErrorFileNotFound);
+    // Nothing at all in the folder reads as "no more files"; entries that did not match as
+    // "file not found".
+    bool folderEmpty = folder.kind == Resolution::NetworkRoot
+                           ? NetworkShares().empty()
+                           : ListFolder(folder, SplitDevicePath(folderPath).empty(), u"*").empty();
+    SetLastError(folderEmpty ? kErrorNoMoreFiles : kErrorFileNotFound);
     return handle;
   }
   SortListing(handle.entries_);

@@ -1,11 +1,12 @@
 #include "platform/registry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -232,6 +233,7 @@ bool ParseValueLine(std::u16string_view line, Value& value) {
 
 void SetValue(Key& key, Value value) {
   if (Value* existing = FindValue(key, value.name)) {
+    value.name = std::move(existing->name);  // the name keeps its first spelling
     *existing = std::move(value);
   } else {
     key.values.push_back(std::move(value));
@@ -361,28 +363,43 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string&
   return ok;
 }
 
+enum class ReadResult { Read, Missing, Failed };
+
+// A registry file larger than this is not a registry this program wrote.
+constexpr off_t kLargestRegistryFile = 16 << 20;
+
+ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat status {};
+  bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_size <= kLargestRegistryFile;
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+    ok = bytes.size() <= static_cast<size_t>(kLargestRegistryFile);
+  }
+  close(fd);
+  return ok ? ReadResult::Read : ReadResult::Failed;
+}
+
 }  // namespace
 
 void LoadRegistry(const std::filesystem::path& file) {
   store = Store{};
   store.file = file;
   if (file.empty()) return;
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) {
-    store.keepDamagedCopy = static_cast<bool>(error);
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    store.keepDamagedCopy = true;
-    return;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    store = Store{};
-    store.file = file;
-    store.keepDamagedCopy = true;
-    return;
+  std::string bytes;
+  switch (ReadWholeFile(file, bytes)) {
+    case ReadResult::Missing: return;
+    case ReadResult::Failed: store.keepDamagedCopy = true; return;
+    case ReadResult::Read: break;
   }
   bool clean = ParseRegistryText(DecodeFile(bytes));
   store.keepDamagedCopy = !clean;

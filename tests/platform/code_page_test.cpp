@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/code_page.h"
+#include "support/support.h"
+
+using namespace platform;
+
+TEST(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
+  struct Case {
+    std::string bytes;
+    std::u16string wide;
+  };
+  const Case cases[] = {
+      {"plain ASCII", u"plain ASCII"},
+      {"Bj\xC3\xB6rk", u"Björk"},
+      {"\xD0\x9A\xD0\xB8\xD0\xBD\xD0\xBE", u"Кино"},
+      {"\xE2\x82\xAC", u"€"},
+      {"\xF0\x9D\x84\x9E", u"\U0001D11E"},                  // beyond the BMP: a surrogate pair
+      {"Bj\xF6rk", u"Björk"},                                 // Latin-1 byte
+      {"\x80\x93\x94\x9F", u"€“”Ÿ"},                          // the 0x80-0x9F block of 1252
+      {"\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},  // undefined in 1252
+      {"\xC0\xAF", u"À¯"},                                    // overlong form
+      {"\xED\xA0\x80", u"í\u00A0€"},                          // an encoded surrogate
+      {"\xF4\x90\x80\x80", u"ô\u0090€€"},                     // beyond U+10FFFF
+      {"caf\xC3", u"cafÃ"},                                   // cut short at the end
+      {"\xE2\x82x", u"â‚x"},                                  // cut short before ASCII
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NarrowToWide(c.bytes), c.wide) << test::Printable(c.wide);
+  }
+  EXPECT_EQ(Windows1252ToWide("\xC3\xB6\x80"), u"Ã¶€");
+  EXPECT_EQ(Latin1ToWide("\xC3\x80"), u"Ã\u0080");
+}
+
+TEST(CodePage, WideToNarrowWritesUtf8) {
+  struct Case {
+    std::u16string wide;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {u"Björk", "Bj\xC3\xB6rk"},
+      {u"\U0001D11E", "\xF0\x9D\x84\x9E"},
+      {std::u16string(1, u'\xD834'), "\xEF\xBF\xBD"},           // unpaired high surrogate
+      {std::u16string(u"\xDD1E" u"a"), "\xEF\xBF\xBD" "a"},      // unpaired low surrogate
+      {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WideToNarrow(c.wide), c.bytes) << test::Printable(c.wide);
+    if (c.bytes.find("\xEF\xBF\xBD") == std::string::npos) {
+      EXPECT_EQ(NarrowToWide(WideToNarrow(c.wide)), c.wide);
+    }
+  }
+}
+
+TEST(CodePage, UpperCaseUsesTheSimpleMappingOfEveryCharacter) {
+  struct Case {
+    std::u16string text;
+    std::u16string upper;
+  };
+  const Case cases[] = {
+      {u"Björk", u"BJÖRK"},
+      {u"Кино", u"КИНО"},
+      {u"ÿ µ ı ſ", u"Ÿ \u039C I S"},
+      {u"straße", u"STRAßE"},     // no one-character upper case: kept
+      {u"ǆ ǅ Ǆ", u"Ǆ Ǆ Ǆ"},
+      {u"ᾳ", u"ᾼ"},
+      {u"αβγ ω ς", u"ΑΒΓ Ω Σ"},
+      {u"\U00010428", u"\U00010400"},  // Deseret, outside the BMP
+      {u"ﬀ 123 ☺", u"ﬀ 123 ☺"},
+      {std::u16string(u"a\xD801" u"b"), std::u16string(u"A\xD801" u"B")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UpperCase(c.text), c.upper) << test::Printable(c.text);
+  }
+  EXPECT_EQ(UpperCaseCodePoint(U'a'), U'A');
+  EXPECT_EQ(UpperCaseCodePoint(U'é'), U'É');
+  EXPECT_EQ(UpperCaseCodePoint(0x10FFFF), 0x10FFFFu);
+}
+
+TEST(CodePage, EqualNoCase) {
+  EXPECT_TRUE(EqualNoCase(u"BJÖRK", u"björk"));
+  EXPECT_TRUE(EqualNoCase(u"кино", u"КИНО"));
+  EXPECT_TRUE(EqualNoCase(u"\U00010428x", u"\U00010400X"));
+  EXPECT_TRUE(EqualNoCase(u"", u""));
+  EXPECT_FALSE(EqualNoCase(u"abc", u"abcd"));
+  EXPECT_FALSE(EqualNoCase(u"Bjork", u"Björk"));
+  EXPECT_FALSE(EqualNoCase(u"STRASSE", u"straße"));
+}

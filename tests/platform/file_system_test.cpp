@@ -1,0 +1,337 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/support.h"
+
+using namespace platform;
+
+namespace {
+
+std::string ReadAll(std::u16string_view devicePath) {
+  File file = CreateFile(devicePath, Access::Read, Share::Read, Disposition::OpenExisting);
+  if (!file) return "<error " + std::to_string(LastError()) + ">";
+  std::string bytes;
+  char buffer[256];
+  uint32_t got = 0;
+  while (file.Read(buffer, sizeof buffer, got) && got > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+std::vector<std::string> List(std::u16string_view pattern) {
+  std::vector<std::string> names;
+  FindData data;
+  FindHandle handle = FindFirstFile(pattern, data);
+  if (!handle) return names;
+  do {
+    names.push_back(test::Printable(data.name) + (data.IsDirectory() ? "\\" : ""));
+  } while (handle.Next(data));
+  EXPECT_EQ(LastError(), kErrorNoMoreFiles);
+  return names;
+}
+
+void WriteHost(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(DeviceFileSystem, ResolvesEachNameExactlyElseFirstCaseInsensitiveMatch) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Music\\Björk\\Jóga.MP3", "song");
+  test::WriteDeviceFile(u"\\Twins\\A.txt", "upper");
+  test::WriteDeviceFile(u"\\Twins\\a.txt", "lower");
+
+  EXPECT_EQ(ReadAll(u"\\MUSIC\\BJÖRK\\jóga.mp3"), "song");
+  EXPECT_EQ(ReadAll(u"\\music\\björk\\\\Jóga.MP3"), "song");  // empty names are skipped
+  EXPECT_EQ(ReadAll(u"\\Twins\\a.txt"), "lower");            // exact wins
+  EXPECT_EQ(ReadAll(u"\\Twins\\A.txt"), "upper");
+  EXPECT_EQ(ReadAll(u"\\twins\\A.TXT"), "upper");  // else the first in listing order
+  EXPECT_EQ(ResolveDevicePath(u"\\"), device.Root());
+  EXPECT_EQ(ResolveDevicePath(u"\\music\\New.mp3"), device.Root() / "Music" / "New.mp3");
+}
+
+TEST(DeviceFileSystem, NoPathLeavesTheDeviceRoot) {
+  test::TempDevice device;
+  // registry.reg lies beside the device root, one folder up.
+  ASSERT_TRUE(std::filesystem::exists(device.Root().parent_path()));
+  WriteHost(device.Root().parent_path() / "secret.txt", "secret");
+  test::WriteDeviceFile(u"\\Music\\a.mp3", "a");
+
+  struct Case {
+    std::u16string path;
+    uint32_t error;
+  };
+  const Case cases[] = {
+      {u"\\..\\secret.txt", kErrorPathNotFound},
+      {u"\\Music\\..\\..\\secret.txt", kErrorPathNotFound},
+      {u"\\Music\\.\\a.mp3", kErrorPathNotFound},
+      {u"\\..", kErrorPathNotFound},
+      {u"\\Music/../../secret.txt", kErrorInvalidName},
+      {u"\\Music\\a.mp3/", kErrorInvalidName},
+      {std::u16string(u"\\Music\\a.mp3\0x", 14), kErrorInvalidName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Printable(c.path));
+    File file = CreateFile(c.path, Access::Read, Share::Read, Disposition::OpenExisting);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(LastError(), c.error);
+    EXPECT_FALSE(ResolveDevicePath(c.path));
+    EXPECT_FALSE(CreateFile(c.path, Access::Write, Share::None, Disposition::CreateAlways));
+    EXPECT_FALSE(CreateDirectory(c.path));
+    EXPECT_FALSE(DeleteFile(c.path));
+  }
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Music\\a.mp3"), "a");
+  std::ifstream secret(device.Root().parent_path() / "secret.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
+}
+
+TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
+  test::TempDevice device;
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  WriteHost(outside / "song.mp3", "outside");
+  test::WriteDeviceFile(u"\\Music\\inside.mp3", "inside");
+  std::filesystem::create_directory_symlink(outside, device.Host(u"\\OutDir"));
+  std::filesystem::create_symlink(outside / "song.mp3", device.Host(u"\\out.mp3"));
+  test::MakeDeviceFolder(u"\\Links");
+  std::filesystem::create_symlink("../Music/inside.mp3", device.Host(u"\\Links\\in.mp3"));
+  std::filesystem::create_directory_symlink("../Music", device.Host(u"\\Links\\MusicLink"));
+  std::filesystem::create_symlink("loop2", device.Host(u"\\loop1"));
+  std::filesystem::create_symlink("loop1", device.Host(u"\\loop2"));
+  std::filesystem::create_symlink("missing", device.Host(u"\\dangling"));
+
+  EXPECT_EQ(ReadAll(u"\\OutDir\\song.mp3"), "<error 3>");
+  EXPECT_EQ(ReadAll(u"\\out.mp3"), "<error 2>");
+  EXPECT_EQ(ReadAll(u"\\loop1"), "<error 2>");
+  EXPECT_EQ(ReadAll(u"\\Links\\in.mp3"), "inside");
+  EXPECT_EQ(ReadAll(u"\\links\\musiclink\\INSIDE.mp3"), "inside");
+  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"Links\\", "Music\\"}));
+  EXPECT_EQ(List(u"\\Links\\*"), (std::vector<std::string>{"in.mp3", "MusicLink\\"}));
+  // Writing through a link that leaves the root must not create anything outside.
+  EXPECT_FALSE(CreateFile(u"\\OutDir\\new.mp3", Access::Write, Share::None,
+                          Disposition::CreateAlways));
+  EXPECT_FALSE(std::filesystem::exists(outside / "new.mp3"));
+}
+
+TEST(DeviceFileSystem, Win32ErrorNumbers) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Folder\\file.txt", "x");
+  test::WriteDeviceFile(u"\\Other.txt", "y");
+  test::MakeDeviceFolder(u"\\Empty");
+
+  EXPECT_FALSE(CreateFile(u"\\Folder\\none.txt", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorFileNotFound);
+  EXPECT_FALSE(CreateFile(u"\\None\\file.txt", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(CreateFile(u"\\None\\file.txt", Access::Write, Share::None,
+                          Disposition::CreateAlways));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(CreateFile(u"\\Folder\\file.txt\\x", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(CreateFile(u"\\Folder\\FILE.txt", Access::Write, Share::None,
+                          Disposition::CreateNew));
+  EXPECT_EQ(LastError(), kErrorFileExists);
+  EXPECT_FALSE(CreateFile(u"\\Folder", Access::Read, Share::Read, Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  EXPECT_FALSE(CreateFile(u"\\Folder\\none.txt", Access::Write, Share::None,
+                          Disposition::TruncateExisting));
+  EXPECT_EQ(LastError(), kErrorFileNotFound);
+
+  EXPECT_TRUE(CreateFile(u"\\Folder\\file.txt", Access::Write, Share::None,
+                         Disposition::OpenAlways));
+  EXPECT_EQ(LastError(), kErrorAlreadyExists);  // success that reports an existing file
+  EXPECT_TRUE(CreateFile(u"\\Folder\\new.txt", Access::Write, Share::None,
+                         Disposition::OpenAlways));
+  EXPECT_EQ(LastError(), kErrorSuccess);
+
+  EXPECT_FALSE(CreateDirectory(u"\\folder"));
+  EXPECT_EQ(LastError(), kErrorAlreadyExists);
+  EXPECT_FALSE(CreateDirectory(u"\\None\\Sub"));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(RemoveDirectory(u"\\Folder"));
+  EXPECT_EQ(LastError(), kErrorDirNotEmpty);
+  EXPECT_FALSE(MoveFile(u"\\Other.txt", u"\\Folder\\file.txt"));
+  EXPECT_EQ(LastError(), kErrorAlreadyExists);
+  EXPECT_FALSE(MoveFile(u"\\Missing.txt", u"\\Folder\\m.txt"));
+  EXPECT_EQ(LastError(), kErrorFileNotFound);
+  EXPECT_FALSE(DeleteFile(u"\\Folder"));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  EXPECT_FALSE(GetFileAttributes(u"\\None\\x"));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+
+  FindData data;
+  EXPECT_FALSE(FindFirstFile(u"\\None\\*", data));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(FindFirstFile(u"\\Folder\\*.mp3", data));
+  EXPECT_EQ(LastError(), kErrorFileNotFound);
+  EXPECT_FALSE(FindFirstFile(u"\\Empty\\*", data));
+  EXPECT_EQ(LastError(), kErrorNoMoreFiles);
+}
+
+TEST(DeviceFileSystem, ExclusiveOpenRefusesOtherOpensAndTruncatesNothing) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Marrowtune.tsv", "library");
+  {
+    File held = CreateFile(u"\\Marrowtune.tsv", Access::ReadWrite, Share::None,
+                           Disposition::OpenExisting);
+    ASSERT_TRUE(held);
+    for (Share share : {Share::None, Share::Read, Share::ReadWrite}) {
+      EXPECT_FALSE(CreateFile(u"\\marrowtune.TSV", Access::Read, share, Disposition::OpenExisting));
+      EXPECT_EQ(LastError(), kErrorSharingViolation);
+    }
+    EXPECT_FALSE(CreateFile(u"\\Marrowtune.tsv", Access::Write, Share::None,
+                            Disposition::CreateAlways));
+    EXPECT_EQ(LastError(), kErrorSharingViolation);
+    EXPECT_FALSE(DeleteFile(u"\\Marrowtune.tsv"));
+    EXPECT_EQ(LastError(), kErrorSharingViolation);
+    EXPECT_EQ(test::ReadDeviceFile(u"\\Marrowtune.tsv"), "library");
+  }
+  File first = CreateFile(u"\\Marrowtune.tsv", Access::Read, Share::Read, Disposition::OpenExisting);
+  File second = CreateFile(u"\\Marrowtune.tsv", Access::Read, Share::Read, Disposition::OpenExisting);
+  EXPECT_TRUE(first && second);
+  EXPECT_FALSE(CreateFile(u"\\Marrowtune.tsv", Access::Write, Share::None,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorSharingViolation);
+  EXPECT_TRUE(first.Close());
+  EXPECT_TRUE(second.Close());
+  EXPECT_TRUE(CreateFile(u"\\Marrowtune.tsv", Access::Write, Share::None,
+                         Disposition::OpenExisting));
+}
+
+TEST(DeviceFileSystem, ListingsAreSortedFilteredAndCarryFileTimes) {
+  test::TempDevice device;
+  for (const char16_t* name : {u"b.mp3", u"B.wma", u"a.MP3", u"Ärger.ogg", u"README", u"c.mp3x"}) {
+    test::WriteDeviceFile(std::u16string(u"\\M\\") + name, "12345");
+  }
+  test::MakeDeviceFolder(u"\\M\\Sub.mp3");
+  EXPECT_EQ(List(u"\\M\\*.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x",
+                                                         "README", "Sub.mp3\\", "Ärger.ogg"}));
+  EXPECT_EQ(List(u"\\m\\*.mp3"), (std::vector<std::string>{"a.MP3", "b.mp3", "Sub.mp3\\"}));
+  EXPECT_EQ(List(u"\\M\\?.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x"}));
+  EXPECT_EQ(List(u"\\M\\readme"), (std::vector<std::string>{"README"}));
+
+  // 2004-05-06 07:08:09 UTC
+  struct timespec times[2] = {{1083827289, 0}, {1083827289, 500000000}};
+  ASSERT_EQ(utimensat(AT_FDCWD, device.Host(u"\\M\\README").c_str(), times, 0), 0);
+  FindData data;
+  FindHandle handle = FindFirstFile(u"\\M\\README", data);
+  ASSERT_TRUE(handle);
+  EXPECT_EQ(data.size, 5u);
+  EXPECT_EQ(data.attributes, kAttributeNormal);
+  EXPECT_EQ(data.lastWriteTime, 127283008895000000ULL);
+  SystemTime time;
+  ASSERT_TRUE(FileTimeToSystemTime(data.lastWriteTime, time));
+  EXPECT_EQ(std::vector<int>({time.year, time.month, time.day, time.hour, time.minute,
+                              time.second, time.milliseconds}),
+            std::vector<int>({2004, 5, 6, 7, 8, 9, 500}));
+}
+
+TEST(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen) {
+  test::TempDevice device;
+  WriteHost(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3", "latin");
+  WriteHost(device.Root() / "Caf\xE9" / "plain.mp3", "plain");
+  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"Café\\"}));
+  EXPECT_EQ(List(u"\\Café\\*"), (std::vector<std::string>{"plain.mp3", "“Quote”.mp3"}));
+  EXPECT_EQ(ReadAll(u"\\Café\\“Quote”.mp3"), "latin");
+  EXPECT_EQ(ReadAll(u"\\CAFÉ\\“QUOTE”.MP3"), "latin");
+  EXPECT_EQ(ReadAll(u"\\Café\\plain.mp3"), "plain");
+  EXPECT_TRUE(DeleteFile(u"\\Café\\“Quote”.mp3"));
+  EXPECT_FALSE(std::filesystem::exists(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3"));
+}
+
+TEST(DeviceFileSystem, ReadWriteSeekAndSetEnd) {
+  test::TempDevice device;
+  File file = CreateFile(u"\\f.bin", Access::ReadWrite, Share::None, Disposition::CreateNew);
+  ASSERT_TRUE(file);
+  uint32_t n = 0;
+  ASSERT_TRUE(file.Write("0123456789", 10, n));
+  EXPECT_EQ(n, 10u);
+  uint64_t position = 0;
+  ASSERT_TRUE(file.Seek(-4, SeekOrigin::End, &position));
+  EXPECT_EQ(position, 6u);
+  char buffer[8] = {};
+  ASSERT_TRUE(file.Read(buffer, 8, n));
+  EXPECT_EQ(std::string(buffer, n), "6789");
+  ASSERT_TRUE(file.Read(buffer, 8, n));
+  EXPECT_EQ(n, 0u);  // end of file
+  EXPECT_FALSE(file.Seek(-20, SeekOrigin::Current));
+  ASSERT_TRUE(file.Seek(3, SeekOrigin::Begin));
+  ASSERT_TRUE(file.SetEnd());
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(size));
+  EXPECT_EQ(size, 3u);
+  FileInformation info;
+  ASSERT_TRUE(file.Information(info));
+  EXPECT_EQ(info.size, 3u);
+  EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(LastError(), kErrorInvalidHandle);
+  EXPECT_EQ(test::ReadDeviceFile(u"\\f.bin"), "012");
+}
+
+TEST(DeviceFileSystem, InjectedFaultsStrikeTheChosenCall) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\f.bin", "abcdef");
+  InjectFileFault(FileOperation::Read, kErrorReadFault, 1);
+  InjectFileFault(FileOperation::Close, kErrorWriteFault);
+  File file = CreateFile(u"\\f.bin", Access::Read, Share::Read, Disposition::OpenExisting);
+  char buffer[2];
+  uint32_t n = 0;
+  EXPECT_TRUE(file.Read(buffer, 2, n));
+  EXPECT_FALSE(file.Read(buffer, 2, n));
+  EXPECT_EQ(LastError(), kErrorReadFault);
+  EXPECT_TRUE(file.Read(buffer, 2, n));  // used once
+  EXPECT_EQ(std::string(buffer, n), "cd");
+  EXPECT_FALSE(file.Close());
+  EXPECT_EQ(LastError(), kErrorWriteFault);
+  EXPECT_FALSE(file.IsOpen());  // closed all the same
+
+  InjectFileFault(FileOperation::Open, kErrorAccessDenied);
+  EXPECT_FALSE(CreateFile(u"\\f.bin", Access::Read, Share::Read, Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  InjectFileFault(FileOperation::Replace, kErrorAccessDenied);
+  test::WriteDeviceFile(u"\\new.bin", "new");
+  EXPECT_FALSE(ReplaceFileWith(u"\\new.bin", u"\\f.bin"));
+  EXPECT_EQ(test::ReadDeviceFile(u"\\f.bin"), "abcdef");
+  ClearFileFaults();
+  InjectFileFault(FileOperation::Write, kErrorDiskFull);
+  ClearFileFaults();
+  File writer = CreateFile(u"\\f.bin", Access::Write, Share::None, Disposition::OpenExisting);
+  EXPECT_TRUE(writer.Write("x", 1, n));
+}
+
+TEST(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "old");
+  std::u16string temporary = TemporaryPathBeside(u"\\Docs\\Marrowtune.tsv");
+  EXPECT_EQ(temporary.rfind(u"\\Docs\\", 0), 0u);
+  EXPECT_FALSE(GetFileAttributes(temporary));
+  File file = CreateFile(temporary, Access::Write, Share::None, Disposition::CreateNew);
+  uint32_t n = 0;
+  ASSERT_TRUE(file.Write("new", 3, n));
+  ASSERT_TRUE(file.Close());
+  ASSERT_TRUE(ReplaceFileWith(temporary, u"\\docs\\marrowtune.TSV"));
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\Marrowtune.tsv"), "new");
+  EXPECT_EQ(List(u"\\Docs\\*"), (std::vector<std::string>{"Marrowtune.tsv"}));
+
+  EXPECT_TRUE(MoveFile(u"\\Docs\\Marrowtune.tsv", u"\\Docs\\MARROWTUNE.tsv"));  // case only
+  EXPECT_EQ(List(u"\\Docs\\*"), (std::vector<std::string>{"MARROWTUNE.tsv"}));
+  EXPECT_TRUE(CreateDirectory(u"\\Docs\\Old"));
+  EXPECT_TRUE(MoveFile(u"\\docs\\marrowtune.tsv", u"\\Docs\\old\\Kept.tsv"));
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\Old\\Kept.tsv"), "new");
+  EXPECT_FALSE(MoveFile(u"\\Docs", u"\\Docs\\Old\\Docs"));
+  EXPECT_TRUE(DeleteFile(u"\\Docs\\Old\\Kept.tsv"));
+  EXPECT_TRUE(RemoveDirectory(u"\\Docs\\Old"));
+  EXPECT_EQ(GetFileAttributes(u"\\Docs"), kAttributeDirectory);
+}
