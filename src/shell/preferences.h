@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "views/library_tree.h"  // kViewOrderCount and kSortByDate, shared with the tree
+
 inline constexpr std::u16string_view kPreferencesKey =
     u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune";
 
@@ -15,12 +17,10 @@ inline constexpr size_t kPreferencePathWidth = 512;      // at most 511 characte
 inline constexpr size_t kProgramLocationWidth = 260;     // at most 259 characters
 
 // Number of choices of the ranged integers (valid values are 0 to count - 1).
-inline constexpr int32_t kViewOrderCount = 7;
 inline constexpr int32_t kSortByDateCount = 4;
 inline constexpr int32_t kPlaylistTypeCount = 7;
 
 // `sortByDate` values.
-inline constexpr int32_t kSortByDate = 0;
 inline constexpr int32_t kSortAlpha = 1;
 inline constexpr int32_t kSortByFile = 2;
 inline constexpr int32_t kSortByTrack = 3;

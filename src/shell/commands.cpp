@@ -1,0 +1,140 @@
+#include "shell/commands.h"
+
+#include "library/load_sequence.h"
+#include "library/later_hooks.h"
+#include "library/tables.h"
+#include "platform/message_box.h"
+#include "platform/ui_model.h"
+#include "platform/ui_tree_view.h"
+#include "shell/later_steps.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/preferences.h"
+#include "shell/repeat_dialog.h"
+#include "views/library_tree.h"
+
+namespace {
+
+using platform::WindowHandle;
+
+constexpr int kAboutDialog = 103;
+constexpr int kAboutTitle = 1072;
+constexpr int kAboutVersion = 1026;
+constexpr int kAboutBuild = 1137;
+constexpr std::u16string_view kVersion = u"1.94";
+constexpr std::u16string_view kBuild = u"1012031000";
+
+void EnableOwners(bool enabled) {
+  platform::EnableWindow(platform::MainWindow(), enabled);
+  if (platform::CurrentPage() != 0) platform::EnableWindow(platform::CurrentPage(), enabled);
+}
+
+bool AboutProc(WindowHandle dialog, const platform::Message& message) {
+  switch (message.kind) {
+    case platform::MessageKind::Init:
+      platform::InitShellDialog(dialog, platform::kDsDoneButton);
+      platform::SetFont(platform::DialogItem(dialog, kAboutTitle), platform::FontRole::Title);
+      platform::SetItemText(dialog, kAboutVersion, u"Version " + std::u16string(kVersion));
+      platform::SetItemText(dialog, kAboutBuild, u"Build " + std::u16string(kBuild));
+      platform::SetFont(platform::DialogItem(dialog, kAboutVersion), platform::FontRole::Normal);
+      platform::SetFont(platform::DialogItem(dialog, kAboutBuild), platform::FontRole::Normal);
+      EnableOwners(false);
+      return true;
+    case platform::MessageKind::Command:
+      if (message.id != platform::kIdOk && message.id != platform::kIdCancel) return false;
+      [[fallthrough]];
+    case platform::MessageKind::Close:
+      EnableOwners(true);
+      platform::EndDialog(dialog, platform::kIdOk);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void ShowAboutBox() { platform::RunModalDialog(kAboutDialog, platform::CurrentPage(), AboutProc); }
+
+void QuitProgram() {
+  DestroyMenuBar();
+  ShutDown();
+  platform::PostQuitMessage(0);
+}
+
+void RebuildLibrary() {
+  platform::SetWaitCursor();
+  ClearSongList();
+  platform::TreeDeleteAll(LibraryTreeView());
+  ClearPlaylistsList();
+  ResetAllTables();
+
+  platform::UpdateWindow(LibraryPage);
+  if (SelectedTab() != kTabSongLibrary) SwitchToTab(kTabSongLibrary);
+  if (LibraryPage != 0) platform::ShowWindow(LibraryPage, true);
+  if (TabControl != 0) platform::UpdateWindow(TabControl);
+  UpdateMenus(kTabSongLibrary);
+  if (LibraryPage != 0) platform::EnableWindow(LibraryPage, false);
+
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  BuildPlaylistIndex();
+  if (!StopFlag) RunScan(ScanKind::Library);
+
+  platform::SetArrowCursor();
+  if (LibraryPage != 0) platform::EnableWindow(LibraryPage, true);
+}
+
+void ToggleRepeat() {
+  if (Preferences.repeat) {
+    Preferences.repeat = false;
+  } else if (RunRepeatDialog(platform::MainWindow()) == 1) {
+    Preferences.repeat = true;
+  }
+  platform::CheckMenuItem(ToolsMenu, kCommandRepeat, Preferences.repeat);
+  platform::SetMenuItemText(ToolsMenu, kCommandRepeat, RepeatMenuLabel());
+}
+
+void ToggleShuffle() {
+  Preferences.shuffle = !Preferences.shuffle;
+  platform::CheckMenuItem(ToolsMenu, kCommandShuffle, Preferences.shuffle);
+}
+
+void ChoosePlayer(int command) {
+  int32_t type = PlaylistTypeOfCommand(command);
+  if (type < 0) return;
+  Preferences.playlistType = type;
+  CheckPlayerMenuItem(type);
+  SavePreferences();
+}
+
+bool HandleCommand(int command) {
+  switch (command) {
+    case kCommandAbout:
+      ShowAboutBox();
+      return true;
+    case kCommandQuit:
+      QuitProgram();
+      return true;
+    case kCommandRebuildLibrary:
+      RebuildLibrary();
+      return true;
+    case kCommandRepeat:
+      ToggleRepeat();
+      return true;
+    case kCommandShuffle:
+      ToggleShuffle();
+      return true;
+    default:
+      break;
+  }
+  if (int32_t view = ViewOrderOfCommand(command); view >= 0) {
+    SetViewOrder(view);
+    return true;
+  }
+  if (PlaylistTypeOfCommand(command) >= 0) {
+    ChoosePlayer(command);
+    return true;
+  }
+  return false;
+}

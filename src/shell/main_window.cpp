@@ -1,0 +1,350 @@
+#include "shell/main_window.h"
+
+#include <algorithm>
+
+#include "library/database_file.h"
+#include "library/load_sequence.h"
+#include "library/tables.h"
+#include "platform/message_box.h"
+#include "platform/single_instance.h"
+#include "platform/ui_menu.h"
+#include "platform/ui_model.h"
+#include "platform/ui_tree_view.h"
+#include "resources/program_resources.h"
+#include "shell/commands.h"
+#include "shell/later_steps.h"
+#include "shell/menus.h"
+#include "shell/preferences.h"
+#include "text/messages.h"
+#include "views/library_tree.h"
+
+using platform::Message;
+using platform::MessageKind;
+using platform::WindowHandle;
+
+WindowHandle PlaylistsPage = 0;
+WindowHandle SongListPage = 0;
+WindowHandle TabControl = 0;
+
+// Tahoma, OEM_CHARSET (255), FF_ROMAN (0x10).
+ShellFont TitleFont{u"Tahoma", 14, 800, 255, 0x10, false};
+ShellFont NormalFont{u"Tahoma", 12, 0, 255, 0x10, false};
+
+namespace {
+
+constexpr int kMainWindowY = 26;
+constexpr int kMainWindowHeight = 294;
+// The part of the main window the menu bar covers, and the tab strip the pages leave free.
+constexpr int kMenuBarAllowance = 52;
+constexpr int kTabStripAllowance = 47;
+constexpr size_t kShownNameLength = 64;
+
+std::u16string songListName = u"Untitled";
+TreeItemHandle rememberedTreeItem = 0;
+bool shutDownDone = false;
+
+bool HasMenuBar() { return platform::CurrentMenuBar() != nullptr; }
+
+void BringMainWindowToFront() {
+  if (platform::MainWindow() != 0) platform::SetForegroundWindow(platform::MainWindow());
+}
+
+// Steps 2 to 5: the single-instance rule, the main window and its menu bar.
+bool CreateMainWindowWithMenuBar() {
+  if (platform::CurrentInstanceChannel().SignalRunningInstance()) return false;
+  platform::CurrentInstanceChannel().Claim(BringMainWindowToFront);
+
+  WindowHandle main = platform::CreateMainWindow(
+      kMainWindowTitle, {0, kMainWindowY, platform::kScreenWidth, kMainWindowHeight},
+      MainWindowProc);
+  if (main == 0) return false;
+  CreateMenuBar(main, ToolbarBitmapOfTab(kTabSongLibrary));
+  UpdateMenus(kTabSongLibrary);
+
+  platform::UpdateWindow(main);
+  platform::EnableWindow(main, false);
+  if (HasMenuBar()) {
+    platform::Rect rect = platform::WindowRect(main);
+    rect.height -= kMenuBarAllowance;
+    platform::MoveWindow(main, rect);
+  }
+  return true;
+}
+
+// A page's procedure: the content's own, and Close handed to the main window.
+template <bool (*Content)(WindowHandle, const Message&)>
+bool PageProc(WindowHandle page, const Message& message) {
+  if (message.kind == MessageKind::Close) {
+    Message close;
+    close.kind = MessageKind::Close;
+    platform::SendWindowMessage(platform::MainWindow(), close);
+    return true;
+  }
+  return Content(page, message);
+}
+
+bool PlaylistsContent(WindowHandle page, const Message& message) {
+  if (message.kind != MessageKind::Init) return false;
+  CreatePlaylistsPageContent(page);
+  return true;
+}
+
+bool SongListContent(WindowHandle page, const Message& message) {
+  if (message.kind != MessageKind::Init) return false;
+  CreateSongListPageContent(page);
+  return true;
+}
+
+WindowHandle CreatePage(platform::WindowProc proc) {
+  WindowHandle page = platform::CreateDialogWindow(kPageTemplate, platform::MainWindow(), proc);
+  if (page != 0 && HasMenuBar()) {
+    platform::Rect rect = platform::WindowRect(platform::MainWindow());
+    rect.height -= kTabStripAllowance;
+    platform::MoveWindow(page, rect);
+  }
+  return page;
+}
+
+// Step 7: the Playlists page, the Song List page with its name label, the Song Library page.
+void CreatePages() {
+  PlaylistsPage = CreatePage(PageProc<PlaylistsContent>);
+  SongListPage = CreatePage(PageProc<SongListContent>);
+  SetSongListName(u"Untitled");
+  if (WindowHandle label = platform::DialogItem(SongListPage, kSongListNameLabel)) {
+    platform::ShowWindow(label, true);
+    platform::Rect rect = platform::WindowRect(label);
+    rect.x = 0;
+    rect.width = platform::WindowRect(platform::MainWindow()).width;
+    platform::MoveWindow(label, rect);
+  }
+  CreatePage(LibraryPageProc);
+}
+
+// Step 8: the tab control over the main window's client area, with the three tabs.
+void CreateTabControl() {
+  WindowHandle main = platform::MainWindow();
+  platform::Rect client = platform::WindowRect(main);
+  platform::ControlTemplate tabs;
+  tabs.id = kTabControlId;
+  tabs.kind = platform::ControlKind::TabControl;
+  tabs.text = u"Tree View Control";
+  tabs.width = client.width;
+  tabs.height = client.height;
+  tabs.style = platform::kCsTabsBottom;
+  TabControl = platform::CreateControl(main, tabs);
+  constexpr int kFirstTabCaption = 40007;
+  for (int tab = 0; tab < kTabCount; ++tab) {
+    std::u16string_view caption = platform::LoadStringResource(kFirstTabCaption + tab);
+    platform::InsertTab(TabControl, tab, caption.substr(0, 99), tab + 1);
+  }
+  platform::SetCurrentTab(TabControl, kTabSongLibrary);
+}
+
+// Step 9: accelerator table 3 and the two fonts.
+void LoadAcceleratorsAndFonts() {
+  platform::SetAccelerators(platform::FindAcceleratorTemplate(kAcceleratorsMain));
+  TitleFont.created = true;
+  NormalFont.created = true;
+}
+
+// Step 11: the Down key held at start offers the Preferences dialog.
+void OfferPreferencesAtStart(const StartOptions& options) {
+  if (!options.preferencesAtStart && !platform::IsKeyDown(platform::kKeyDown)) return;
+  int answer = ShowMessage(u"Open Preferences?", u"Startup Diagnostics",
+                           platform::kMbIconWarning | platform::kMbYesNo);
+  if (answer == platform::kIdYes) RunPreferencesDialog();
+}
+
+// Step 13: the sort key and view order of this run, and their menu checks.
+void TakeOverViewSettings() {
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  ViewOrder = Preferences.viewOrder;
+  CheckViewOrderMenuItem(ViewOrder);
+  CheckPlayerMenuItem(Preferences.playlistType);
+}
+
+// Step 14: with `lastLib` the user picks the library file, or asks for a new library. True
+// when the library is to be rebuilt.
+bool AskForLibraryFile() {
+  if (Preferences.rebuild || !Preferences.lastLib) return false;
+  if (std::optional<std::u16string> chosen = ChooseLibraryFileAtStartUp(Preferences.defaultPath)) {
+    Preferences.defaultPath = *chosen;
+    SavePreferences();
+    return false;
+  }
+  platform::SetWaitCursor();
+  ShowMessage(u"Library Database will be created.", u"Marrowtune",
+              platform::kMbIconInformation);
+  return true;
+}
+
+// Step 15: the screen ready for the library work, the menu bar hidden meanwhile.
+void ShowLibraryPageForLoading() {
+  WindowHandle main = platform::MainWindow();
+  platform::UpdateWindow(main);
+  platform::EnableWindow(main, true);
+  platform::ShowMenuBar(false);
+  if (LibraryPage != 0) platform::ShowWindow(LibraryPage, true);
+  platform::UpdateWindow(main);
+  platform::UpdateWindow(LibraryPage);
+  platform::UpdateWindow(TabControl);
+}
+
+// Steps 16 to 18: the playlist search, then the library read or rebuilt unless it was stopped.
+void LoadLibrary(bool forceRebuild) {
+  LibraryChanged = false;
+  BuildPlaylistIndex();
+  SortPlaylistsByName();
+  if (StopFlag) return;  // the scan took its dialog down; no library this run
+  LoadSongLibrary(forceRebuild);
+}
+
+// Step 19: the program ready for the user.
+void ShowReadyWindow() {
+  UpdateMenus(kTabSongLibrary);
+  platform::EnableWindow(platform::MainWindow(), true);
+  platform::ShowMenuBar(true);
+  if (LibraryPage != 0) platform::ShowWindow(LibraryPage, true);
+}
+
+void FreeLibraryTables() {
+  SongTable = {};
+  ArtistTable = {};
+  AlbumTitleTable = {};
+  AlbumTable = {};
+  GenreTable = {};
+  SongListTable = {};
+  PlaylistIndexTable = {};
+}
+
+void OnActivate(bool activated) {
+  int tab = SelectedTab();
+  if (!activated) {
+    if (tab == kTabSongLibrary) rememberedTreeItem = platform::TreeSelection(LibraryTreeView());
+    return;
+  }
+  UpdateMenus(tab);
+  if (tab == kTabSongLibrary) {
+    WindowHandle tree = LibraryTreeView();
+    if (rememberedTreeItem != 0 && platform::TreeItemExists(tree, rememberedTreeItem)) {
+      platform::TreeSelectItem(tree, rememberedTreeItem);
+    }
+  }
+  platform::UpdateWindow(PageOfTab(tab));
+  platform::UpdateWindow(TabControl);
+  BringMainWindowToFront();
+}
+
+}  // namespace
+
+WindowHandle PageOfTab(int tab) {
+  switch (tab) {
+    case kTabSongLibrary:
+      return LibraryPage;
+    case kTabPlaylists:
+      return PlaylistsPage;
+    case kTabSongList:
+      return SongListPage;
+    default:
+      return 0;
+  }
+}
+
+int SelectedTab() {
+  int tab = TabControl == 0 ? kTabSongLibrary : platform::CurrentTab(TabControl);
+  return tab < 0 ? kTabSongLibrary : tab;
+}
+
+bool StartUp(const StartOptions& options) {
+  shutDownDone = false;
+  rememberedTreeItem = 0;
+  DetectPlatform();
+  if (!CreateMainWindowWithMenuBar()) return false;
+  CreatePages();
+  CreateTabControl();
+  LoadAcceleratorsAndFonts();
+  LoadPreferences();
+  OfferPreferencesAtStart(options);
+  if (!ResetAllTables()) return false;
+  TakeOverViewSettings();
+  bool forceRebuild = AskForLibraryFile();
+  ShowLibraryPageForLoading();
+  LoadLibrary(forceRebuild);
+  ShowReadyWindow();
+  return true;
+}
+
+int RunMainMessageLoop() { return platform::RunMessageLoop(); }
+
+int RunMarrowtune(const StartOptions& options) {
+  int code = StartUp(options) ? RunMainMessageLoop() : 0;
+  platform::CurrentInstanceChannel().Release();
+  return code;
+}
+
+bool MainWindowProc(WindowHandle, const Message& message) {
+  switch (message.kind) {
+    case MessageKind::Command:
+      return HandleCommand(message.id);
+    case MessageKind::Notify:
+      if (message.id != kTabControlId || message.notify.code != platform::kTcnSelChange) {
+        return false;
+      }
+      ShowTab(SelectedTab());
+      return true;
+    case MessageKind::KeyDown:
+      if (!Preferences.useAction || SelectedTab() != kTabSongLibrary) return false;
+      return HandleActionKey(message.id) != 0;
+    case MessageKind::Close:
+    case MessageKind::Destroy:
+      if (!shutDownDone) QuitProgram();
+      return true;
+    case MessageKind::Activate:
+      OnActivate(message.code != 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetSongListName(std::u16string_view name) {
+  songListName = std::u16string(name.substr(0, 511));
+  ShowSongListName(songListName);
+}
+
+const std::u16string& SongListName() { return songListName; }
+
+std::u16string FittedSongListName(std::u16string_view name) {
+  if (name.size() > kShownNameLength) name = name.substr(name.size() - kShownNameLength);
+  auto width = [](std::u16string_view text) {
+    return platform::TextWidth(text, platform::FontRole::Dialog);
+  };
+  // The longest end of the name that fits: characters are dropped from the front.
+  size_t start = 0;
+  while (start < name.size() && width(name.substr(start)) > kSongListNameWidth) ++start;
+  return std::u16string(name.substr(start));
+}
+
+void ShowSongListName(std::u16string_view name) {
+  if (SongListPage == 0) return;
+  platform::SetItemText(SongListPage, kSongListNameLabel, FittedSongListName(name));
+}
+
+void ShutDown() {
+  if (shutDownDone) return;
+  shutDownDone = true;
+  if (LibraryChanged && !Preferences.rebuild) {
+    int answer = ShowMessage(
+        u"Library Database has been changed and not yet saved.  Save it now?",
+        u"Save Song Library", platform::kMbIconWarning | platform::kMbYesNo);
+    if (answer == platform::kIdYes) {
+      SaveLibrary();
+      LibraryChanged = false;
+    }
+  }
+  Preferences.viewOrder = ViewOrder;
+  SavePreferences();
+  FreeLibraryTables();
+  TitleFont.created = false;
+}

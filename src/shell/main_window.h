@@ -1,0 +1,66 @@
+#pragma once
+// The program's start-up, its main window with the three pages and the tab control, the fonts,
+// the Song List's name label, the message loop and the exit sequence.
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui_types.h"
+
+inline constexpr std::u16string_view kMainWindowTitle = u"Marrowtune";
+inline constexpr int kPageTemplate = 117;
+inline constexpr int kTabControlId = 1006;
+inline constexpr int kSongListNameLabel = 1016;
+// The widest the Song List's name may be drawn, in pixels.
+inline constexpr int kSongListNameWidth = 220;
+
+// The Playlists and Song List pages and the tab control (the Song Library page is the library
+// tree's LibraryPage); 0 while they do not exist.
+extern platform::WindowHandle PlaylistsPage;
+extern platform::WindowHandle SongListPage;
+extern platform::WindowHandle TabControl;
+
+// The page of tab 0, 1 or 2 (0 for another number or a page that does not exist).
+platform::WindowHandle PageOfTab(int tab);
+// The tab selected in the tab control (0 before it exists).
+int SelectedTab();
+
+// The two fonts of headings and small labels.
+struct ShellFont {
+  std::u16string_view face;
+  int height = 0;
+  int weight = 0;
+  int charSet = 0;
+  int pitchAndFamily = 0;
+  bool created = false;
+};
+extern ShellFont TitleFont;
+extern ShellFont NormalFont;
+
+struct StartOptions {
+  // Behave as if the Down key were held at start (the window program's option).
+  bool preferencesAtStart = false;
+};
+
+// The start-up sequence up to the message loop. False when the run ends at once: another run
+// came to the front, the main window could not be made, or the tables could not be had.
+bool StartUp(const StartOptions& options = {});
+// The message loop until Quit; returns the quit code.
+int RunMainMessageLoop();
+// StartUp, then the message loop. Returns the exit code (0 when start-up ended early).
+int RunMarrowtune(const StartOptions& options = {});
+
+// The main window's procedure: commands, tab changes, keys, activation, close.
+bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
+
+// The Song List's file name ("Untitled" without a file), kept and shown in label 1016.
+void SetSongListName(std::u16string_view name);
+const std::u16string& SongListName();
+// Shows the end of `name` in label 1016, cut from the front to fit 220 pixels.
+void ShowSongListName(std::u16string_view name);
+// The part of `name` ShowSongListName shows.
+std::u16string FittedSongListName(std::u16string_view name);
+
+// The exit sequence: the save question for a changed library, `viewOrder` stored, the
+// preferences saved, the tables freed. Runs once per run.
+void ShutDown();

@@ -1,0 +1,280 @@
+#include "shell/menus.h"
+
+#include <array>
+#include <string_view>
+
+#include "library/tables.h"
+#include "platform/message_box.h"
+#include "platform/ui_model.h"
+#include "platform/ui_tree_view.h"
+#include "resources/program_resources.h"
+#include "shell/commands.h"
+#include "shell/later_steps.h"
+#include "shell/main_window.h"
+#include "shell/preferences.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+#include "views/library_tree.h"
+
+platform::MenuHandle FileMenu = 0;
+platform::MenuHandle ToolsMenu = 0;
+platform::MenuHandle ViewOrderMenu = 0;
+
+namespace {
+
+using platform::WindowHandle;
+
+constexpr int kCommandMapNetwork = 40043;
+constexpr int kCommandPlaySelection = 40022;
+
+struct PlayerItem {
+  int command;
+  int32_t playlistType;
+};
+constexpr std::array<PlayerItem, 7> kPlayerItems = {{
+    {40052, 0}, {40054, 1}, {40053, 2}, {40055, 3}, {40057, 4}, {40058, 5}, {40060, 6}}};
+
+// One row of the per-tab menu state: the item's label on each tab (empty: left as it is) and
+// whether it is enabled there.
+struct MenuStateRow {
+  int command;
+  std::array<std::u16string_view, kTabCount> label;
+  std::array<bool, kTabCount> enabled;
+};
+constexpr std::array<MenuStateRow, 10> kMenuStates = {{
+    {40020, {u"Save Selected to Playlist", u"Save As...", u"Save As..."}, {true, false, true}},
+    {40023, {}, {false, false, true}},
+    {40018, {}, {true, true, true}},
+    {40019, {}, {true, true, true}},
+    {40033, {u"Edit Song File Tags", u"View Playlist Contents", u""}, {true, true, false}},
+    {40042, {}, {true, false, false}},
+    {40035, {}, {true, true, false}},
+    {40036, {}, {true, true, true}},
+    {40037,
+     {u"Copy All Songs to Song List", u"Select/Deselect All", u"Select/Deselect All"},
+     {true, true, true}},
+    {40038, {}, {false, true, false}},
+}};
+
+bool IsTab(int tab) { return tab >= 0 && tab < kTabCount; }
+
+// The item lives in one of the bar's menus; setting it in each is harmless for the others.
+void EnableItem(int command, bool enabled) {
+  platform::EnableMenuItem(FileMenu, command, enabled) ||
+      platform::EnableMenuItem(ToolsMenu, command, enabled);
+}
+
+void SetItemLabel(int command, std::u16string_view label) {
+  platform::SetMenuItemText(FileMenu, command, label) ||
+      platform::SetMenuItemText(ToolsMenu, command, label);
+}
+
+bool IsSongImage(int image) { return image == kImageSong || image == kImageSongMarked; }
+
+template <class Record>
+bool InTable(const Table<Record>& table, int32_t index) {
+  return index >= 0 && index < table.count;
+}
+
+// Appends the songs below `item`, `level` being the depth of its children below the selected
+// item; at the eighth level only songs count.
+void CollectSongsBelow(WindowHandle tree, TreeItemHandle item, int level, int checkImage) {
+  constexpr int kDeepestLevel = 8;
+  for (TreeItemHandle child = platform::TreeFirstChild(tree, item); child != 0;
+       child = platform::TreeNextSibling(tree, child)) {
+    if (IsSongImage(platform::TreeItemImage(tree, child))) {
+      int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, child));
+      if (!InTable(SongTable, song)) continue;
+      SelectSong(song);
+      AppendSongListRow(song, checkImage);
+    } else if (level < kDeepestLevel) {
+      CollectSongsBelow(tree, child, level + 1, checkImage);
+    }
+  }
+}
+
+int SelectRecordOfItem(int image, int32_t index) {
+  switch (image) {
+    case kImageArtist:
+    case kImageArtistMarked:
+      if (InTable(ArtistTable, index)) SelectArtist(index);
+      return kSelectedArtist;
+    case kImageAlbum:
+    case kImageAlbumMarked:
+      if (InTable(AlbumTable, index)) {
+        SelectAlbum(index);  // and its title
+        SelectArtist(AlbumTable[index].ArtistIndex);
+      }
+      return kSelectedAlbum;
+    case kImageSong:
+    case kImageSongMarked:
+      if (InTable(SongTable, index)) SelectSong(index);
+      return kSelectedSong;
+    case kImageGenre:
+    case kImageGenreMarked:
+      if (InTable(GenreTable, index)) SelectGenre(index);
+      return kSelectedGenre;
+    default:
+      return kSelectedOther;
+  }
+}
+
+}  // namespace
+
+std::u16string RepeatMenuLabel() {
+  if (!Preferences.repeat) return u"Repeat";
+  return u"Repeat " + DecimalText(Preferences.repeatCount) + u"X";
+}
+
+int ToolbarBitmapOfTab(int tab) {
+  switch (tab) {
+    case kTabPlaylists:
+      return kBitmapToolbarPlaylists;
+    case kTabSongList:
+      return kBitmapToolbarSongList;
+    default:
+      return kBitmapToolbarLibrary;
+  }
+}
+
+bool CreateMenuBar(WindowHandle owner, int bitmap) {
+  FileMenu = ToolsMenu = ViewOrderMenu = 0;
+  if (!platform::CreateMenuBar(owner, kMenuBarResource, bitmap)) {
+    ReportError(u"SHCreateMenuBar Failed", 1017);
+    return false;
+  }
+  FileMenu = platform::MenuBarSubMenu(kFileMenuButton);
+  ToolsMenu = platform::MenuBarSubMenu(kToolsMenuButton);
+  ViewOrderMenu = platform::MenuBarSubMenu(kViewOrderMenuButton);
+  platform::SetToolbarTooltips(ToolbarTooltips(bitmap));
+  return true;
+}
+
+void DestroyMenuBar() {
+  platform::DestroyMenuBar();
+  FileMenu = ToolsMenu = ViewOrderMenu = 0;
+}
+
+void UpdateMenus(int tab) {
+  if (!IsTab(tab)) return;
+  size_t column = static_cast<size_t>(tab);
+  SetItemLabel(kCommandRepeat, RepeatMenuLabel());
+  for (const MenuStateRow& row : kMenuStates) {
+    if (!row.label[column].empty()) SetItemLabel(row.command, row.label[column]);
+    EnableItem(row.command, row.enabled[column]);
+  }
+  for (const PlayerItem& item : kPlayerItems) EnableItem(item.command, true);
+  platform::EnableMenuBarButton(kViewOrderMenuButton, tab == kTabSongLibrary);
+  if (tab == kTabSongLibrary) CheckViewOrderMenuItem(ViewOrder);
+  platform::SetCurrentPage(PageOfTab(tab));
+
+  platform::CheckMenuItem(ToolsMenu, kCommandRepeat, Preferences.repeat);
+  platform::CheckMenuItem(ToolsMenu, kCommandShuffle, Preferences.shuffle);
+  CheckPlayerMenuItem(Preferences.playlistType);
+  EnableItem(kCommandMapNetwork, IsPocketPC);
+}
+
+void ShowTab(int tab) {
+  if (!IsTab(tab)) return;
+  DestroyMenuBar();
+  CreateMenuBar(platform::MainWindow(), ToolbarBitmapOfTab(tab));
+  for (int other = 0; other < kTabCount; ++other) {
+    if (other != tab && PageOfTab(other) != 0) platform::ShowWindow(PageOfTab(other), false);
+  }
+  if (PageOfTab(tab) != 0) platform::ShowWindow(PageOfTab(tab), true);
+  UpdateMenus(tab);
+}
+
+void SwitchToTab(int tab) {
+  ShowTab(tab);
+  if (TabControl != 0) platform::SetCurrentTab(TabControl, tab);
+}
+
+int32_t PlaylistTypeOfCommand(int command) {
+  for (const PlayerItem& item : kPlayerItems) {
+    if (item.command == command) return item.playlistType;
+  }
+  return -1;
+}
+
+int PlayerCommand(int32_t playlistType) {
+  for (const PlayerItem& item : kPlayerItems) {
+    if (item.playlistType == playlistType) return item.command;
+  }
+  return 0;
+}
+
+void CheckPlayerMenuItem(int32_t playlistType) {
+  for (const PlayerItem& item : kPlayerItems) {
+    platform::CheckMenuItem(FileMenu, item.command, item.playlistType == playlistType);
+  }
+}
+
+void CheckViewOrderMenuItem(int32_t view) {
+  for (int32_t each = 0; each < kViewOrderCount; ++each) {
+    platform::CheckMenuItem(ViewOrderMenu, ViewOrderCommand(each), each == view);
+  }
+}
+
+int HandleActionKey(int key) {
+  WindowHandle tree = LibraryTreeView();
+  TreeItemHandle item = platform::TreeSelection(tree);
+  if (item == 0) {
+    item = platform::TreeFirstRoot(tree);
+    if (item == 0) return 0;
+    platform::TreeSelectItem(tree, item, platform::kTvcByKeyboard);
+  }
+  auto selectIf = [tree](TreeItemHandle next) {
+    if (next == 0) return 0;
+    platform::TreeSelectItem(tree, next, platform::kTvcByKeyboard);
+    return 1;
+  };
+  switch (key) {
+    case platform::kKeyReturn: {
+      platform::Message play;
+      play.kind = platform::MessageKind::Command;
+      play.id = kCommandPlaySelection;
+      platform::SendWindowMessage(platform::MainWindow(), play);
+      return 1;
+    }
+    case platform::kKeyPrior:
+    case platform::kKeyUp:
+    case platform::kKeyNumpad8:
+      return selectIf(platform::TreePreviousVisible(tree, item));
+    case platform::kKeyNext:
+    case platform::kKeyDown:
+    case platform::kKeyNumpad2:
+      return selectIf(platform::TreeNextVisible(tree, item));
+    case platform::kKeyLeft:
+    case platform::kKeyNumpad4:
+      platform::TreeExpand(tree, item, platform::kTreeCollapse);
+      return 1;
+    case platform::kKeyRight:
+    case platform::kKeyNumpad6:
+      platform::TreeExpand(tree, item, platform::kTreeExpand);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int CollectTreeSelection(int checkImage, bool collect) {
+  WindowHandle tree = LibraryTreeView();
+  TreeItemHandle item = platform::TreeSelection(tree);
+  if (item == 0) {
+    ShowMessage(u"No items were selected!", u"Warning", platform::kMbIconInformation);
+    return 1;
+  }
+  int image = platform::TreeItemImage(tree, item);
+  int32_t index = NodeRecordIndex(platform::TreeItemParam(tree, item));
+  if (!collect) return SelectRecordOfItem(image, index);
+  if (IsSongImage(image)) {
+    if (InTable(SongTable, index)) {
+      SelectSong(index);
+      AppendSongListRow(index, checkImage);
+    }
+  } else {
+    CollectSongsBelow(tree, item, 1, checkImage);
+  }
+  return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The menu bar with its toolbar, the menus' per-tab state, tab switching, the Action button
+// and cursor keys on the Song Library tab, and the walk over the tree's selected item.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui_menu.h"
+#include "platform/ui_types.h"
+
+// The tabs of the main window.
+inline constexpr int kTabSongLibrary = 0;
+inline constexpr int kTabPlaylists = 1;
+inline constexpr int kTabSongList = 2;
+inline constexpr int kTabCount = 3;
+
+inline constexpr int kMenuBarResource = 102;
+// The menu-bar buttons that open the File, Tools and view-order menus.
+inline constexpr int kFileMenuButton = 40001;
+inline constexpr int kToolsMenuButton = 40009;
+inline constexpr int kViewOrderMenuButton = 40039;
+
+// The menus of the current menu bar (0 while there is none); fetched anew by CreateMenuBar.
+extern platform::MenuHandle FileMenu;
+extern platform::MenuHandle ToolsMenu;
+extern platform::MenuHandle ViewOrderMenu;
+
+// The toolbar bitmap of a tab: 114 Song Library, 116 Playlists, 115 Song List.
+int ToolbarBitmapOfTab(int tab);
+
+// Creates the menu bar of `owner` with the toolbar bitmap, fetches the three menus and sets the
+// tab's tooltips. False (error 1017 shown) when it could not be made; the program goes on
+// without a menu bar.
+bool CreateMenuBar(platform::WindowHandle owner, int bitmap);
+// Destroys the menu bar; its menus are gone with it.
+void DestroyMenuBar();
+
+// Labels, checks and enabled states of the menus for `tab`, and that tab's page made the
+// current page.
+void UpdateMenus(int tab);
+
+// The tab shown: the menu bar re-created with the tab's bitmap, the tab's page shown, the
+// menus set for the tab. The tab control itself is not touched (the user chose the tab there).
+void ShowTab(int tab);
+// As ShowTab, and the tab control's selection moved to `tab` (commands that change tabs).
+void SwitchToTab(int tab);
+
+// "Repeat", or "Repeat <n>X" with `repeatCount` while `repeat` is on.
+std::u16string RepeatMenuLabel();
+
+// The Player menu items and their `playlistType` values; -1 / 0 for anything else.
+int32_t PlaylistTypeOfCommand(int command);
+int PlayerCommand(int32_t playlistType);
+// Exactly the Player item of `playlistType` checked.
+void CheckPlayerMenuItem(int32_t playlistType);
+// Exactly the view-order item of `view` checked.
+void CheckViewOrderMenuItem(int32_t view);
+
+// A key on the Song Library tab with `useAction` on: 1 when the key moved through the tree or
+// played the selection, 0 when it is left to others.
+int HandleActionKey(int key);
+
+// Kinds reported by CollectTreeSelection without collecting.
+inline constexpr int kSelectedArtist = 1;
+inline constexpr int kSelectedAlbum = 2;
+inline constexpr int kSelectedSong = 3;
+inline constexpr int kSelectedGenre = 4;
+inline constexpr int kSelectedOther = 5;
+
+// The check images a collected Song List row gets.
+inline constexpr int kCheckImageNormal = 0;
+inline constexpr int kCheckImageTemporary = 3;
+
+// The tree's selected item. With `collect`: appends every song under it (at most eight levels
+// down) to the Song List with `checkImage`; 0, or 1 when nothing is selected. Without: selects
+// the item's record in its table and returns its kind (kSelected*; 1 when nothing is selected).
+int CollectTreeSelection(int checkImage, bool collect);
