@@ -37,7 +37,8 @@ bool FileWindow::View(uint64_t offset, size_t count, std::span<const uint8_t>& b
   const bool inside = offset >= start_ && offset - start_ + wanted <= length_;
   if (!inside && file_ != nullptr) {
     // Move the window: one read of as much as it holds, so that what follows is in memory.
-    if (!file_->Seek(static_cast<int64_t>(offset), platform::SeekOrigin::Begin)) {
+    if (file_->Position() != offset &&
+        !file_->Seek(static_cast<int64_t>(offset), platform::SeekOrigin::Begin)) {
       failure_ = Failure::Seek;
       length_ = 0;
       return false;

@@ -1,0 +1,212 @@
+// The MP3 reader on hand-built tags: layouts no tagger writes, broken input, read failures.
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scan/mp3_tags.h"
+#include "scan/tags_test_support.h"
+
+namespace {
+
+using namespace std::string_literals;
+using tags_test::Be32;
+using tags_test::ReadBytes;
+
+class Mp3TagsTest : public tags_test::TagReaderTest {};
+
+// ID3v2 header: "ID3", major version, revision, flags, 28-bit syncsafe size.
+std::string Id3v2Header(uint8_t major, uint8_t flags, uint32_t size) {
+  return std::string("ID3") + char(major) + '\0' + char(flags) + char((size >> 21) & 0x7F) +
+         char((size >> 14) & 0x7F) + char((size >> 7) & 0x7F) + char(size & 0x7F);
+}
+
+std::string Id3v2(uint8_t major, uint8_t flags, const std::string& frames) {
+  return Id3v2Header(major, flags, static_cast<uint32_t>(frames.size())) + frames;
+}
+
+// ID3v2.3 frame: identifier, 32-bit size, two flag bytes (status, format), body.
+std::string Frame(std::string_view id, const std::string& body, uint8_t format = 0) {
+  return std::string(id) + Be32(static_cast<uint32_t>(body.size())) + '\0' + char(format) + body;
+}
+
+// Body of a text frame of encoding 0.
+std::string Text(std::string_view text) { return '\0' + std::string(text); }
+
+// ID3v1: "TAG", title, artist, album (30 bytes each), year, comment (28), zero, track, genre.
+std::string Id3v1(std::string_view title, std::string_view artist, std::string_view album,
+                  uint8_t track, uint8_t genre) {
+  auto field = [](std::string_view s) { return std::string(s).append(30 - s.size(), '\0'); };
+  return "TAG" + field(title) + field(artist) + field(album) + "1999" + std::string(28, '\0') +
+         '\0' + char(track) + char(genre);
+}
+
+// Stands for the MPEG audio after the tag.
+std::string Audio(size_t n = 1200) { return std::string(n, '\x55'); }
+
+struct GenreCase {
+  const char16_t* text;
+  const char* genre;
+};
+
+TEST_F(Mp3TagsTest, GenreTextsGiveNumbersOrNames) {
+  const GenreCase cases[] = {
+      {u"(17)", "Rock"},
+      {u"(17)Rock", "Rock"},
+      {u"Rock", "Rock"},
+      {u"rock", "Rock"},  // genre names match without regard to case
+      {u"17", "Rock"},    // ID3v2.4: digits alone are a genre number
+      {u"(1)", "Classic Rock"},
+      {u"(147)", "Synthpop"},
+      {u"(200)", "Genre ID:200"},
+      {u"(RX)", "(RX)"},  // not a number: the text is the name
+      {u"(Live) Set", "(Live) Set"},
+  };
+  for (const GenreCase& c : cases) {
+    const int32_t index = Id3GenreIndex(c.text);
+    ASSERT_GE(index, 0) << c.genre;
+    EXPECT_EQ(test::Printable(GenreTable[index].Name), c.genre);
+  }
+  EXPECT_EQ(Id3GenreIndex(u"(200)"), Id3GenreIndex(u"(200)"));  // appended once
+  EXPECT_EQ(Id3GenreIndex(u""), -1);
+}
+
+TEST_F(Mp3TagsTest, TextEncodingsAreDecodedByTheirOwnRules) {
+  const std::string le = "\xFF\xFE" "A\0\x06\x04"s;      // BOM FF FE, "A", U+0406
+  const std::string be = "\xFE\xFF" "\0A\x04\x06"s;      // BOM FE FF
+  EXPECT_EQ(DecodeId3Text(1, {reinterpret_cast<const uint8_t*>(le.data()), le.size()}),
+            u"A\u0406");
+  EXPECT_EQ(DecodeId3Text(1, {reinterpret_cast<const uint8_t*>(be.data()), be.size()}),
+            u"A\u0406");
+  const std::string be2 = "\0A\x04\x06"s;  // encoding 2: no BOM
+  EXPECT_EQ(DecodeId3Text(2, {reinterpret_cast<const uint8_t*>(be2.data()), be2.size()}),
+            u"A\u0406");
+  const std::string multi = "One\0Two"s;  // of several values the first
+  EXPECT_EQ(DecodeId3Text(3, {reinterpret_cast<const uint8_t*>(multi.data()), multi.size()}),
+            u"One");
+  const std::string latin = "caf\xE9";  // not UTF-8: Windows-1252
+  EXPECT_EQ(DecodeId3Text(0, {reinterpret_cast<const uint8_t*>(latin.data()), latin.size()}),
+            u"caf\u00E9");
+  EXPECT_FALSE(DecodeId3Text(4, {}).has_value());
+}
+
+struct LayoutCase {
+  const char* what;
+  std::string bytes;
+  const char* title;
+  const char* artist;
+  const char* genre;
+  int track;
+};
+
+TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
+  const std::string fourFrames = Frame("TIT2", Text("T")) + Frame("TPE1", Text("A")) +
+                                 Frame("TALB", Text("B")) + Frame("TCON", Text("(8)"));
+  std::mt19937 random(7);
+  std::string garbage(2048, '\0');
+  for (char& c : garbage) c = static_cast<char>(random());
+  garbage[0] = 'X';  // not "ID3"
+
+  const LayoutCase cases[] = {
+      {"size bytes 0,1,0,0 are 16384: a title past 9000 bytes of another frame is found",
+       Id3v2Header(3, 0, 16384) + Frame("PRIV", std::string(9000, 'p')) +
+           Frame("TIT2", Text("Deep")) + std::string(16384 - 9010 - 15, '\0') + Audio(),
+       "Deep", "Unknown", "  None", -1},
+      {"a tag size of 256 MB in a 2 KB file is cut at the file's end",
+       Id3v2Header(3, 0, 0x0FFFFFFF) + fourFrames + Audio(2000), "T", "A", "Jazz", -1},
+      {"a frame larger than the tag is cut at the tag's end",
+       Id3v2Header(3, 0, 20) + "TIT2" + Be32(0x7FFFFFFF) + "\0\0\0Cut\0"s + "tail" + Audio(),
+       "Cut", "Unknown", "  None", -1},
+      {"a tag that ends inside a frame header",
+       Id3v2Header(3, 0, 1000) + "TIT2\0\0"s, "f", "Unknown", "  None", -1},
+      {"garbage bytes give the defaults", garbage, "f", "Unknown", "  None", -1},
+      {"garbage after an ID3v2 header", Id3v2Header(3, 0, 2000) + garbage.substr(0, 2000), "f",
+       "Unknown", "  None", -1},
+      {"an ID3v2 tag of version 5 is not read; ID3v1 is",
+       Id3v2(5, 0, fourFrames) + Audio() + Id3v1("V1", "One", "Al", 2, 13), "V1", "One", "Pop",
+       2},
+      {"a compressed frame is skipped, an encrypted one too",
+       Id3v2(3, 0, Frame("TIT2", "xxxx", 0x80) + Frame("TPE1", "xxxx", 0x40) +
+                       Frame("TRCK", Text("4"))) +
+           Audio(),
+       "f", "Unknown", "  None", 4},
+      {"an extended header larger than the tag leaves nothing to read",
+       Id3v2(4, 0x40, "\x7F\x7F\x7F\x7F"s + fourFrames) + Audio(), "f",
+       "Unknown", "  None", -1},
+      {"an ID3v2.3 extended header is skipped",
+       Id3v2(3, 0x40, Be32(6) + std::string(6, '\0') + fourFrames) + Audio(), "T", "A", "Jazz",
+       -1},
+      {"ID3v2.4 frame flags: unsynchronised, with a data length indicator",
+       Id3v2(4, 0, "TIT2\0\0\0\x0C\0\x03"s + "\0\0\0\x08"s +  // size 12, flags, length
+                       "\x01\xFF\x00\xFE" "O\0K\0"s +       // FF FE unsynchronised
+                       Frame("TPE1", Text("A"))) +
+           Audio(),
+       "OK", "A", "  None", -1},
+      {"an empty genre text leaves the genre to ID3v1",
+       Id3v2(3, 0, Frame("TCON", Text("")) + Frame("TIT2", Text("T"))) + Audio() +
+           Id3v1("", "", "", 40, 17),
+       "T", "", "Rock", -1},
+      {"an ID3v2.2 tag marked compressed is not read",
+       Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(), "f", "Unknown", "  None", -1},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageLog();
+    const tags_test::ReadResult r = ReadBytes(ReadMp3Tags, c.bytes, u"\\f.mp3");
+    EXPECT_TRUE(r.yielded);
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.artist, c.artist);
+    EXPECT_EQ(r.genre, c.genre);
+    EXPECT_EQ(r.song.trackNumber, c.track);
+    EXPECT_TRUE(platform::MessageLog().empty());
+  }
+}
+
+TEST_F(Mp3TagsTest, LongTextsAreCutAtTheFieldWidthNotInsideACharacter) {
+  std::string title;
+  for (int i = 0; i < 200; ++i) title += "\xF0\x9F\x8E\xB5";  // U+1F3B5, a surrogate pair
+  const tags_test::ReadResult r =
+      ReadBytes(ReadMp3Tags, Id3v2(4, 0, Frame("TIT2", '\x03' + title)) + Audio(), u"\\f.mp3");
+  EXPECT_EQ(r.song.title.size(), 126u);  // 63 pairs: 127 units would split the 64th
+  EXPECT_EQ(r.song.title[124], u'\xD83C');
+}
+
+TEST_F(Mp3TagsTest, ReadFailuresAreReportedWithTheirCodesAndYieldNoSong) {
+  // Larger than the first read, so the tag's end and the ID3v1 tag need reads of their own.
+  const std::string longTag =
+      Id3v2(3, 0, Frame("PRIV", std::string(9000, 'p')) + Frame("TIT2", Text("T"))) + Audio();
+  const std::string v1Only = Audio(10000) + Id3v1("T", "A", "B", 1, 2);
+  struct Case {
+    const char* what;
+    const std::string& bytes;
+    platform::FileOperation operation;
+    uint32_t error;
+    uint32_t skip;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the first read", v1Only, platform::FileOperation::Read, platform::kErrorReadFault, 0,
+       "Error 2001: Error Reading MP3 File Header!"},
+      {"the file's size", v1Only, platform::FileOperation::Size, platform::kErrorReadFault, 0,
+       "Error 2001: Error Reading MP3 File Header!"},
+      {"the tag body", longTag, platform::FileOperation::Read, platform::kErrorReadFault, 1,
+       "Error 2001: Error Reading MP3 File!"},
+      {"the move to the ID3v1 tag", v1Only, platform::FileOperation::Seek,
+       platform::kErrorAccessDenied, 0, "Error 1055: Error Reading f.mp3\r\nAccess is denied."},
+      {"the ID3v1 read", v1Only, platform::FileOperation::Read, platform::kErrorReadFault, 1,
+       "Error 1255: Error Reading f.mp3\r\nThe system cannot read from the specified device."},
+  };
+  Preferences.showWarnings = false;  // errors are shown whatever the preference
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageLog();
+    test::WriteDeviceFile(u"\\Music\\f.mp3", c.bytes);
+    platform::InjectFileFault(c.operation, c.error, c.skip);
+    const tags_test::ReadResult r = tags_test::ReadDeviceSong(ReadMp3Tags, u"\\Music\\f.mp3");
+    platform::ClearFileFaults();
+    EXPECT_FALSE(r.yielded);
+    EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{c.message});
+  }
+}
+
+}  // namespace
