@@ -376,6 +376,7 @@ void LoadSongLibrary(bool forceRebuild) {
     if (!closed) {
       ReportError(u"Error Closing file!", 1046);
       SetSongListRedraw(true);
+      platform::SetArrowCursor();
       return;
     }
   } else {
@@ -386,6 +387,7 @@ void LoadSongLibrary(bool forceRebuild) {
                         u"Warning");
   }
   SetSongListRedraw(true);
+  platform::SetArrowCursor();
 }
 
 void RunScan(ScanKind kind) {

@@ -1,0 +1,336 @@
+// Loading and rebuilding the library through the headless backend: real song files and library
+// files in a temporary device root, taps scheduled for the stop check, questions answered by
+// script.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/load_sequence.h"
+#include "library/tables.h"
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "platform/ui_headless.h"
+#include "platform/ui_model.h"
+#include "resources/program_resources.h"
+#include "shell/preferences.h"
+#include "support/support.h"
+#include "views/library_tree.h"
+
+namespace {
+
+constexpr char16_t kLibraryFile[] = u"\\My Documents\\Marrowtune.tsv";
+
+// A library file of `songs` MP3 songs (paths \Music\<n>.mp3).
+std::string LibraryFileText(int songs, int announced = -1) {
+  if (announced < 0) announced = songs;
+  std::string text = "V\t1.0\t1.94\r\nT\t" + std::to_string(announced) + "\t" +
+                     std::to_string(announced) + "\t0\t0\r\n";
+  for (int i = 0; i < songs; ++i) {
+    text += "S\tFile Artist\tFile Album\tSong " + std::to_string(i) +
+            "\t2048\t0\t0\tmp3\t1\t-1\tRock\t\\Music\\" + std::to_string(i) + ".mp3\r\n";
+  }
+  return text;
+}
+
+class LoadSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ResetUiModel();
+    InstallProgramResources();
+    ResetProgramLocations();
+    ResetPreferences();
+    ASSERT_TRUE(ResetAllTables());
+    AppliedSortKey = -1;
+    SongSortKey = Preferences.sortByDate;
+    LibraryChanged = false;
+    StopFlag = false;
+    platform::ClearMessageLog();
+    platform::ClearScriptedAnswers();
+    test::MakeDeviceFolder(u"\\My Documents");
+  }
+  void TearDown() override {
+    DestroyScanDialogs();
+    platform::InstallMessageBackend(nullptr);
+    platform::ResetUiModel();
+  }
+
+  // Three real songs of the three formats, found in this order.
+  static void PutThreeSongs() {
+    test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\a.mp3");
+    test::CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\b.ogg");
+    test::CopyFixture("wma/ffmpeg_tags.wma", u"\\Music\\c.wma");
+  }
+
+  static std::vector<std::string> SongPaths() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < SongTable.count; ++i) paths.push_back(test::Printable(SongTable[i].Path));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  }
+
+  static void ExpectCountersMatchTable() {
+    EXPECT_EQ(Mp3Count + WmaCount + OggCount, SongTable.count - RemovedCount);
+  }
+
+  static void ExpectDialogsGone() {
+    EXPECT_EQ(SearchDialog, 0u);
+    EXPECT_EQ(ProgressDialog, 0u);
+    EXPECT_EQ(platform::CurrentCursor(), platform::Cursor::Arrow);
+  }
+
+  test::TempDevice device;
+};
+
+TEST_F(LoadSequenceTest, RebuildCountsThenReadsEveryFormat) {
+  PutThreeSongs();
+  test::WriteDeviceFile(u"\\Music\\notes.txt", "not a song");
+  BuildPlaylistIndex();
+  ASSERT_NE(SearchDialog, 0u);
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\a.mp3", "\\Music\\b.ogg",
+                                                   "\\Music\\c.wma"}));
+  EXPECT_EQ(Mp3Count, 1);
+  EXPECT_EQ(OggCount, 1);
+  EXPECT_EQ(WmaCount, 1);
+  EXPECT_EQ(SongTable.capacity, 3);  // sized by the counting pass
+  EXPECT_TRUE(LibraryChanged);
+  EXPECT_EQ(platform::DialogsOpened(), (std::vector<int>{119, 116}));
+  ExpectDialogsGone();
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  // `rebuild` is on: the scan does not write the library file.
+  EXPECT_FALSE(test::DeviceFileExists(kLibraryFile));
+}
+
+TEST_F(LoadSequenceTest, RebuildWithRebuildOffSavesTheLibrary) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  RunScan(ScanKind::Library);
+  ASSERT_TRUE(test::DeviceFileExists(kLibraryFile));
+  EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
+  EXPECT_FALSE(LibraryChanged);
+}
+
+// Reads the dialogs' controls while the stop question is up.
+class DialogSnapshot : public platform::MessageBackend {
+ public:
+  int ShowMessageBox(std::u16string_view text, std::u16string_view caption, uint32_t) override {
+    questions.push_back(test::Printable(caption) + ": " + test::Printable(text));
+    auto item = [](platform::WindowHandle dialog, int id) {
+      return dialog == 0 ? std::string("-") : test::Printable(platform::ItemText(dialog, id));
+    };
+    search.push_back(item(SearchDialog, 1030) + " | " + item(SearchDialog, 1116));
+    progress.push_back(item(ProgressDialog, 1011) + " | " + item(ProgressDialog, 1009) + " | " +
+                       item(ProgressDialog, 1055));
+    if (ProgressDialog != 0) {
+      platform::WindowHandle bar = platform::DialogItem(ProgressDialog, 1010);
+      barHigh = platform::FindWindow(bar)->high;
+      barPosition = platform::ProgressPosition(bar);
+    }
+    return answer;
+  }
+  int answer = platform::kIdNo;
+  std::vector<std::string> questions, search, progress;
+  int32_t barHigh = -1;
+  int32_t barPosition = -1;
+};
+
+TEST_F(LoadSequenceTest, DialogsShowTheCountsAndTheFileBeingRead) {
+  PutThreeSongs();
+  auto owned = std::make_unique<DialogSnapshot>();
+  DialogSnapshot* snapshot = owned.get();
+  platform::InstallMessageBackend(std::move(owned));
+  BuildPlaylistIndex();
+  // Polls while counting: 1 \Music, 2 to 4 its files, 5 \My Documents; then again.
+  platform::ScheduleTap(4);  // counting: before the third file
+  platform::ScheduleTap(8);  // reading: before the second file
+  RunScan(ScanKind::Library);
+  ASSERT_EQ(snapshot->questions.size(), 2u);
+  EXPECT_EQ(snapshot->questions[0], "Build Library: Stop Building Library?");
+  EXPECT_EQ(snapshot->search[0], "Looking for Song Files | Found: 2");
+  EXPECT_EQ(snapshot->progress[1], "Building Library | 3 | \\Music\\a.mp3");
+  EXPECT_EQ(snapshot->barHigh, 3);
+  EXPECT_EQ(snapshot->barPosition, 0);
+  EXPECT_EQ(SongTable.count, 3);  // both answered No
+}
+
+TEST_F(LoadSequenceTest, StopDuringCountingLeavesAnEmptyLibrary) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  platform::ScheduleTap(2);
+  RunScan(ScanKind::Library);  // the stop question is answered with its default, Yes
+  EXPECT_TRUE(StopFlag);
+  EXPECT_EQ(SongTable.count, 0);
+  EXPECT_EQ(Mp3Count + WmaCount + OggCount, 0);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Build Library: Stop Building Library?"}));
+  EXPECT_FALSE(test::DeviceFileExists(kLibraryFile));  // nothing to save
+  ExpectDialogsGone();
+}
+
+TEST_F(LoadSequenceTest, StopDuringReadingKeepsAndSavesTheSongsReadSoFar) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  platform::ScheduleTap(8);  // 5 polls counting, then \Music, a.mp3, and before b.ogg
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\a.mp3"}));
+  ExpectCountersMatchTable();
+  EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t1\t1\t0\t0\r\n"), std::string::npos);
+  ExpectDialogsGone();
+}
+
+TEST_F(LoadSequenceTest, StopQuestionAnsweredNoGoesOn) {
+  PutThreeSongs();
+  platform::ScriptMessageAnswer(u"Stop Building Library?", platform::kIdNo);
+  platform::ScheduleTap(2);
+  RunScan(ScanKind::Library);
+  EXPECT_FALSE(StopFlag);
+  EXPECT_EQ(SongTable.count, 3);
+}
+
+TEST_F(LoadSequenceTest, StopDuringThePlaylistScan) {
+  test::WriteDeviceFile(u"\\a.m3u", "x");
+  test::WriteDeviceFile(u"\\b.m3u", "x");
+  platform::ScheduleTap(2);
+  BuildPlaylistIndex();
+  EXPECT_TRUE(StopFlag);
+  EXPECT_EQ(PlaylistIndexTable.count, 1);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Build Playlist Index: Stop Looking for Playlists?"}));
+  EXPECT_EQ(SearchDialog, 0u);
+}
+
+TEST_F(LoadSequenceTest, PlaylistScanStartsFromAnEmptyIndex) {
+  test::WriteDeviceFile(u"\\a.m3u", "x");
+  BuildPlaylistIndex();
+  BuildPlaylistIndex();
+  EXPECT_EQ(PlaylistIndexTable.count, 1);
+  EXPECT_NE(SearchDialog, 0u);  // stays up for the load that follows
+  DestroyScanDialogs();
+}
+
+TEST_F(LoadSequenceTest, RootThatCannotBeListedEndsTheScanWithoutATreeOrASave) {
+  Preferences.rebuild = false;
+  Preferences.defaultSourcePath = u"\\Gone\\";
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
+  EXPECT_FALSE(LibraryChanged);
+  EXPECT_EQ(test::ReadDeviceFile(kLibraryFile), LibraryFileText(2));
+  ExpectDialogsGone();
+}
+
+TEST_F(LoadSequenceTest, StartUpWithRebuildOnNeverOpensTheLibraryFile) {
+  PutThreeSongs();
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  BuildPlaylistIndex();
+  LoadSongLibrary(false);
+  EXPECT_EQ(SongTable.count, 3);
+  EXPECT_EQ(test::ReadDeviceFile(kLibraryFile), LibraryFileText(2));
+  EXPECT_EQ(platform::DialogsOpened(), (std::vector<int>{119, 116}));
+}
+
+TEST_F(LoadSequenceTest, ForcedRebuildIgnoresTheLibraryFile) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  LoadSongLibrary(true);
+  EXPECT_EQ(SongTable.count, 3);
+}
+
+TEST_F(LoadSequenceTest, StartUpReadsTheLibraryFile) {
+  Preferences.rebuild = false;
+  PutThreeSongs();  // not scanned: the file holds the library
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  BuildPlaylistIndex();
+  LoadSongLibrary(false);
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\0.mp3", "\\Music\\1.mp3"}));
+  EXPECT_FALSE(LibraryChanged);
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(platform::DialogsOpened(), (std::vector<int>{119, 116}));
+  ExpectDialogsGone();
+}
+
+TEST_F(LoadSequenceTest, MissingLibraryFileIsCreatedByARebuild) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  LoadSongLibrary(false);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Marrowtune: Library Database will be created."}));
+  EXPECT_EQ(SongTable.count, 3);
+  EXPECT_TRUE(test::DeviceFileExists(kLibraryFile));
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string text;
+};
+
+class CorruptLibraryTest : public LoadSequenceTest,
+                           public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptLibraryTest, CorruptFileGivesTheWarningAndARebuild) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  test::WriteDeviceFile(kLibraryFile, GetParam().text);
+  LoadSongLibrary(false);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{
+                "Warning: Library Database is corrupt or does not exist and will be rebuilt."}));
+  EXPECT_EQ(SongTable.count, 3);
+  EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
+  ExpectDialogsGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CorruptLibraryTest,
+    ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02garbage\r\n"},
+                      CorruptCase{"zero_total", LibraryFileText(0)},
+                      CorruptCase{"bad_song_line", LibraryFileText(1, 2) + "X\tnot a song\r\n"},
+                      CorruptCase{"sum_mismatch", "V\t1.0\t1.94\r\nT\t2\t1\t0\t0\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LoadSequenceTest, LockedLibraryFileCountsAsMissing) {
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  platform::File lock = platform::CreateFile(kLibraryFile, platform::Access::Read,
+                                             platform::Share::None,
+                                             platform::Disposition::OpenExisting);
+  ASSERT_TRUE(lock.IsOpen());
+  LoadSongLibrary(false);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Marrowtune: Library Database will be created."}));
+}
+
+class StoppedReadTest : public LoadSequenceTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedReadTest, TapDuringTheReadOf500Songs) {
+  bool stop = GetParam();
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(500));
+  platform::ScriptMessageAnswer(u"Stop Building Library?", stop ? platform::kIdYes : platform::kIdNo);
+  platform::ScheduleTap(101);  // before the 101st song line
+  LoadSongLibrary(false);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Build Library: Stop Building Library?"}));
+  EXPECT_EQ(SongTable.count, stop ? 100 : 500);
+  ExpectCountersMatchTable();
+  EXPECT_FALSE(LibraryChanged);
+  ExpectDialogsGone();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StoppedReadTest, ::testing::Bool());
+
+TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters) {
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2, 5));
+  LoadSongLibrary(false);
+  EXPECT_EQ(SongTable.count, 2);
+  ExpectCountersMatchTable();
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// The folder walk on real folders in a temporary device root. The playlist scan makes the walk's
+// order visible: every playlist file found lands in PlaylistIndexTable in the order met.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/tables.h"
+#include "platform/message_box.h"
+#include "platform/network_share.h"
+#include "platform/registry.h"
+#include "scan/device_scan.h"
+#include "shell/preferences.h"
+#include "support/support.h"
+
+namespace {
+
+class DeviceScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProgramLocations();
+    ResetPreferences();
+    ASSERT_TRUE(ResetAllTables());
+    platform::ClearMessageLog();
+  }
+
+  // The paths of the playlist index, in order, as UTF-8.
+  static std::vector<std::string> IndexedPaths() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {
+      paths.push_back(test::Printable(PlaylistIndexTable[i].Path));
+    }
+    return paths;
+  }
+
+  static std::vector<std::string> WalkPlaylists() {
+    EXPECT_EQ(WalkFolders(ScanKind::Playlists, false), WalkResult::Completed);
+    return IndexedPaths();
+  }
+
+  test::TempDevice device;
+};
+
+TEST_F(DeviceScanTest, WalksDepthFirstInListingOrder) {
+  test::WriteDeviceFile(u"\\a.m3u", "x");
+  test::WriteDeviceFile(u"\\B\\c.m3u", "x");
+  test::WriteDeviceFile(u"\\B\\D\\e.m3u", "x");
+  test::WriteDeviceFile(u"\\B\\f.m3u", "x");
+  test::WriteDeviceFile(u"\\g.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\a.m3u", "\\B\\c.m3u", "\\B\\D\\e.m3u",
+                                                       "\\B\\f.m3u", "\\g.m3u"}));
+}
+
+TEST_F(DeviceScanTest, FindsFilesSevenFoldersDeepButNotEight) {
+  test::WriteDeviceFile(u"\\A\\B\\C\\D\\E\\F\\G\\seven.m3u", "x");
+  test::WriteDeviceFile(u"\\A\\B\\C\\D\\E\\F\\G\\H\\eight.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\A\\B\\C\\D\\E\\F\\G\\seven.m3u"}));
+}
+
+TEST_F(DeviceScanTest, DepthCountsFromTheScanRoot) {
+  Preferences.defaultPlaylistPath = u"\\A\\";
+  test::WriteDeviceFile(u"\\A\\B\\C\\D\\E\\F\\G\\H\\eight.m3u", "x");
+  test::WriteDeviceFile(u"\\A\\B\\C\\D\\E\\F\\G\\H\\I\\nine.m3u", "x");
+  test::WriteDeviceFile(u"\\outside.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\A\\B\\C\\D\\E\\F\\G\\H\\eight.m3u"}));
+}
+
+TEST_F(DeviceScanTest, RootWithoutClosingBackslashStillJoinsNames) {
+  Preferences.defaultPlaylistPath = u"\\Music";
+  test::WriteDeviceFile(u"\\Music\\list.m3u", "x");
+  test::WriteDeviceFile(u"\\Musical\\other.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\list.m3u"}));
+}
+
+struct NetworkCase {
+  const char16_t* root;
+  const char16_t* folder;
+  bool networkAllowed;
+  bool walked;
+};
+
+class NetworkFolderTest : public DeviceScanTest,
+                          public ::testing::WithParamInterface<NetworkCase> {};
+
+TEST_P(NetworkFolderTest, SkipsFoldersNamedLikeTheNetworkRootUnlessAllowed) {
+  const NetworkCase& c = GetParam();
+  Preferences.defaultPlaylistPath = c.root;
+  Preferences.netPlaylists = c.networkAllowed;
+  std::u16string folder = std::u16string(c.root) + c.folder;
+  test::WriteDeviceFile(folder + u"\\inside.m3u", "x");
+  test::WriteDeviceFile(std::u16string(c.root) + u"zz.m3u", "x");  // listed after the folder
+  std::vector<std::string> expected;
+  if (c.walked) expected.push_back(test::Printable(folder + u"\\inside.m3u"));
+  expected.push_back(test::Printable(std::u16string(c.root) + u"zz.m3u"));
+  EXPECT_EQ(WalkPlaylists(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetworkFolderTest,
+    ::testing::Values(NetworkCase{u"\\", u"Network", false, false},
+                      NetworkCase{u"\\", u"NETWORK", false, false},
+                      NetworkCase{u"\\", u"Networks", false, false},
+                      NetworkCase{u"\\", u"Networ", false, true},
+                      NetworkCase{u"\\", u"Network", true, true},
+                      NetworkCase{u"\\Storage Card\\", u"Network", false, true}));
+
+TEST_F(DeviceScanTest, NetworkRuleAppliesOnlyAtTheRoot) {
+  test::WriteDeviceFile(u"\\Music\\Network\\deep.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Network\\deep.m3u"}));
+}
+
+TEST_F(DeviceScanTest, SongScanUsesNetSongsAndPlaylistScanNetPlaylists) {
+  test::WriteDeviceFile(u"\\Network\\song.mp3", "x");
+  Preferences.netPlaylists = true;  // not the song scan's switch
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count, 0);
+  Preferences.netSongs = true;
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count, 1);
+}
+
+class NetworkShareTest : public DeviceScanTest {
+ protected:
+  void SetUp() override {
+    DeviceScanTest::SetUp();
+    share = device.Root().parent_path() / "share";
+    std::filesystem::create_directories(share / "Album");
+    for (const char* name : {"Album/one.mp3", "Album/two.ogg", "list.m3u"}) {
+      std::FILE* f = std::fopen((share / name).c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fclose(f);
+    }
+    platform::CreateRegistryKey(platform::kRedirectorKey).WriteDword(platform::kRegisterFSRoot, 1);
+    ASSERT_TRUE(platform::MapNetworkShare(u"Office", share));
+  }
+  void TearDown() override { std::filesystem::remove_all(share); }
+
+  std::filesystem::path share;
+};
+
+TEST_F(NetworkShareTest, SongScanWalksAMappedShareOnlyWithNetSongs) {
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count + OggCount, 0);
+  Preferences.netSongs = true;
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count, 1);
+  EXPECT_EQ(OggCount, 1);
+}
+
+TEST_F(NetworkShareTest, PlaylistScanIndexesTheShareWithNetPlaylists) {
+  Preferences.netPlaylists = true;
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Network\\Office\\list.m3u"}));
+}
+
+TEST_F(DeviceScanTest, EmptyRootIsAnEmptyPassWithoutMessages) {
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(WalkFolders(ScanKind::Playlists, false), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count + WmaCount + OggCount, 0);
+  EXPECT_TRUE(test::LoggedMessages().empty());
+}
+
+TEST_F(DeviceScanTest, MissingRootIsAnErrorOnlyForTheSongScan) {
+  Preferences.defaultSourcePath = u"\\Nowhere\\";
+  Preferences.defaultPlaylistPath = u"\\Nowhere\\";
+  EXPECT_EQ(WalkFolders(ScanKind::Playlists, false), WalkResult::RootNotListed);
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::RootNotListed);
+  EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
+}
+
+TEST_F(DeviceScanTest, NeverFollowsALinkOutOfTheDeviceRoot) {
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  std::filesystem::create_directories(outside);
+  { std::FILE* f = std::fopen((outside / "secret.m3u").c_str(), "w"); std::fclose(f); }
+  std::filesystem::create_directory_symlink(outside, device.Root() / "Link");
+  test::WriteDeviceFile(u"\\inside.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\inside.m3u"}));
+  std::filesystem::remove_all(outside);
+}
+
+TEST_F(DeviceScanTest, LinkedFoldersAreNotEnteredSoEachFileIsFoundOnce) {
+  test::WriteDeviceFile(u"\\Music\\a.m3u", "x");
+  // Two links back up in a folder would give 2^7 copies of it if they were followed.
+  std::filesystem::create_directory_symlink(device.Root() / "Music", device.Root() / "Music" / "Up1");
+  std::filesystem::create_directory_symlink(device.Root() / "Music", device.Root() / "Music" / "Up2");
+  std::filesystem::create_directory_symlink(device.Root() / "Music", device.Root() / "Alias");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\a.m3u"}));
+}
+
+TEST_F(DeviceScanTest, NamesThatAreNotUtf8OnTheHostAreFoundAndRead) {
+  test::MakeDeviceFolder(u"\\Music");
+  std::filesystem::path host = device.Root() / "Music" / std::string("caf\xe9.m3u");
+  { std::FILE* f = std::fopen(host.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\caf\xc3\xa9.m3u"}));
+  EXPECT_EQ(test::Printable(PlaylistIndexTable[0].Name), "caf\xc3\xa9");
+}
+
+}  // namespace
