@@ -68,7 +68,7 @@ inline constexpr int kStaticId = -1;
 struct ControlTemplate {
   int id = kStaticId;
   ControlKind kind = ControlKind::Text;
-  std::u16string_view text;
+  std::u16string_view text{};
   int x = 0;
   int y = 0;
   int width = 0;
@@ -92,7 +92,7 @@ inline constexpr uint32_t kDsVisible = 0x200;     // a modeless dialog shown at 
 
 struct DialogTemplate {
   int number = 0;
-  std::u16string_view caption;
+  std::u16string_view caption{};
   uint32_t style = 0;
   int x = 0;
   int y = 0;
@@ -100,7 +100,7 @@ struct DialogTemplate {
   int height = 294;
   std::u16string_view fontFace = u"Tahoma";
   int fontSize = 8;  // points
-  std::span<const ControlTemplate> controls;
+  std::span<const ControlTemplate> controls{};
 };
 
 // Menu item flags.
@@ -112,20 +112,20 @@ struct PopupTemplate;
 
 struct MenuItemTemplate {
   int command = 0;
-  std::u16string_view text;
+  std::u16string_view text{};
   uint32_t flags = 0;
   const PopupTemplate* subMenu = nullptr;  // set for an item that opens a sub-menu
 };
 
 struct PopupTemplate {
-  std::u16string_view text;
-  std::span<const MenuItemTemplate> items;
+  std::u16string_view text{};
+  std::span<const MenuItemTemplate> items{};
 };
 
 // A menu resource: its top-level pop-ups in order (File, Tools, the view-order menu ...).
 struct MenuTemplate {
   int number = 0;
-  std::span<const PopupTemplate> popups;
+  std::span<const PopupTemplate> popups{};
 };
 
 // Menu-bar button styles.
@@ -147,12 +147,12 @@ struct MenuBarButtonTemplate {
 struct MenuBarTemplate {
   int number = 0;
   int menu = 0;
-  std::span<const MenuBarButtonTemplate> buttons;
+  std::span<const MenuBarButtonTemplate> buttons{};
 };
 
 struct StringTemplate {
   int id = 0;
-  std::u16string_view text;
+  std::u16string_view text{};
 };
 
 struct AcceleratorEntry {
@@ -163,7 +163,7 @@ struct AcceleratorEntry {
 
 struct AcceleratorTemplate {
   int number = 0;
-  std::span<const AcceleratorEntry> entries;
+  std::span<const AcceleratorEntry> entries{};
 };
 
 // An icon or a strip of equal images (toolbar bitmaps, image lists) as XPM text lines.
@@ -172,18 +172,18 @@ struct ImageTemplate {
   int imageWidth = 16;
   int imageHeight = 16;
   int count = 1;  // images side by side in the strip
-  std::span<const char* const> xpm;
+  std::span<const char* const> xpm{};
 };
 
 // Every resource of the program. resources/ provides one of these; start-up and tests
 // install it before anything is built from templates.
 struct ResourceSet {
-  std::span<const DialogTemplate> dialogs;
-  std::span<const MenuTemplate> menus;
-  std::span<const MenuBarTemplate> menuBars;
-  std::span<const StringTemplate> strings;
-  std::span<const AcceleratorTemplate> accelerators;
-  std::span<const ImageTemplate> images;
+  std::span<const DialogTemplate> dialogs{};
+  std::span<const MenuTemplate> menus{};
+  std::span<const MenuBarTemplate> menuBars{};
+  std::span<const StringTemplate> strings{};
+  std::span<const AcceleratorTemplate> accelerators{};
+  std::span<const ImageTemplate> images{};
 };
 
 // Installs the resources looked up below (the set must outlive its use; resources/ data is
