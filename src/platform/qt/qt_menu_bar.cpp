@@ -12,8 +12,8 @@
 namespace platform::qt {
 namespace {
 
-constexpr int kImageButtonWidth = 22;
-constexpr int kMenuArrowWidth = 10;
+constexpr int kImageButtonWidth = 21;
+constexpr int kMenuArrowWidth = 6;
 
 void AddItems(QMenu* menu, MenuHandle handle) {
   const Menu* record = FindMenu(handle);
@@ -49,6 +49,21 @@ void OpenMenu(QToolButton* button, MenuHandle handle) {
   menu.exec(at);
 }
 
+// A toolbar image with the small arrow of a drop-down button beside it.
+QIcon DropDownIcon(const QPixmap& image) {
+  int scale = ImageScale();
+  QPixmap icon(QSize(16 + kMenuArrowWidth, 16) * scale);
+  icon.fill(Qt::transparent);
+  icon.setDevicePixelRatio(scale);
+  QPainter painter(&icon);
+  painter.drawPixmap(0, 0, image);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  const QPointF arrow[] = {{17.0, 9.0}, {22.0, 9.0}, {19.5, 12.0}};
+  painter.drawPolygon(arrow, 3);
+  return QIcon(icon);
+}
+
 int ButtonWidth(const MenuBarButton& button, const QFontMetrics& metrics) {
   int width = button.caption.empty() ? kImageButtonWidth
                                      : metrics.horizontalAdvance(ToQString(button.caption)) + 10;
@@ -63,6 +78,13 @@ MenuBarWidget::MenuBarWidget(QWidget* parent) : QWidget(parent) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(0xD8, 0xD8, 0xD8));
   setPalette(palette);
+}
+
+void MenuBarWidget::ShowButtons(bool shown) {
+  buttonsShown_ = shown;
+  for (QObject* child : children()) {
+    if (auto* widget = qobject_cast<QWidget*>(child)) widget->setVisible(shown);
+  }
 }
 
 void MenuBarWidget::Rebuild() {
@@ -80,7 +102,10 @@ void MenuBarWidget::Rebuild() {
     widget->setFocusPolicy(Qt::NoFocus);
     widget->setEnabled(button.enabled);
     if (!button.tooltip.empty()) widget->setToolTip(ToQString(button.tooltip));
-    if (button.caption.empty()) {
+    if (button.caption.empty() && button.subMenu != 0) {
+      widget->setIcon(DropDownIcon(StripImage(bar->bitmap, button.image)));
+      widget->setIconSize(QSize(16 + kMenuArrowWidth, 16));
+    } else if (button.caption.empty()) {
       widget->setIcon(StripIcon(bar->bitmap, button.image));
       widget->setIconSize(QSize(16, 16));
     } else {
@@ -91,7 +116,6 @@ void MenuBarWidget::Rebuild() {
     x += width + 1;
     int command = button.command;
     MenuHandle menu = button.subMenu;
-    if (menu != 0 && button.caption.empty()) widget->setArrowType(Qt::NoArrow);
     QObject::connect(widget, &QToolButton::clicked, this, [widget, command, menu] {
       if (menu != 0) {
         OpenMenu(widget, menu);
@@ -99,7 +123,7 @@ void MenuBarWidget::Rebuild() {
         UserTapMenuBarButton(command);
       }
     });
-    widget->show();
+    widget->setVisible(buttonsShown_);
   }
 }
 

@@ -11,6 +11,11 @@ class MenuBarWidget : public QWidget {
   explicit MenuBarWidget(QWidget* parent);
   // Rebuilds the buttons from CurrentMenuBar() (none when there is no menu bar or it is hidden).
   void Rebuild();
+  // Dialogs over the main window hide the buttons, as their own empty menu bar would.
+  void ShowButtons(bool shown);
+
+ private:
+  bool buttonsShown_ = true;
 };
 
 }  // namespace platform::qt

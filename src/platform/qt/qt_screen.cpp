@@ -1,6 +1,7 @@
 #include "platform/qt/qt_screen.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,7 +103,7 @@ class Screen : public QWidget {
     done_->setFont(font);
     done_->setGeometry(kScreenWidth - 30, 3, 26, kNavigationBarHeight - 6);
     done_->setAutoRaise(true);
-    done_->setPalette(light);
+    done_->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"));
     done_->setFocusPolicy(Qt::NoFocus);
     done_->hide();
 
@@ -121,6 +122,14 @@ class Screen : public QWidget {
   }
 
  protected:
+  // The close box of the host window closes the main window, as its own close would.
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    Message close;
+    close.kind = MessageKind::Close;
+    if (!IsWindow(MainWindow()) || !SendWindowMessage(MainWindow(), close)) PostQuitMessage(0);
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(0, 0, kScreenWidth, kNavigationBarHeight, QColor(0x10, 0x28, 0x70));
@@ -283,6 +292,10 @@ class QtUiBackend : public QObject, public UiBackend {
 
   void MenuBarChanged() override { g_screen->MenuBarArea()->Rebuild(); }
 
+  int MeasureText(std::u16string_view text, FontRole font) override {
+    return QFontMetrics(FontOf(font)).horizontalAdvance(ToQString(text));
+  }
+
   // --- Flushing ------------------------------------------------------------------------------
 
   void Flush() {
@@ -424,7 +437,9 @@ class QtUiBackend : public QObject, public UiBackend {
     outer->setFont(FontOf(FontRole::Dialog));
     QWidget* client = outer;
     if (Framed(record)) {
-      outer->setPalette(QPalette(QColor(0x10, 0x28, 0x70)));
+      QPalette frame = palette;
+      frame.setColor(QPalette::Window, QColor(0x10, 0x28, 0x70));
+      outer->setPalette(frame);
       auto* caption = new QLabel(ToQString(record.text), outer);
       caption->setObjectName(QStringLiteral("caption"));
       QFont font = FontOf(FontRole::Dialog);
@@ -471,6 +486,7 @@ class QtUiBackend : public QObject, public UiBackend {
     topLevelsDirty_ = false;
     QString title = QStringLiteral("Marrowtune");
     doneDialog_ = 0;
+    bool dialogOnTop = false;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
       const Window* record = FindWindow(*it);
       if (record == nullptr || !record->visible) continue;
@@ -479,11 +495,13 @@ class QtUiBackend : public QObject, public UiBackend {
       if (record->role == WindowRole::Dialog && (record->style & kDsDoneButton)) {
         doneDialog_ = *it;
       }
+      dialogOnTop = record->role == WindowRole::Dialog;
       if (record->role == WindowRole::Main && !record->text.empty()) title = ToQString(record->text);
       break;
     }
     g_screen->SetTitle(title);
     g_screen->Done()->setVisible(doneDialog_ != 0);
+    g_screen->MenuBarArea()->ShowButtons(!dialogOnTop);
     g_screen->RaiseBars();
   }
 
@@ -523,6 +541,14 @@ void InstallQtBackend(bool show) {
   InstallUiBackend(std::move(backend));
   InstallMessageBackend(MakeQtMessageBackend());
   if (show) g_screen->show();
+}
+
+void DeleteScreen() {
+  InstallUiBackend(nullptr);
+  InstallMessageBackend(nullptr);
+  g_backend = nullptr;
+  delete g_screen;
+  g_screen = nullptr;
 }
 
 QWidget* ScreenWidget() { return g_screen; }

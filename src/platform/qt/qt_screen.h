@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/qt/qt_window.h"
 #include "platform/ui_types.h"
 
 namespace platform::qt {
@@ -19,18 +20,12 @@ inline constexpr int kMenuBarHeight = 26;
 // Installs the Qt backend and the Qt message boxes, and makes the screen window (shown with
 // `show`; offscreen runs and tests may leave it hidden).
 void InstallQtBackend(bool show = true);
+// Forgets every widget and deletes the screen (before the application goes).
+void DeleteScreen();
 // The screen widget; nullptr before InstallQtBackend.
 QWidget* ScreenWidget();
 // The widget that shows a window, dialog or control of the model; nullptr when none.
 QWidget* WidgetOf(WindowHandle handle);
-
-// Brings every widget up to date with the model now (changes are otherwise merged and applied
-// when the event loop runs or at the next paint).
-void FlushChanges();
-
-// Saves a PNG of the whole screen, or of one window or dialog. False when it cannot be written.
-bool SaveScreenshot(const std::string& file);
-bool SaveWindowScreenshot(WindowHandle window, const std::string& file);
 
 // While one of these lives (a message box over long work), input reaches the widgets again.
 class LongWorkPause {

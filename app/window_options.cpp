@@ -1,0 +1,52 @@
+#include "window_options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool ReadScale(std::string_view text, int& scale) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 8) {
+    return false;
+  }
+  scale = value;
+  return true;
+}
+
+}  // namespace
+
+bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--scale") {
+      if (!hasValue || !ReadScale(argv[++i], options.qt.scale)) {
+        std::fprintf(stderr, "marrowtune: --scale takes a whole number from 1 to 8\n");
+        return false;
+      }
+    } else if (argument == "--screenshot" || argument == "--gallery") {
+      if (!hasValue) {
+        std::fprintf(stderr, "marrowtune: %s takes a file or folder name\n", argv[i]);
+        return false;
+      }
+      (argument == "--gallery" ? options.galleryFolder : options.qt.screenshot) = argv[++i];
+    }
+  }
+  if (!options.galleryFolder.empty()) options.qt.show = false;
+  return true;
+}
+
+void PrintWindowUsage() {
+  std::printf(
+      "Usage: marrowtune [--root DIR] [--registry FILE] [--scale N] [--screenshot FILE]\n"
+      "                  [--gallery DIR]\n"
+      "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
+      "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
+      "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n");
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The window program's command-line options.
+
+#include <string>
+
+#include "platform/qt/qt_window.h"
+
+struct WindowOptions {
+  platform::qt::QtRunOptions qt;
+  std::string galleryFolder;  // --gallery DIR: render every dialog and the main screen as PNGs
+  bool help = false;
+};
+
+// Reads --scale N, --screenshot FILE, --gallery DIR and --help; other arguments are left for
+// the rest of the program (--root, --registry). False, with a message on standard error, when
+// an option of these is malformed.
+bool ParseWindowOptions(int argc, char** argv, WindowOptions& options);
+void PrintWindowUsage();
