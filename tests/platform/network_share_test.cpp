@@ -1,0 +1,108 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "platform/network_share.h"
+#include "platform/registry.h"
+#include "support/support.h"
+
+using namespace platform;
+
+namespace {
+
+std::vector<std::string> List(std::u16string_view pattern) {
+  std::vector<std::string> names;
+  FindData data;
+  FindHandle handle = FindFirstFile(pattern, data);
+  if (!handle) return names;
+  do {
+    names.push_back(test::Printable(data.name) + (data.IsDirectory() ? "\\" : ""));
+  } while (handle.Next(data));
+  return names;
+}
+
+void SetRedirector(uint32_t value) {
+  CreateRegistryKey(kRedirectorKey).WriteDword(kRegisterFSRoot, value);
+}
+
+class NetworkShareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    share = device.Root().parent_path() / "share";
+    std::filesystem::create_directories(share / "Albums");
+    std::ofstream(share / "Albums" / "song.mp3") << "net";
+    std::ofstream(device.Root().parent_path() / "private.txt") << "private";
+    test::WriteDeviceFile(u"\\My Documents\\local.mp3", "local");
+  }
+  test::TempDevice device;
+  std::filesystem::path share;
+};
+
+}  // namespace
+
+TEST_F(NetworkShareTest, TheNetworkRootExistsOnlyWhileTheRedirectorIsSet) {
+  ASSERT_TRUE(MapNetworkShare(u"Music", share));
+  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"My Documents\\"}));
+  EXPECT_FALSE(GetFileAttributes(u"\\NETWORK"));
+  EXPECT_FALSE(GetFileAttributes(u"\\NETWORK\\Music\\Albums\\song.mp3"));
+
+  SetRedirector(0);
+  EXPECT_FALSE(NetworkRootPresent());
+  EXPECT_FALSE(GetFileAttributes(u"\\NETWORK"));
+
+  SetRedirector(1);
+  EXPECT_TRUE(NetworkRootPresent());
+  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"My Documents\\", "Network\\"}));
+  EXPECT_EQ(GetFileAttributes(u"\\network"), kAttributeDirectory);
+  EXPECT_EQ(List(u"\\NETWORK\\*"), (std::vector<std::string>{"Music\\"}));
+  EXPECT_EQ(List(u"\\Network\\music\\albums\\*.MP3"), (std::vector<std::string>{"song.mp3"}));
+
+  File file = CreateFile(u"\\NETWORK\\Music\\Albums\\SONG.mp3", Access::Read, Share::Read,
+                         Disposition::OpenExisting);
+  ASSERT_TRUE(file);
+  char buffer[8];
+  uint32_t n = 0;
+  ASSERT_TRUE(file.Read(buffer, sizeof buffer, n));
+  EXPECT_EQ(std::string(buffer, n), "net");
+}
+
+TEST_F(NetworkShareTest, PathsStayInsideTheirShare) {
+  SetRedirector(1);
+  ASSERT_TRUE(MapNetworkShare(u"Music", share));
+  std::filesystem::create_directory_symlink(device.Root().parent_path(), share / "up");
+  EXPECT_FALSE(CreateFile(u"\\NETWORK\\Music\\..\\private.txt", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_FALSE(CreateFile(u"\\NETWORK\\Music\\up\\private.txt", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(List(u"\\NETWORK\\Music\\*"), (std::vector<std::string>{"Albums\\"}));
+  EXPECT_FALSE(CreateFile(u"\\NETWORK\\Other\\x.mp3", Access::Read, Share::Read,
+                          Disposition::OpenExisting));
+  EXPECT_EQ(LastError(), kErrorPathNotFound);
+  EXPECT_FALSE(CreateFile(u"\\NETWORK\\new.mp3", Access::Write, Share::None,
+                          Disposition::CreateAlways));
+  EXPECT_FALSE(CreateDirectory(u"\\NETWORK"));
+
+  // Share names that would reach elsewhere are refused.
+  for (const char16_t* name : {u"", u".", u"..", u"a\\b", u"a/b", u"a\nb"}) {
+    EXPECT_FALSE(MapNetworkShare(name, share)) << test::Printable(name);
+  }
+  EXPECT_FALSE(MapNetworkShare(u"Missing", share / "none"));
+  EXPECT_TRUE(UnmapNetworkShare(u"music"));
+  EXPECT_TRUE(NetworkShares().empty());
+  EXPECT_FALSE(GetFileAttributes(u"\\NETWORK\\Music"));
+}
+
+TEST_F(NetworkShareTest, MappingsAreKeptInTheRegistryStore) {
+  SetRedirector(1);
+  ASSERT_TRUE(MapNetworkShare(u"Zeta", share));
+  ASSERT_TRUE(MapNetworkShare(u"alpha", share / "Albums"));
+  LoadRegistry(device.RegistryPath());
+  std::vector<NetworkShare> shares = NetworkShares();
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_EQ(shares[0].name, u"alpha");
+  EXPECT_EQ(shares[0].hostFolder, share / "Albums");
+  EXPECT_EQ(shares[1].name, u"Zeta");
+  EXPECT_EQ(List(u"\\NETWORK\\alpha\\*"), (std::vector<std::string>{"song.mp3"}));
+}
