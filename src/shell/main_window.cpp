@@ -34,8 +34,8 @@ namespace {
 
 constexpr int kMainWindowY = 26;
 constexpr int kMainWindowHeight = 294;
-// The part of the main window the menu bar covers, and the tab strip the pages leave free.
-constexpr int kMenuBarAllowance = 52;
+// With a menu bar the main window ends above it; the pages leave the tab strip free.
+constexpr int kHeightAboveMenuBar = platform::kScreenHeight - platform::kMenuBarHeight - kMainWindowY;
 constexpr int kTabStripAllowance = 47;
 constexpr size_t kShownNameLength = 64;
 
@@ -65,7 +65,7 @@ bool CreateMainWindowWithMenuBar() {
   platform::EnableWindow(main, false);
   if (HasMenuBar()) {
     platform::Rect rect = platform::WindowRect(main);
-    rect.height -= kMenuBarAllowance;
+    rect.height = kHeightAboveMenuBar;
     platform::MoveWindow(main, rect);
   }
   return true;
