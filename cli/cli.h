@@ -38,3 +38,6 @@ int UsageError(const CliCommand& command, std::string_view problem);
 
 // The commands.
 int RunInfo(CliContext& context);
+int RunRebuild(CliContext& context);
+int RunLoad(CliContext& context);
+int RunTree(CliContext& context);

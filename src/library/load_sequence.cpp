@@ -344,12 +344,12 @@ void BuildPlaylistIndex() {
   RunScan(ScanKind::Playlists);
 }
 
-void LoadSongLibrary(bool forceRebuild) {
+LibrarySource LoadSongLibrary(bool forceRebuild) {
   ResetSongList();
   platform::SetWaitCursor();
   if (Preferences.rebuild || forceRebuild) {
     RunScan(ScanKind::Library);
-    return;
+    return LibrarySource::Scan;
   }
   platform::File file = OpenLibraryFile();
   bool corrupt = false;
@@ -358,7 +358,7 @@ void LoadSongLibrary(bool forceRebuild) {
     if (!ChooseMissingLibraryFile(chosen)) {
       platform::SetWaitCursor();
       RebuildAfterMessage(u"Library Database will be created.", kProductName);
-      return;
+      return LibrarySource::Scan;
     }
     Preferences.defaultPath = FitField(chosen, kPreferencePathWidth);
     SavePreferences();
@@ -377,7 +377,7 @@ void LoadSongLibrary(bool forceRebuild) {
       ReportError(u"Error Closing file!", 1046);
       SetSongListRedraw(true);
       platform::SetArrowCursor();
-      return;
+      return LibrarySource::File;
     }
   } else {
     DestroyScanDialogs();
@@ -388,6 +388,7 @@ void LoadSongLibrary(bool forceRebuild) {
   }
   SetSongListRedraw(true);
   platform::SetArrowCursor();
+  return corrupt ? LibrarySource::Scan : LibrarySource::File;
 }
 
 void RunScan(ScanKind kind) {

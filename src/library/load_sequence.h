@@ -42,8 +42,9 @@ void BuildPlaylistIndex();
 
 // Brings the library into the tables at start-up: read from the library database file, or
 // rebuilt by a song scan when the `rebuild` preference is on, `forceRebuild` is true, or the
-// file is missing or corrupt.
-void LoadSongLibrary(bool forceRebuild);
+// file is missing or corrupt. Returns where the library came from.
+enum class LibrarySource { File, Scan };
+LibrarySource LoadSongLibrary(bool forceRebuild);
 
 // ScanKind::Library: rebuilds the library from the song files under `defaultSourcePath` (a
 // counting pass, then a reading pass). ScanKind::Playlists: rebuilds the playlist index from the

@@ -334,3 +334,72 @@ TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters)
 }
 
 }  // namespace
+
+namespace {
+
+// The command line on a device of real song files.
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\a.mp3");
+    test::CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\b.ogg");
+    test::CopyFixture("wma/ffmpeg_tags.wma", u"\\Music\\c.wma");
+    test::WriteDeviceFile(u"\\Music\\mix.m3u", "#EXTM3U\r\n");
+  }
+
+  void StoreRebuildOff() {
+    std::FILE* f = std::fopen(device.RegistryPath().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune]\r\n"
+               "\"rebuild\"=dword:00000000\r\n",
+               f);
+    std::fclose(f);
+  }
+
+  test::CliResult Run(const char* command) {
+    return test::RunCli({command}, device.Root(), device.RegistryPath());
+  }
+
+  test::TempDevice device;
+};
+
+constexpr char kCounts[] =
+    "MP3 files: 1\nWMA files: 1\nOGG files: 1\nTotal files: 3\nPlaylists found: 1\n";
+
+TEST_F(CommandLineTest, RebuildSavesTheLibraryEvenWithRebuildOn) {
+  test::CliResult result = Run("rebuild");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, std::string(kCounts) + "Library file: \\My Documents\\Marrowtune.tsv\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, LoadReadsTheLibraryFileWhenRebuildIsOff) {
+  StoreRebuildOff();
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  test::CliResult result = Run("load");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out,
+            "MP3 files: 2\nWMA files: 0\nOGG files: 0\nTotal files: 2\nPlaylists found: 1\n"
+            "Library read from: \\My Documents\\Marrowtune.tsv\n");
+}
+
+TEST_F(CommandLineTest, LoadRebuildsACorruptLibraryAndShowsTheWarning) {
+  StoreRebuildOff();
+  test::WriteDeviceFile(kLibraryFile, "garbage\r\n");
+  test::CliResult result = Run("load");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, std::string(kCounts) + "Library rebuilt from the device\n");
+  EXPECT_EQ(result.err,
+            "Warning: Library Database is corrupt or does not exist and will be rebuilt.\n");
+  EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, LoadWithRebuildOnScansTheDevice) {
+  test::CliResult result = Run("load");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, std::string(kCounts) + "Library rebuilt from the device\n");
+}
+
+}  // namespace

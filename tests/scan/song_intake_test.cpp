@@ -30,7 +30,9 @@ class SongIntakeTest : public ::testing::Test {
   // The reading pass over one file found by the walk, with room for `room` songs. The pass
   // counts the file again itself (the counters start from 0 after the counting pass).
   static int ReadFile(std::u16string_view path, int32_t room = 1) {
-    if (SongTable.capacity < room) EXPECT_TRUE(AllocateSongTable(room));
+    if (SongTable.capacity < room) {
+      EXPECT_TRUE(AllocateSongTable(room));
+    }
     return TakeFile(ScanKind::Library, false, path, path.substr(path.rfind(u'\\') + 1), 1, 1);
   }
 

@@ -1,0 +1,100 @@
+// The command line's `rebuild` and `load`: the library brought into the tables as the Rebuild
+// Library command and the start-up do it, on the device root, without a screen.
+
+#include "cli.h"
+
+#include <cstdio>
+#include <string>
+
+#include "library/database_file.h"
+#include "library/load_sequence.h"
+#include "library/tables.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "resources/program_resources.h"
+#include "shell/preferences.h"
+#include "views/library_tree.h"
+
+namespace {
+
+std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
+
+// What start-up does after reading the preferences and before the library is needed: the
+// dialogs' resources, empty tables, the order the songs are to take.
+bool PrepareLibraryWork() {
+  InstallProgramResources();
+  if (!ResetAllTables()) return false;
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  ViewOrder = Preferences.viewOrder;
+  LibraryChanged = false;
+  return true;
+}
+
+int32_t LivePlaylists() {
+  int32_t live = 0;
+  for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {
+    if (!PlaylistIndexTable[i].Removed) ++live;
+  }
+  return live;
+}
+
+void PrintCounts() {
+  std::printf("MP3 files: %d\nWMA files: %d\nOGG files: %d\nTotal files: %d\n", Mp3Count,
+              WmaCount, OggCount, Mp3Count + WmaCount + OggCount);
+  std::printf("Playlists found: %d\n", LivePlaylists());
+  if (StopFlag) std::printf("Stopped before the end.\n");
+}
+
+// The folders of the library file's path, made where missing (a device root made on this machine
+// need not have "\My Documents" yet).
+void MakeFoldersOf(std::u16string_view path) {
+  for (size_t end = path.find(u'\\', 1); end != std::u16string_view::npos;
+       end = path.find(u'\\', end + 1)) {
+    std::u16string_view folder = path.substr(0, end);
+    if (!platform::GetFileAttributes(folder)) platform::CreateDirectory(folder);
+  }
+}
+
+int NoArgumentsExpected(std::string_view name) {
+  for (const CliCommand& command : CliCommands()) {
+    if (command.name == name) return UsageError(command, "takes no arguments");
+  }
+  return 2;
+}
+
+}  // namespace
+
+int RunRebuild(CliContext& context) {
+  if (!context.arguments.empty()) return NoArgumentsExpected("rebuild");
+  if (!PrepareLibraryWork()) return 1;
+  MakeFoldersOf(Preferences.defaultPath);
+  BuildPlaylistIndex();
+  if (!StopFlag) RunScan(ScanKind::Library);
+  // With `rebuild` on the scan leaves the saving to nobody; the command line always keeps what
+  // it built.
+  if (Preferences.rebuild) SaveLibrary();
+  PrintCounts();
+  std::printf("Library file: %s%s\n", Narrow(Preferences.defaultPath).c_str(),
+              LibraryChanged ? " (not saved)" : "");
+  return LibraryChanged && SongTable.count - RemovedCount > 0 ? 1 : 0;
+}
+
+int RunLoad(CliContext& context) {
+  if (!context.arguments.empty()) return NoArgumentsExpected("load");
+  if (!PrepareLibraryWork()) return 1;
+  BuildPlaylistIndex();
+  LibrarySource source = LibrarySource::Scan;
+  if (StopFlag) {
+    DestroyScanDialogs();
+  } else {
+    source = LoadSongLibrary(false);
+  }
+  PrintCounts();
+  if (source == LibrarySource::File) {
+    std::printf("Library read from: %s\n", Narrow(Preferences.defaultPath).c_str());
+  } else {
+    std::printf("Library rebuilt from the device\n");
+  }
+  return 0;
+}
