@@ -1,0 +1,40 @@
+#pragma once
+// The Qt tests' surroundings: one QApplication for the test program (offscreen), and a fresh
+// model, resource set and Qt screen for each test.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "platform/qt/qt_screen.h"
+#include "platform/ui_model.h"
+#include "resources/program_resources.h"
+
+namespace qttest {
+
+class QtTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A dialog from the program's template, shown, with every change applied to its widgets.
+  platform::WindowHandle ShowDialog(int number, platform::WindowProc proc = {});
+  // The widget of control `id` of `dialog`, cast to the widget class expected.
+  template <typename Widget>
+  Widget* ControlWidget(platform::WindowHandle dialog, int id) {
+    platform::qt::FlushChanges();
+    return qobject_cast<Widget*>(platform::qt::WidgetOf(platform::DialogItem(dialog, id)));
+  }
+  std::filesystem::path TempFile(const std::string& name);
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Sends a real press and release of the left button at the widget's centre (or `at`).
+void Tap(QWidget* widget, QPoint at = QPoint(-1, -1));
+
+}  // namespace qttest

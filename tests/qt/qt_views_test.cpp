@@ -1,0 +1,128 @@
+// Trees and lists under the Qt backend: the views show the model's nodes and rows with texts
+// asked on demand, only for what is drawn, and taps go back to the model.
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTreeView>
+
+#include "platform/ui_list_view.h"
+#include "platform/ui_tree_view.h"
+#include "qt_test_support.h"
+
+using namespace platform;
+using qttest::QtTest;
+
+namespace {
+
+ControlTemplate View(int id, ControlKind kind, int width, int height) {
+  ControlTemplate control;
+  control.id = id;
+  control.kind = kind;
+  control.width = width;
+  control.height = height;
+  control.style = kCsBorder | kCsHasButtons | kCsLinesAtRoot | kCsShowSelAlways;
+  return control;
+}
+
+class QtViewTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    page = ShowDialog(117);
+    MoveWindow(page, {0, 26, 240, 221});
+  }
+  WindowHandle page = 0;
+};
+
+TEST_F(QtViewTest, TreeShowsNodesWithTextsOnDemand) {
+  WindowHandle tree = CreateControl(page, View(1005, ControlKind::TreeView, 240, 200));
+  SetImageList(tree, {{kIconArtist, 0}, {kIconAlbum, 0}, {kIconSong, 0}});
+  SetTreeTextCallback(tree, [](TreeItemHandle, uint64_t param) {
+    return u"Artist " + std::u16string(1, static_cast<char16_t>(u'A' + param));
+  });
+  TreeItemHandle first = TreeInsertItem(tree, {0, TreeInsertAt::Last, std::nullopt, 0, 0, 0});
+  TreeInsertItem(tree, {0, TreeInsertAt::Last, std::nullopt, 0, 0, 1});
+  TreeItemHandle album = TreeInsertItem(tree, {first, TreeInsertAt::Last, u"Debut", 1, 1, 0});
+  qt::FlushChanges();
+
+  auto* view = qobject_cast<QTreeView*>(qt::WidgetOf(tree));
+  ASSERT_NE(view, nullptr);
+  QAbstractItemModel* model = view->model();
+  ASSERT_EQ(model->rowCount(), 2);
+  EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "Artist A");
+  EXPECT_EQ(model->index(1, 0).data().toString().toStdString(), "Artist B");
+  EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).isNull());
+  QModelIndex firstIndex = model->index(0, 0);
+  ASSERT_EQ(model->rowCount(firstIndex), 1);
+  EXPECT_EQ(model->index(0, 0, firstIndex).data().toString().toStdString(), "Debut");
+
+  // The model's expansion and caret show in the view.
+  TreeSelectItem(tree, album);
+  qt::FlushChanges();
+  EXPECT_TRUE(view->isExpanded(firstIndex));
+  EXPECT_EQ(view->currentIndex(), model->index(0, 0, firstIndex));
+
+  // A tap on a row selects that node in the model.
+  QModelIndex second = model->index(1, 0);
+  qttest::Tap(view->viewport(), view->visualRect(second).center());
+  EXPECT_EQ(TreeSelection(tree), TreeChildAt(tree, 0, 1));
+
+  // Nodes deleted and the tree refilled: the view follows.
+  TreeDeleteAll(tree);
+  TreeInsertItem(tree, {0, TreeInsertAt::Last, u"Only", 0, 0, 0});
+  qt::FlushChanges();
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "Only");
+}
+
+TEST_F(QtViewTest, ListAsksTextsOnlyForTheRowsItDraws) {
+  WindowHandle list = CreateControl(page, View(1004, ControlKind::ListView, 240, 200));
+  SetImageList(list, {{kIconCheckOn, 0}, {kIconCheckOff, 0}});
+  ListInsertColumn(list, 0, {u"", 20, Alignment::Left, true});
+  ListInsertColumn(list, 1, {u"Song", 125, Alignment::Left, false});
+  ListInsertColumn(list, 2, {u"Trk", 35, Alignment::Right, false});
+  int asked = 0;
+  SetListTextCallback(list, [&asked](int, uint64_t param, int column) {
+    ++asked;
+    return (column == 1 ? u"Song " : u"") + std::u16string(1, static_cast<char16_t>(u'0' + param % 10));
+  });
+  constexpr int kRows = 20000;
+  for (int row = 0; row < kRows; ++row) ListInsertRow(list, row, row % 2, static_cast<uint64_t>(row));
+  ListSetRowSelected(list, 1, true);
+  qt::FlushChanges();
+
+  auto* view = qobject_cast<QTableView*>(qt::WidgetOf(list));
+  ASSERT_NE(view, nullptr);
+  asked = 0;
+  QPixmap painted = view->grab();
+  ASSERT_FALSE(painted.isNull());
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(asked, 200) << "texts asked for rows that are not on screen";
+
+  QAbstractItemModel* model = view->model();
+  EXPECT_EQ(model->rowCount(), kRows);
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString().toStdString(), "Song");
+  EXPECT_EQ(model->index(3, 1).data().toString().toStdString(), "Song 3");
+  EXPECT_EQ(view->columnWidth(1), 125);
+  EXPECT_EQ(model->index(1, 1).data(Qt::BackgroundRole).isNull(), false);
+  EXPECT_EQ(model->index(2, 1).data(Qt::BackgroundRole).isNull(), true);
+
+  // A row tap reaches the page's procedure with its row and column; a header tap too.
+  std::vector<std::pair<int, int>> clicks;
+  FindWindow(page)->proc = [&clicks](WindowHandle, const Message& message) {
+    if (message.kind == MessageKind::Notify) {
+      clicks.emplace_back(message.notify.code, message.notify.code == kLvnColumnClick
+                                                   ? message.notify.column
+                                                   : message.notify.row);
+    }
+    return true;
+  };
+  qttest::Tap(view->viewport(), view->visualRect(model->index(4, 1)).center());
+  view->horizontalHeader()->sectionClicked(2);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0], std::make_pair(kNmClick, 4));
+  EXPECT_EQ(clicks[1], std::make_pair(kLvnColumnClick, 2));
+  EXPECT_TRUE(ListRowSelected(list, 4));
+}
+
+}  // namespace
