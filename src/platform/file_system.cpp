@@ -346,41 +346,51 @@ bool NameMatchesPattern(std::u16string_view upperPattern, std::u16string_view up
   return false;
 }
 
-FindData MakeFolderEntry(std::u16string name) {
-  FindData data;
-  data.attributes = kAttributeDirectory;
-  data.name = std::move(name);
-  return data;
-}
+// Listing entries with their upper-cased names, which serve both the pattern and the sort.
+struct Listing {
+  std::vector<FindData> entries;
+  std::vector<std::u16string> upperNames;
 
-void SortListing(std::vector<FindData>& entries) {
-  std::vector<ListingKey> keys;
-  keys.reserve(entries.size());
-  for (const FindData& entry : entries) keys.push_back({UpperCase(entry.name), &entry.name});
-  std::vector<size_t> order(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
-  std::vector<FindData> sorted;
-  sorted.reserve(entries.size());
-  for (size_t i : order) sorted.push_back(std::move(entries[i]));
-  entries = std::move(sorted);
-}
+  void Add(FindData data, std::u16string upper) {
+    entries.push_back(std::move(data));
+    upperNames.push_back(std::move(upper));
+  }
+  void AddFolder(std::u16string name, std::u16string upper) {
+    FindData data;
+    data.attributes = kAttributeDirectory;
+    data.name = std::move(name);
+    Add(std::move(data), std::move(upper));
+  }
+  // The entries by name without regard to case, then exactly.
+  std::vector<FindData> Sorted() {
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (upperNames[a] != upperNames[b]) return upperNames[a] < upperNames[b];
+      return entries[a].name < entries[b].name;
+    });
+    std::vector<FindData> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
+  }
+};
 
 // The entries of a resolved folder that match `upperPattern`.
-std::vector<FindData> ListFolder(const Resolution& folder, bool isDeviceRoot,
-                                 std::u16string_view upperPattern) {
-  std::vector<FindData> entries;
+Listing ListFolder(const Resolution& folder, bool isDeviceRoot, std::u16string_view upperPattern) {
+  Listing listing;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.host.c_str()), closedir);
-  if (!dir) return entries;
+  if (!dir) return listing;
   bool network = isDeviceRoot && NetworkRootPresent();
   int fd = dirfd(dir.get());
   while (const dirent* entry = readdir(dir.get())) {
     std::string_view raw = entry->d_name;
     if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) continue;
     std::u16string name = NarrowToWide(raw);
+    std::u16string upper = UpperCase(name);
     // While the network root is present it takes the place of a host folder of that name.
-    if (network && EqualNoCase(name, kNetworkRootName)) continue;
-    if (!NameMatchesPattern(upperPattern, UpperCase(name))) continue;
+    if (network && upper == kNetworkRootName) continue;
+    if (!NameMatchesPattern(upperPattern, upper)) continue;
     struct stat status {};
     if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     bool link = S_ISLNK(status.st_mode);
@@ -398,22 +408,24 @@ std::vector<FindData> ListFolder(const Resolution& folder, bool isDeviceRoot,
     data.lastWriteTime = info.lastWriteTime;
     data.size = info.size;
     data.name = std::move(name);
-    entries.push_back(std::move(data));
+    listing.Add(std::move(data), std::move(upper));
   }
-  if (network && NameMatchesPattern(upperPattern, UpperCase(kNetworkListedName))) {
-    entries.push_back(MakeFolderEntry(std::u16string(kNetworkListedName)));
+  std::u16string networkUpper = UpperCase(kNetworkListedName);
+  if (network && NameMatchesPattern(upperPattern, networkUpper)) {
+    listing.AddFolder(std::u16string(kNetworkListedName), std::move(networkUpper));
   }
-  return entries;
+  return listing;
 }
 
-std::vector<FindData> ListNetworkRoot(std::u16string_view upperPattern) {
-  std::vector<FindData> entries;
+Listing ListNetworkRoot(std::u16string_view upperPattern) {
+  Listing listing;
   for (NetworkShare& share : NetworkShares()) {
-    if (NameMatchesPattern(upperPattern, UpperCase(share.name))) {
-      entries.push_back(MakeFolderEntry(std::move(share.name)));
+    std::u16string upper = UpperCase(share.name);
+    if (NameMatchesPattern(upperPattern, upper)) {
+      listing.AddFolder(std::move(share.name), std::move(upper));
     }
   }
-  return entries;
+  return listing;
 }
 
 // Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
@@ -672,6 +684,21 @@ File CreateFile(std::u16string_view devicePath, Access access, Share share,
 // ---------------------------------------------------------------------------------------------
 // Listings
 
+FindHandle::FindHandle(FindHandle&& other) noexcept
+    : open_(other.open_), entries_(std::move(other.entries_)), next_(other.next_) {
+  other.Close();
+}
+
+FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
+  if (this != &other) {
+    open_ = other.open_;
+    entries_ = std::move(other.entries_);
+    next_ = other.next_;
+    other.Close();
+  }
+  return *this;
+}
+
 bool FindHandle::Next(FindData& data) {
   if (!open_ || next_ >= entries_.size()) {
     SetLastError(open_ ? kErrorNoMoreFiles : kErrorInvalidHandle);
@@ -700,25 +727,26 @@ FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
   }
   Resolution folder = Resolve(folderPath);
   std::u16string upperPattern = UpperCase(namePattern);
+  bool isDeviceRoot = SplitDevicePath(folderPath).empty();
+  Listing listing;
   if (folder.kind == Resolution::NetworkRoot) {
-    handle.entries_ = ListNetworkRoot(upperPattern);
+    listing = ListNetworkRoot(upperPattern);
   } else if (folder.kind == Resolution::Exists && S_ISDIR(folder.status.st_mode)) {
-    bool isDeviceRoot = SplitDevicePath(folderPath).empty();
-    handle.entries_ = ListFolder(folder, isDeviceRoot, upperPattern);
+    listing = ListFolder(folder, isDeviceRoot, upperPattern);
   } else {
     SetLastError(kErrorPathNotFound);
     return handle;
   }
-  if (handle.entries_.empty()) {
+  if (listing.entries.empty()) {
     // Nothing at all in the folder reads as "no more files"; entries that did not match as
     // "file not found".
     bool folderEmpty = folder.kind == Resolution::NetworkRoot
                            ? NetworkShares().empty()
-                           : ListFolder(folder, SplitDevicePath(folderPath).empty(), u"*").empty();
+                           : ListFolder(folder, isDeviceRoot, u"*").entries.empty();
     SetLastError(folderEmpty ? kErrorNoMoreFiles : kErrorFileNotFound);
     return handle;
   }
-  SortListing(handle.entries_);
+  handle.entries_ = listing.Sorted();
   handle.open_ = true;
   handle.Next(first);
   SetLastError(kErrorSuccess);

@@ -125,8 +125,9 @@ struct FindData {
 class FindHandle {
  public:
   FindHandle() = default;
-  FindHandle(FindHandle&&) noexcept = default;
-  FindHandle& operator=(FindHandle&&) noexcept = default;
+  // A moved-from handle is closed.
+  FindHandle(FindHandle&& other) noexcept;
+  FindHandle& operator=(FindHandle&& other) noexcept;
   bool IsOpen() const { return open_; }
   explicit operator bool() const { return open_; }
   // FindNextFileW: false with LastError 18 when there are no more entries.
