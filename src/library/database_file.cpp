@@ -176,7 +176,8 @@ class LineReader {
       size_t available = end_ - begin_;
       size_t window = std::min(available, kLibraryLineLimit);
       const char* start = buffer_.data() + begin_;
-      if (const void* lf = std::memchr(start, '\n', window)) {
+      const void* lf = window > 0 ? std::memchr(start, '\n', window) : nullptr;
+      if (lf) {
         size_t length = static_cast<size_t>(static_cast<const char*>(lf) - start);
         line = std::string_view(start, length);
         // A NUL ends the line's text, as it ends a C string.
