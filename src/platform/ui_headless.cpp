@@ -32,9 +32,11 @@ bool DialogRunning(WindowHandle dialog) {
 // Runs one step; false when it could not be done (no such control or item).
 bool RunStep(WindowHandle dialog, const ScriptAction& action) {
   WindowHandle control = DialogItem(dialog, action.control);
+  // A disabled or hidden control cannot be reached by the user: the step fails.
+  if (control && !detail::UserCanReach(control)) return false;
   switch (action.step) {
     case ScriptStep::SetText:
-      if (!control || !detail::UserCanReach(control)) return false;
+      if (!control) return false;
       UserSetText(control, action.text);
       return true;
     case ScriptStep::Check:

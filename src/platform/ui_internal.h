@@ -63,7 +63,8 @@ void Changed(WindowHandle handle, Change change, int64_t item = -1);
 // Notify / Command from a control to the window it sits in; true when handled.
 bool NotifyParent(WindowHandle control, const Notification& notification);
 bool CommandToParent(WindowHandle control, int code);
-int64_t LastMessageResult();
+// The answer the window's procedure gave to the last message it handled (SetMessageResult).
+int64_t MessageResultOf(WindowHandle window);
 // A control the user can reach: it, its dialog and (for a modal dialog's owner chain) enabled
 // and visible.
 bool UserCanReach(WindowHandle control);

@@ -44,7 +44,8 @@ struct ModelState {
   bool pendingTap = false;
   bool inputPanelUp = false;
   const AcceleratorTemplate* accelerators = nullptr;
-  int64_t messageResult = 0;
+  // DWL_MSGRESULT of each dialog: set by its procedure, read after a Notify it handled.
+  std::map<WindowHandle, int64_t> messageResults;
   std::unique_ptr<UiBackend> backend;
 };
 
@@ -305,7 +306,11 @@ bool CommandToParent(WindowHandle control, int code) {
   return SendWindowMessage(window->parent, message);
 }
 
-int64_t LastMessageResult() { return State().messageResult; }
+int64_t MessageResultOf(WindowHandle window) {
+  auto& results = State().messageResults;
+  auto at = results.find(window);
+  return at == results.end() ? 0 : at->second;
+}
 
 bool UserCanReach(WindowHandle control) {
   for (Window* window = FindWindow(control); window; window = FindWindow(window->parent)) {
@@ -444,6 +449,7 @@ void DestroyWindow(WindowHandle handle) {
                timers.end());
   if (timers.size() != timerCount) Backend().TimersChanged();
   state.imageLists.erase(handle);
+  state.messageResults.erase(handle);
   if (state.mainWindow == handle) state.mainWindow = 0;
   if (state.currentPage == handle) state.currentPage = 0;
   if (state.foreground == handle) state.foreground = 0;
@@ -567,7 +573,7 @@ bool SendWindowMessage(WindowHandle handle, const Message& message) {
   if (!window || !window->proc) return false;
   // A copy: the procedure may destroy its own window while it runs.
   WindowProc proc = window->proc;
-  State().messageResult = 0;
+  State().messageResults.erase(handle);
   return proc(handle, message);
 }
 
@@ -1021,7 +1027,9 @@ int TextWidth(std::u16string_view text, FontRole font, int maxWidth, int* fit) {
   return width;
 }
 
-void SetMessageResult(WindowHandle, int64_t result) { State().messageResult = result; }
+void SetMessageResult(WindowHandle dialog, int64_t result) {
+  if (IsWindow(dialog)) State().messageResults[dialog] = result;
+}
 
 // --- The backend ---------------------------------------------------------------------------------
 
@@ -1052,7 +1060,7 @@ void ResetUiModel() {
   state.pendingTap = false;
   state.inputPanelUp = false;
   state.accelerators = nullptr;
-  state.messageResult = 0;
+  state.messageResults.clear();
   detail::ResetMenus();
   detail::ResetHeadless();
 }
@@ -1126,7 +1134,7 @@ void UserStepUpDown(WindowHandle upDown, int delta) {
   notification.code = kUdnDeltaPos;
   notification.delta = delta;
   detail::NotifyParent(upDown, notification);
-  if (detail::LastMessageResult() != 0) return;
+  if (detail::MessageResultOf(ParentOf(upDown)) != 0) return;
   SetUpDownPosition(upDown, position + delta);
 }
 
