@@ -1,6 +1,7 @@
 // The window program: the Pocket PC screen in a Qt window.
 
 #include "gallery.h"
+#include "program_start.h"
 #include "platform/qt/qt_window.h"
 #include "resources/program_resources.h"
 #include "window_options.h"
@@ -12,9 +13,9 @@ int main(int argc, char** argv) {
     PrintWindowUsage();
     return 0;
   }
-  return platform::qt::RunWithQt(argc, argv, options.qt, [&options] {
+  return platform::qt::RunWithQt(argc, argv, options.qt, [&options, argc, argv] {
     InstallProgramResources();
     if (!options.galleryFolder.empty()) return RunGallery(options.galleryFolder);
-    return RunSampleScreen();
+    return RunProgramWindow(argc, argv, options);
   });
 }

@@ -25,6 +25,8 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
     bool hasValue = i + 1 < argc;
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--preferences-at-start") {
+      options.preferencesAtStart = true;
     } else if (argument == "--scale") {
       if (!hasValue || !ReadScale(argv[++i], options.qt.scale)) {
         std::fprintf(stderr, "marrowtune: --scale takes a whole number from 1 to 8\n");
@@ -45,8 +47,9 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
 void PrintWindowUsage() {
   std::printf(
       "Usage: marrowtune [--root DIR] [--registry FILE] [--scale N] [--screenshot FILE]\n"
-      "                  [--gallery DIR]\n"
+      "                  [--gallery DIR] [--preferences-at-start]\n"
       "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
       "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
-      "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n");
+      "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"
+      "  --preferences-at-start  offer the Preferences at start, as holding Down does\n");
 }

@@ -9,10 +9,11 @@ struct WindowOptions {
   platform::qt::QtRunOptions qt;
   std::string galleryFolder;  // --gallery DIR: render every dialog and the main screen as PNGs
   bool help = false;
+  bool preferencesAtStart = false;  // --preferences-at-start: as if Down were held at start
 };
 
-// Reads --scale N, --screenshot FILE, --gallery DIR and --help; other arguments are left for
-// the rest of the program (--root, --registry). False, with a message on standard error, when
+// Reads --scale N, --screenshot FILE, --gallery DIR, --preferences-at-start and --help; other
+// arguments are left for the rest of the program (--root, --registry). False, with a message on standard error, when
 // an option of these is malformed.
 bool ParseWindowOptions(int argc, char** argv, WindowOptions& options);
 void PrintWindowUsage();
