@@ -232,12 +232,10 @@ std::vector<std::u16string_view> PathParts(std::u16string_view path, size_t limi
 }
 
 // The key of a folder node among its siblings: the parent's handle, then the name (case counts).
-std::u16string FolderKey(TreeItemHandle parent, std::u16string_view name) {
-  std::u16string key;
-  key.reserve(4 + name.size());
+void MakeFolderKey(TreeItemHandle parent, std::u16string_view name, std::u16string& key) {
+  key.clear();
   for (int shift = 0; shift < 64; shift += 16) key.push_back(static_cast<char16_t>(parent >> shift));
   key.append(name);
-  return key;
 }
 
 void BuildFolderView(WindowHandle tree) {
@@ -250,7 +248,7 @@ void BuildFolderView(WindowHandle tree) {
     std::u16string key;
     bool madeHere = false;
     for (std::u16string_view part : parts) {
-      key = FolderKey(node, part);
+      MakeFolderKey(node, part, key);
       auto found = folders.find(key);
       madeHere = found == folders.end();
       if (madeHere) {
