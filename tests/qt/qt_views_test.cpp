@@ -2,6 +2,7 @@
 // asked on demand, only for what is drawn, and taps go back to the model.
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QTreeView>
 
@@ -73,6 +74,24 @@ TEST_F(QtViewTest, TreeShowsNodesWithTextsOnDemand) {
   qt::FlushChanges();
   ASSERT_EQ(model->rowCount(), 1);
   EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), "Only");
+}
+
+TEST_F(QtViewTest, CursorKeysMoveTheModelsCaretOnce) {
+  WindowHandle tree = CreateControl(page, View(1005, ControlKind::TreeView, 240, 200));
+  TreeItemHandle nodes[3];
+  for (int i = 0; i < 3; ++i) {
+    nodes[i] = TreeInsertItem(tree, {0, TreeInsertAt::Last, u"Node", 0, 0, static_cast<uint64_t>(i)});
+  }
+  TreeSelectItem(tree, nodes[0]);
+  SetCurrentPage(page);
+  qt::FlushChanges();
+  auto* view = qobject_cast<QTreeView*>(qt::WidgetOf(tree));
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(view, &down);
+  EXPECT_EQ(TreeSelection(tree), nodes[1]);
+  EXPECT_EQ(view->currentIndex().row(), 1);
 }
 
 TEST_F(QtViewTest, ListAsksTextsOnlyForTheRowsItDraws) {

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_screen.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -71,9 +72,17 @@ bool IsInputEvent(QEvent::Type type) {
   }
 }
 
-bool TakesTyping(QWidget* widget) {
-  return qobject_cast<QLineEdit*>(widget) != nullptr ||
-         qobject_cast<QPlainTextEdit*>(widget) != nullptr;
+bool IsNavigationKey(int key) {
+  return key == kKeyUp || key == kKeyDown || key == kKeyLeft || key == kKeyRight ||
+         key == kKeyPrior || key == kKeyNext;
+}
+
+// Edits keep the keys they type and move with; a one-line edit passes on the keys that step
+// its up-down control or press the default button.
+bool TakesTyping(QWidget* widget, int key) {
+  if (qobject_cast<QPlainTextEdit*>(widget) != nullptr) return true;
+  if (qobject_cast<QLineEdit*>(widget) == nullptr) return false;
+  return key != kKeyUp && key != kKeyDown && key != kKeyReturn;
 }
 
 // The screen: navigation bar, the windows of the model, menu bar.
@@ -325,7 +334,8 @@ class QtUiBackend : public QObject, public UiBackend {
       return true;
     }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-      return KeyEvent(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress);
+      return KeyEvent(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress,
+                      qobject_cast<QWidget*>(target));
     }
     return QObject::eventFilter(target, event);
   }
@@ -338,7 +348,7 @@ class QtUiBackend : public QObject, public UiBackend {
     std::set<int64_t> items;
   };
 
-  bool KeyEvent(QKeyEvent* event, bool press) {
+  bool KeyEvent(QKeyEvent* event, bool press, QWidget* target) {
     int key = VirtualKey(event->key());
     if (key == 0) return false;
     if (event->isAutoRepeat() == false) {
@@ -349,15 +359,25 @@ class QtUiBackend : public QObject, public UiBackend {
       }
     }
     if (!press) return false;
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
     bool control = event->modifiers() & Qt::ControlModifier;
-    if (!control && TakesTyping(focus)) return false;
+    if (!control && TakesTyping(focus, key)) return false;
     if (QApplication::activePopupWidget() != nullptr) return false;
     uint32_t modifiers = (control ? kModControl : 0) |
                          ((event->modifiers() & Qt::ShiftModifier) ? kModShift : 0);
+    // The model moves a focused tree's caret itself, so it must know which control Qt
+    // focused, and the view must not move on its own as well.
+    bool itemView = qobject_cast<QAbstractItemView*>(focus) != nullptr;
+    if (focus != nullptr) {
+      auto handle = focus->property("mt_handle").value<WindowHandle>();
+      if (handle != 0 && IsWindow(handle) && FindWindow(ParentOf(handle)) != nullptr &&
+          FocusedControl(ParentOf(handle)) != handle) {
+        SetFocus(handle);
+      }
+    }
     bool taken = UserKey(key, modifiers);
-    if (taken) Flush();
-    return taken;
+    Flush();
+    return taken || (itemView && IsNavigationKey(key));
   }
 
   void ScheduleFlush() {
