@@ -29,6 +29,21 @@ uint32_t SlotOf(const TreeView& view, TreeItemHandle item) {
   return node.used && node.generation == generation ? slot : kNoSlot;
 }
 
+// A live node of a tree, found from the tree's handle and the node's.
+struct NodeRef {
+  TreeView* view = nullptr;
+  uint32_t slot = kNoSlot;
+  TreeNode* node = nullptr;
+  explicit operator bool() const { return node != nullptr; }
+};
+
+NodeRef Node(WindowHandle tree, TreeItemHandle item) {
+  TreeView* view = TreeOf(tree);
+  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
+  if (slot == kNoSlot) return {};
+  return {view, slot, &view->nodes[slot]};
+}
+
 // A live node, or the root for handle 0; false for a stale handle.
 bool ParentSlot(const TreeView& view, TreeItemHandle item, uint32_t& slot) {
   slot = SlotOf(view, item);
@@ -223,73 +238,63 @@ bool TreeSortChildren(WindowHandle tree, TreeItemHandle parent) {
 }
 
 bool TreeItemExists(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  return view && SlotOf(*view, item) != kNoSlot;
+  return static_cast<bool>(Node(tree, item));
 }
 
 std::u16string TreeItemText(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? std::u16string() : TextOfSlot(*view, slot);
+  NodeRef n = Node(tree, item);
+  return n ? TextOfSlot(*n.view, n.slot) : std::u16string();
 }
 
 bool TreeItemHasOwnText(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot != kNoSlot && view->nodes[slot].text.has_value();
+  NodeRef n = Node(tree, item);
+  return n && n.node->text.has_value();
 }
 
 bool TreeSetItemText(WindowHandle tree, TreeItemHandle item, std::optional<std::u16string> text) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  if (slot == kNoSlot) return false;
-  view->nodes[slot].text = std::move(text);
+  NodeRef n = Node(tree, item);
+  if (!n) return false;
+  n.node->text = std::move(text);
   detail::Changed(tree, Change::ItemData, static_cast<int64_t>(item));
   return true;
 }
 
 int TreeItemImage(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? -1 : view->nodes[slot].image;
+  NodeRef n = Node(tree, item);
+  return n ? n.node->image : -1;
 }
 
 int TreeItemSelectedImage(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? -1 : view->nodes[slot].selectedImage;
+  NodeRef n = Node(tree, item);
+  return n ? n.node->selectedImage : -1;
 }
 
 bool TreeSetItemImage(WindowHandle tree, TreeItemHandle item, int image, int selectedImage) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  if (slot == kNoSlot) return false;
-  view->nodes[slot].image = image;
-  view->nodes[slot].selectedImage = selectedImage;
+  NodeRef n = Node(tree, item);
+  if (!n) return false;
+  n.node->image = image;
+  n.node->selectedImage = selectedImage;
   detail::Changed(tree, Change::ItemData, static_cast<int64_t>(item));
   return true;
 }
 
 uint64_t TreeItemParam(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? 0 : view->nodes[slot].param;
+  NodeRef n = Node(tree, item);
+  return n ? n.node->param : 0;
 }
 
 bool TreeSetItemParam(WindowHandle tree, TreeItemHandle item, uint64_t param) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  if (slot == kNoSlot) return false;
-  view->nodes[slot].param = param;
+  NodeRef n = Node(tree, item);
+  if (!n) return false;
+  n.node->param = param;
   return true;
 }
 
 TreeItemHandle TreeFirstRoot(WindowHandle tree) { return TreeFirstChild(tree, 0); }
 
 TreeItemHandle TreeParent(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? 0 : HandleOf(*view, view->nodes[slot].parent);
+  NodeRef n = Node(tree, item);
+  return n ? HandleOf(*n.view, n.node->parent) : 0;
 }
 
 TreeItemHandle TreeFirstChild(WindowHandle tree, TreeItemHandle item) {
@@ -360,9 +365,8 @@ TreeItemHandle TreeChildAt(WindowHandle tree, TreeItemHandle parent, int row) {
 }
 
 int TreeRowOf(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot == kNoSlot ? -1 : static_cast<int>(RowOfSlot(*view, slot));
+  NodeRef n = Node(tree, item);
+  return n ? static_cast<int>(RowOfSlot(*n.view, n.slot)) : -1;
 }
 
 int TreeItemCount(WindowHandle tree) {
@@ -389,9 +393,8 @@ bool TreeExpand(WindowHandle tree, TreeItemHandle item, int action) {
 }
 
 bool TreeIsExpanded(WindowHandle tree, TreeItemHandle item) {
-  TreeView* view = TreeOf(tree);
-  uint32_t slot = view ? SlotOf(*view, item) : kNoSlot;
-  return slot != kNoSlot && view->nodes[slot].expanded;
+  NodeRef n = Node(tree, item);
+  return n && n.node->expanded;
 }
 
 bool TreeSelectItem(WindowHandle tree, TreeItemHandle item, int cause) {

@@ -218,4 +218,55 @@ TEST_F(DialogTest, NestedModalDialogsEachRunTheirOwnScript) {
   EXPECT_EQ(DialogsOpened(), (std::vector<int>{900, 901}));
 }
 
+// A backend that records what the model tells it and plays the user itself.
+class RecordingBackend final : public UiBackend {
+ public:
+  void WindowCreated(WindowHandle handle) override { events.push_back("created " + Id(handle)); }
+  void WindowDestroyed(WindowHandle handle) override {
+    events.push_back("destroyed " + Id(handle));
+  }
+  void WindowChanged(WindowHandle handle, Change change, int64_t) override {
+    if (change == Change::Text) events.push_back("text " + Id(handle));
+    if (change == Change::Redraw) events.push_back("redraw " + Id(handle));
+  }
+  void RunModal(WindowHandle dialog) override {
+    events.push_back("modal " + Id(dialog));
+    UserTap(DialogItem(dialog, kIdOk));
+  }
+  void RunMessageLoop() override {}
+  bool PollTap() override { return false; }
+  bool IsKeyDown(int) override { return false; }
+
+  std::vector<std::string> events;
+
+ private:
+  static std::string Id(WindowHandle handle) { return std::to_string(ControlId(handle)); }
+};
+
+TEST_F(DialogTest, AnInstalledBackendRendersTheRecordsAndRunsTheModalLoop) {
+  auto owned = std::make_unique<RecordingBackend>();
+  RecordingBackend* backend = owned.get();
+  InstallUiBackend(std::move(owned));
+  auto proc = [](WindowHandle dialog, const Message& message) {
+    if (message.kind == MessageKind::Init) SetItemText(dialog, kLabelId, u"Title:");
+    if (message.kind == MessageKind::Command && message.id == kIdOk) {
+      SetRedraw(dialog, false);
+      SetRedraw(dialog, true);
+      EndDialog(dialog, 3);
+    }
+    return true;
+  };
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, proc), 3);
+  std::vector<std::string> events = backend->events;
+  InstallUiBackend(nullptr);
+  // The dialog is announced with its controls before Init changes them; controls go first.
+  ASSERT_GE(events.size(), 5u);
+  EXPECT_EQ(events[0], "created 900");
+  EXPECT_EQ(events[1], "text 1006");
+  EXPECT_EQ(events[2], "modal 900");
+  EXPECT_EQ(events[3], "redraw 900");
+  EXPECT_EQ(events[4], "destroyed 1001");
+  EXPECT_EQ(events.back(), "destroyed 900");
+}
+
 }  // namespace
