@@ -25,17 +25,6 @@ std::string ReadAll(std::u16string_view devicePath) {
   return bytes;
 }
 
-std::vector<std::string> List(std::u16string_view pattern) {
-  std::vector<std::string> names;
-  FindData data;
-  FindHandle handle = FindFirstFile(pattern, data);
-  if (!handle) return names;
-  do {
-    names.push_back(test::Printable(data.name) + (data.IsDirectory() ? "\\" : ""));
-  } while (handle.Next(data));
-  EXPECT_EQ(LastError(), kErrorNoMoreFiles);
-  return names;
-}
 
 void WriteHost(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -113,8 +102,8 @@ TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
   EXPECT_EQ(ReadAll(u"\\loop1"), "<error 2>");
   EXPECT_EQ(ReadAll(u"\\Links\\in.mp3"), "inside");
   EXPECT_EQ(ReadAll(u"\\links\\musiclink\\INSIDE.mp3"), "inside");
-  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"Links\\", "Music\\"}));
-  EXPECT_EQ(List(u"\\Links\\*"), (std::vector<std::string>{"in.mp3", "MusicLink\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\*"), (std::vector<std::string>{"Links\\", "Music\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\Links\\*"), (std::vector<std::string>{"in.mp3", "MusicLink\\"}));
   // Writing through a link that leaves the root must not create anything outside.
   EXPECT_FALSE(CreateFile(u"\\OutDir\\new.mp3", Access::Write, Share::None,
                           Disposition::CreateAlways));
@@ -215,11 +204,11 @@ TEST(DeviceFileSystem, ListingsAreSortedFilteredAndCarryFileTimes) {
     test::WriteDeviceFile(std::u16string(u"\\M\\") + name, "12345");
   }
   test::MakeDeviceFolder(u"\\M\\Sub.mp3");
-  EXPECT_EQ(List(u"\\M\\*.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x",
+  EXPECT_EQ(test::ListDevice(u"\\M\\*.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x",
                                                          "README", "Sub.mp3\\", "Ärger.ogg"}));
-  EXPECT_EQ(List(u"\\m\\*.mp3"), (std::vector<std::string>{"a.MP3", "b.mp3", "Sub.mp3\\"}));
-  EXPECT_EQ(List(u"\\M\\?.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x"}));
-  EXPECT_EQ(List(u"\\M\\readme"), (std::vector<std::string>{"README"}));
+  EXPECT_EQ(test::ListDevice(u"\\m\\*.mp3"), (std::vector<std::string>{"a.MP3", "b.mp3", "Sub.mp3\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\M\\?.*"), (std::vector<std::string>{"a.MP3", "b.mp3", "B.wma", "c.mp3x"}));
+  EXPECT_EQ(test::ListDevice(u"\\M\\readme"), (std::vector<std::string>{"README"}));
 
   // 2004-05-06 07:08:09 UTC
   struct timespec times[2] = {{1083827289, 0}, {1083827289, 500000000}};
@@ -241,8 +230,8 @@ TEST(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen
   test::TempDevice device;
   WriteHost(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3", "latin");
   WriteHost(device.Root() / "Caf\xE9" / "plain.mp3", "plain");
-  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"Café\\"}));
-  EXPECT_EQ(List(u"\\Café\\*"), (std::vector<std::string>{"plain.mp3", "“Quote”.mp3"}));
+  EXPECT_EQ(test::ListDevice(u"\\*"), (std::vector<std::string>{"Café\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\Café\\*"), (std::vector<std::string>{"plain.mp3", "“Quote”.mp3"}));
   EXPECT_EQ(ReadAll(u"\\Café\\“Quote”.mp3"), "latin");
   EXPECT_EQ(ReadAll(u"\\CAFÉ\\“QUOTE”.MP3"), "latin");
   EXPECT_EQ(ReadAll(u"\\Café\\plain.mp3"), "plain");
@@ -323,10 +312,10 @@ TEST(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   ASSERT_TRUE(file.Close());
   ASSERT_TRUE(ReplaceFileWith(temporary, u"\\docs\\marrowtune.TSV"));
   EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\Marrowtune.tsv"), "new");
-  EXPECT_EQ(List(u"\\Docs\\*"), (std::vector<std::string>{"Marrowtune.tsv"}));
+  EXPECT_EQ(test::ListDevice(u"\\Docs\\*"), (std::vector<std::string>{"Marrowtune.tsv"}));
 
   EXPECT_TRUE(MoveFile(u"\\Docs\\Marrowtune.tsv", u"\\Docs\\MARROWTUNE.tsv"));  // case only
-  EXPECT_EQ(List(u"\\Docs\\*"), (std::vector<std::string>{"MARROWTUNE.tsv"}));
+  EXPECT_EQ(test::ListDevice(u"\\Docs\\*"), (std::vector<std::string>{"MARROWTUNE.tsv"}));
   EXPECT_TRUE(CreateDirectory(u"\\Docs\\Old"));
   EXPECT_TRUE(MoveFile(u"\\docs\\marrowtune.tsv", u"\\Docs\\old\\Kept.tsv"));
   EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\Old\\Kept.tsv"), "new");

@@ -12,16 +12,6 @@ using namespace platform;
 
 namespace {
 
-std::vector<std::string> List(std::u16string_view pattern) {
-  std::vector<std::string> names;
-  FindData data;
-  FindHandle handle = FindFirstFile(pattern, data);
-  if (!handle) return names;
-  do {
-    names.push_back(test::Printable(data.name) + (data.IsDirectory() ? "\\" : ""));
-  } while (handle.Next(data));
-  return names;
-}
 
 void SetRedirector(uint32_t value) {
   CreateRegistryKey(kRedirectorKey).WriteDword(kRegisterFSRoot, value);
@@ -44,7 +34,7 @@ class NetworkShareTest : public ::testing::Test {
 
 TEST_F(NetworkShareTest, TheNetworkRootExistsOnlyWhileTheRedirectorIsSet) {
   ASSERT_TRUE(MapNetworkShare(u"Music", share));
-  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"My Documents\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\*"), (std::vector<std::string>{"My Documents\\"}));
   EXPECT_FALSE(GetFileAttributes(u"\\NETWORK"));
   EXPECT_FALSE(GetFileAttributes(u"\\NETWORK\\Music\\Albums\\song.mp3"));
 
@@ -54,10 +44,10 @@ TEST_F(NetworkShareTest, TheNetworkRootExistsOnlyWhileTheRedirectorIsSet) {
 
   SetRedirector(1);
   EXPECT_TRUE(NetworkRootPresent());
-  EXPECT_EQ(List(u"\\*"), (std::vector<std::string>{"My Documents\\", "Network\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\*"), (std::vector<std::string>{"My Documents\\", "Network\\"}));
   EXPECT_EQ(GetFileAttributes(u"\\network"), kAttributeDirectory);
-  EXPECT_EQ(List(u"\\NETWORK\\*"), (std::vector<std::string>{"Music\\"}));
-  EXPECT_EQ(List(u"\\Network\\music\\albums\\*.MP3"), (std::vector<std::string>{"song.mp3"}));
+  EXPECT_EQ(test::ListDevice(u"\\NETWORK\\*"), (std::vector<std::string>{"Music\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\Network\\music\\albums\\*.MP3"), (std::vector<std::string>{"song.mp3"}));
 
   File file = CreateFile(u"\\NETWORK\\Music\\Albums\\SONG.mp3", Access::Read, Share::Read,
                          Disposition::OpenExisting);
@@ -76,7 +66,7 @@ TEST_F(NetworkShareTest, PathsStayInsideTheirShare) {
                           Disposition::OpenExisting));
   EXPECT_FALSE(CreateFile(u"\\NETWORK\\Music\\up\\private.txt", Access::Read, Share::Read,
                           Disposition::OpenExisting));
-  EXPECT_EQ(List(u"\\NETWORK\\Music\\*"), (std::vector<std::string>{"Albums\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\NETWORK\\Music\\*"), (std::vector<std::string>{"Albums\\"}));
   EXPECT_FALSE(CreateFile(u"\\NETWORK\\Other\\x.mp3", Access::Read, Share::Read,
                           Disposition::OpenExisting));
   EXPECT_EQ(LastError(), kErrorPathNotFound);
@@ -104,5 +94,5 @@ TEST_F(NetworkShareTest, MappingsAreKeptInTheRegistryStore) {
   EXPECT_EQ(shares[0].name, u"alpha");
   EXPECT_EQ(shares[0].hostFolder, share / "Albums");
   EXPECT_EQ(shares[1].name, u"Zeta");
-  EXPECT_EQ(List(u"\\NETWORK\\alpha\\*"), (std::vector<std::string>{"song.mp3"}));
+  EXPECT_EQ(test::ListDevice(u"\\NETWORK\\alpha\\*"), (std::vector<std::string>{"song.mp3"}));
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
@@ -54,24 +55,6 @@ std::string ReadHostFile(const std::filesystem::path& path, bool& ok) {
   ok = static_cast<bool>(in);
   if (!ok) return {};
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -160,53 +143,39 @@ void CopyFixture(std::string_view name, std::u16string_view devicePath) {
 
 std::string Printable(std::u16string_view text) {
   std::string out;
+  size_t run = 0;  // start of the run of well-formed text not yet converted
   for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    char16_t c = text[i];
+    bool high = c >= 0xD800 && c <= 0xDBFF;
+    bool pairs = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (pairs) {
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out += platform::WideToNarrow(text.substr(run, i - run));
       char buffer[8];
       std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
       out += buffer;
-      continue;
+      run = i + 1;
     }
-    AppendUtf8(out, c);
   }
+  out += platform::WideToNarrow(text.substr(run));
   return out;
 }
 
-std::u16string Wide(std::string_view utf8) {
-  std::u16string out;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    auto byte = static_cast<unsigned char>(utf8[i]);
-    char32_t c = byte;
-    size_t length = 1;
-    if (byte >= 0xF0) {
-      c = byte & 0x07;
-      length = 4;
-    } else if (byte >= 0xE0) {
-      c = byte & 0x0F;
-      length = 3;
-    } else if (byte >= 0xC0) {
-      c = byte & 0x1F;
-      length = 2;
-    }
-    for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    }
-    i += length;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
+std::u16string Wide(std::string_view utf8) { return platform::NarrowToWide(utf8); }
+
+std::vector<std::string> ListDevice(std::u16string_view pattern) {
+  std::vector<std::string> names;
+  platform::FindData data;
+  platform::FindHandle handle = platform::FindFirstFile(pattern, data);
+  if (!handle) return names;
+  do {
+    names.push_back(Printable(data.name) + (data.IsDirectory() ? "\\" : ""));
+  } while (handle.Next(data));
+  if (platform::LastError() != platform::kErrorNoMoreFiles) {
+    ADD_FAILURE() << "listing ended with error " << platform::LastError();
   }
-  return out;
+  return names;
 }
 
 std::vector<std::string> LoggedMessages() {

@@ -46,6 +46,11 @@ void MakeDeviceFolder(std::u16string_view devicePath);
 std::string ReadDeviceFile(std::u16string_view devicePath);
 bool DeviceFileExists(std::u16string_view devicePath);
 
+// The names in a device folder listing, in listing order, folders marked with a trailing "\"
+// ("\\Music\\*.mp3" -> {"a.mp3", "Live\\"}). Fails the test when the listing ends with an
+// error other than "no more files".
+std::vector<std::string> ListDevice(std::u16string_view pattern);
+
 // The host path of a fixture in tests/fixtures/ ("mp3/lame_id3v23.mp3").
 std::filesystem::path FixturePath(std::string_view name);
 // The bytes of a fixture; empty (and a test failure) when it is missing.
@@ -55,7 +60,7 @@ void CopyFixture(std::string_view name, std::u16string_view devicePath);
 
 // UTF-16 text as UTF-8 for gtest messages (unpaired surrogates shown as \uXXXX).
 std::string Printable(std::u16string_view text);
-// UTF-8 text as UTF-16 (for building expectations from u8 literals).
+// UTF-8 text as UTF-16 (bytes that are not UTF-8 read as Windows-1252).
 std::u16string Wide(std::string_view utf8);
 
 // The texts and captions of the message boxes logged so far, as UTF-8, one per box:
