@@ -42,7 +42,7 @@ int RunInfo(CliContext& context) {
   PrintLine("Registry file:", context.device.registry.string());
   PrintLine("Library database:", platform::WideToNarrow(path));
   std::optional<std::filesystem::path> host = platform::ResolveDevicePath(path);
-  PrintLine("Host file:", host ? host->string() : "(outside the device root)");
+  PrintLine("Host file:", host ? host->string() : "(cannot be resolved)");
   PrintLine("Library file:", LibraryFileState(path));
   return 0;
 }

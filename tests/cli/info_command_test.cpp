@@ -14,11 +14,11 @@ TEST(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
   test::TempDevice device;
   test::CliResult missing = test::RunCli({"info"}, device.Root(), device.RegistryPath());
   EXPECT_EQ(missing.status, 0) << missing.err;
-  EXPECT_TRUE(Contains(missing.out, "Device root:       " + device.Root().string() + "\n"))
+  EXPECT_TRUE(Contains(missing.out, "Device root:      " + device.Root().string() + "\n"))
       << missing.out;
-  EXPECT_TRUE(Contains(missing.out, "Registry file:     " + device.RegistryPath().string()));
-  EXPECT_TRUE(Contains(missing.out, "Library database:  \\My Documents\\Marrowtune.tsv\n"));
-  EXPECT_TRUE(Contains(missing.out, "Library file:      not found\n")) << missing.out;
+  EXPECT_TRUE(Contains(missing.out, "Registry file:    " + device.RegistryPath().string()));
+  EXPECT_TRUE(Contains(missing.out, "Library database: \\My Documents\\Marrowtune.tsv\n"));
+  EXPECT_TRUE(Contains(missing.out, "Library file:     not found\n")) << missing.out;
 
   test::WriteDeviceFile(u"\\My Documents\\Marrowtune.tsv",
                         "V\t1.0\t1.94\r\nT\t2\t1\t0\t1\r\n"
@@ -26,7 +26,10 @@ TEST(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
                         "S\tA\tB\tTwo\t1\t0\t0\togg\t1\t2\tRock\t\\Two.ogg\r\n");
   test::CliResult present = test::RunCli({"info"}, device.Root(), device.RegistryPath());
   EXPECT_EQ(present.status, 0) << present.err;
-  EXPECT_TRUE(Contains(present.out, "Library file:      exists, 2 songs\n")) << present.out;
+  EXPECT_TRUE(Contains(present.out, "Library file:     exists, 2 songs\n")) << present.out;
+  EXPECT_TRUE(Contains(present.out,
+                       "Host file:        " + device.Host(u"\\My Documents\\Marrowtune.tsv").string()))
+      << present.out;
 
   test::WriteDeviceFile(u"\\My Documents\\Marrowtune.tsv", "T\t900\t900\t0\t0\r\n");
   test::CliResult corrupt = test::RunCli({"info"}, device.Root(), device.RegistryPath());
