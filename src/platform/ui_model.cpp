@@ -33,6 +33,7 @@ struct ModelState {
   WindowHandle mainWindow = 0;
   WindowHandle currentPage = 0;
   WindowHandle foreground = 0;
+  WindowHandle capture = 0;
   std::vector<WindowHandle> modalStack;
   std::map<WindowHandle, int> endResults;
   std::map<WindowHandle, std::vector<ImageRef>> imageLists;
@@ -248,6 +249,16 @@ bool DialogKey(WindowHandle dialog, int key) {
     return true;
   }
   return false;
+}
+
+// To the window that has captured the stylus, if any, else to the window under it.
+void SendStylusMessage(MessageKind kind, WindowHandle window, int x, int y) {
+  WindowHandle capture = CaptureWindow();
+  Message message;
+  message.kind = kind;
+  message.x = x;
+  message.y = y;
+  SendWindowMessage(capture ? capture : window, message);
 }
 
 int EstimatedWidth(std::u16string_view text, FontRole font) {
@@ -951,6 +962,12 @@ void ConnectMessageBoxesToModel() {
   SetMessageSurroundings(std::move(surroundings));
 }
 
+void SetCapture(WindowHandle window) { State().capture = window; }
+
+void ReleaseCapture() { State().capture = 0; }
+
+WindowHandle CaptureWindow() { return IsWindow(State().capture) ? State().capture : 0; }
+
 void SetAccelerators(const AcceleratorTemplate* table) { State().accelerators = table; }
 
 // --- Pocket PC shell -----------------------------------------------------------------------------
@@ -1049,6 +1066,7 @@ void ResetUiModel() {
   state.mainWindow = 0;
   state.currentPage = 0;
   state.foreground = 0;
+  state.capture = 0;
   state.modalStack.clear();
   state.endResults.clear();
   state.imageLists.clear();
@@ -1179,20 +1197,16 @@ bool UserKey(int key, uint32_t modifiers) {
   return consumed;
 }
 
+void UserButtonDown(WindowHandle window, int x, int y) {
+  SendStylusMessage(MessageKind::ButtonDown, window, x, y);
+}
+
 void UserMouseMove(WindowHandle window, int x, int y) {
-  Message move;
-  move.kind = MessageKind::MouseMove;
-  move.x = x;
-  move.y = y;
-  SendWindowMessage(window, move);
+  SendStylusMessage(MessageKind::MouseMove, window, x, y);
 }
 
 void UserButtonUp(WindowHandle window, int x, int y) {
-  Message up;
-  up.kind = MessageKind::ButtonUp;
-  up.x = x;
-  up.y = y;
-  SendWindowMessage(window, up);
+  SendStylusMessage(MessageKind::ButtonUp, window, x, y);
 }
 
 void UserTapScreen() { State().pendingTap = true; }

@@ -98,6 +98,7 @@ WindowHandle MainWindow();
 // (else after ShowWindow). Destroyed with DestroyWindow by its creator.
 WindowHandle CreateDialogWindow(int number, WindowHandle owner, WindowProc proc,
                                 int64_t initParam = 0);
+// (The template must outlive the dialog: the record keeps a pointer to it.)
 WindowHandle CreateDialogFromTemplate(const DialogTemplate& dialog, WindowHandle owner,
                                       WindowProc proc, int64_t initParam = 0);
 
@@ -243,6 +244,11 @@ WindowHandle CurrentPage();
 // every box.
 void ConnectMessageBoxesToModel();
 
+// SetCapture / ReleaseCapture: stylus messages go to this window until released.
+void SetCapture(WindowHandle window);
+void ReleaseCapture();
+WindowHandle CaptureWindow();
+
 // Accelerators applied to keys the main window does not consume.
 void SetAccelerators(const AcceleratorTemplate* table);
 
@@ -356,7 +362,9 @@ void UserClose(WindowHandle dialog);
 // A key: KeyDown to the main window first; if not consumed, the accelerators; then the focused
 // tree view moves its caret (up, down, left, right). Returns true when something took it.
 bool UserKey(int key, uint32_t modifiers = 0);
-// Stylus moves and lifts, to the window under it (drag selection in the Song List page).
+// The stylus going down, moving and lifting, sent to `window` (the window under it) or to the
+// window that has captured the stylus (drag selection in the Song List page).
+void UserButtonDown(WindowHandle window, int x, int y);
 void UserMouseMove(WindowHandle window, int x, int y);
 void UserButtonUp(WindowHandle window, int x, int y);
 // A tap anywhere: seen by the next stop-check poll (the Qt backend calls this for taps during

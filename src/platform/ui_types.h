@@ -33,6 +33,7 @@ enum class MessageKind : uint8_t {
   MouseMove,      // WM_MOUSEMOVE: `x`, `y` in the window's client pixels
   ButtonUp,       // WM_LBUTTONUP: `x`, `y`
   Destroy,        // WM_DESTROY: the window is about to go
+  ButtonDown,     // WM_LBUTTONDOWN: `x`, `y`
 };
 
 // Command notification codes (the `code` of a Command message).

@@ -291,6 +291,23 @@ TEST_F(ControlsTest, KeysGoToTheMainWindowThenAcceleratorsThenTheFocusedTree) {
   EXPECT_FALSE(IsKeyDown(kKeyDown));
 }
 
+TEST_F(ControlsTest, CapturedStylusMessagesGoToTheCapturingWindow) {
+  WindowHandle page = MakePage();
+  static constexpr DialogTemplate kOther{.number = 118, .style = kDsVisible};
+  WindowHandle other =
+      CreateDialogFromTemplate(kOther, 0, [](WindowHandle, const Message&) { return true; });
+  UserButtonDown(page, 10, 40);
+  SetCapture(page);
+  UserMouseMove(other, 12, 60);
+  ReleaseCapture();
+  UserButtonUp(other, 12, 60);
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[0].kind, MessageKind::ButtonDown);
+  EXPECT_EQ(messages_[1].kind, MessageKind::MouseMove);
+  EXPECT_EQ(messages_[1].y, 60);
+  EXPECT_EQ(CaptureWindow(), 0u);
+}
+
 TEST_F(ControlsTest, CursorChangesAreReturnedAndLogged) {
   EXPECT_EQ(SetWaitCursor(), Cursor::Arrow);
   EXPECT_EQ(SetWaitCursor(), Cursor::Wait);
