@@ -41,7 +41,8 @@ void AddItems(QMenu* menu, MenuHandle handle) {
 
 // Opens the button's menu upwards, built afresh so that it shows the items' current state.
 void OpenMenu(QToolButton* button, MenuHandle handle) {
-  QMenu menu(button);
+  // Not a child of the button: a command chosen here may rebuild the menu bar, button and all.
+  QMenu menu;
   menu.setFont(FontOf(FontRole::Dialog));
   AddItems(&menu, handle);
   QSize size = menu.sizeHint();
@@ -88,7 +89,13 @@ void MenuBarWidget::ShowButtons(bool shown) {
 }
 
 void MenuBarWidget::Rebuild() {
-  for (QObject* child : children()) delete child;
+  // The old buttons may be inside their own click or menu: they go once that has returned.
+  const QObjectList old = children();
+  for (QObject* child : old) {
+    if (auto* widget = qobject_cast<QWidget*>(child)) widget->hide();
+    child->setParent(nullptr);
+    child->deleteLater();
+  }
   const MenuBar* bar = CurrentMenuBar();
   if (bar == nullptr || !bar->visible) return;
   QFont font = FontOf(FontRole::Dialog);
