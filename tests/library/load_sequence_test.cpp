@@ -325,6 +325,45 @@ TEST_P(StoppedReadTest, TapDuringTheReadOf500Songs) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, StoppedReadTest, ::testing::Bool());
 
+TEST_F(LoadSequenceTest, ProgressRangeHoldsMoreThan65535Songs) {
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(70000));
+  auto owned = std::make_unique<DialogSnapshot>();
+  DialogSnapshot* snapshot = owned.get();
+  snapshot->answer = platform::kIdYes;
+  platform::InstallMessageBackend(std::move(owned));
+  platform::ScheduleTap(2);
+  LoadSongLibrary(false);
+  EXPECT_EQ(snapshot->barHigh, 70000);
+  EXPECT_EQ(snapshot->progress[0],
+            "Reading Database | 70000 | \r\nLibrary:\\My Documents\\Marrowtune.tsv");
+  EXPECT_EQ(SongTable.count, 1);
+}
+
+TEST_F(LoadSequenceTest, WorkGoesOnWithoutTheProgressDialogs) {
+  platform::InstallResources(platform::ResourceSet{});  // no dialog templates
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  LoadSongLibrary(false);
+  EXPECT_EQ(SongTable.count, 2);
+  PutThreeSongs();
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(SongTable.count, 3);
+  EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1044: Error Creating Dialog!",
+                                                              "Error 1050: Error Creating Dialog!"}));
+}
+
+TEST_F(LoadSequenceTest, FailedCloseOfTheLibraryFileEndsTheLoad) {
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  platform::InjectFileFault(platform::FileOperation::Close, platform::kErrorInvalidHandle);
+  LoadSongLibrary(false);
+  platform::ClearFileFaults();
+  EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1046: Error Closing file!"}));
+  EXPECT_EQ(SongTable.count, 2);
+  ExpectDialogsGone();
+}
+
 TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters) {
   Preferences.rebuild = false;
   test::WriteDeviceFile(kLibraryFile, LibraryFileText(2, 5));
