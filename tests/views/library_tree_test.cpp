@@ -502,3 +502,29 @@ TEST(LibraryPage, HasNoTreeWhenAnIconIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LibraryPage, FollowsTheInputPanel) {
+  platform::ResetUiModel();
+  InstallProgramResources();
+  WindowHandle page = platform::CreateDialogWindow(117, 0, LibraryPageProc);
+  platform::Message change;
+  change.kind = platform::MessageKind::SettingChange;
+  change.code = platform::kSettingInputPanel;
+  struct Case {
+    bool panelUp;
+    int pageHeight;
+  };
+  // 320 less 26 exceeds 214, so 47 come off; with the panel's 80 pixels up, 240 less 26 fits.
+  for (Case c : {Case{true, 214}, Case{false, 273}}) {
+    platform::SetInputPanelUp(c.panelUp);
+    ASSERT_TRUE(platform::SendWindowMessage(page, change));
+    EXPECT_EQ(platform::WindowRect(page).height, c.pageHeight);
+    EXPECT_EQ(platform::WindowRect(LibraryTreeView()).height, c.pageHeight - 21);
+  }
+  platform::DestroyWindow(page);
+  platform::ResetUiModel();
+}
+
+}  // namespace
