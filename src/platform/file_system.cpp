@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <linux/openat2.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -460,6 +462,49 @@ void SyncFolderOf(const std::filesystem::path& host) {
   }
 }
 
+// The device root held open for OpenExactBeneathRoot; -1 until first needed.
+int rootDescriptor = -1;
+bool beneathOpenWorks = true;
+
+int RootDescriptor() {
+  if (rootDescriptor < 0 && !deviceRoot.empty()) {
+    rootDescriptor = open(deviceRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  return rootDescriptor;
+}
+
+// Opens an existing regular file whose every name exists exactly as given, in one call:
+// openat2 with RESOLVE_BENEATH refuses any step, a symlink's included, that would leave the
+// root. -1 whenever this quick way does not apply (other case, a missing name, an absolute
+// symlink, the network root, a folder); the caller then resolves name by name.
+int OpenExactBeneathRoot(std::u16string_view devicePath, int flags) {
+  if (!beneathOpenWorks) return -1;
+  std::vector<std::u16string_view> names = SplitDevicePath(devicePath);
+  if (names.empty() || EqualNoCase(names[0], kNetworkRootName)) return -1;
+  std::string relative;
+  for (std::u16string_view name : names) {
+    if (CheckName(name) != NameCheck::Ok) return -1;
+    if (!relative.empty()) relative += '/';
+    relative += WideToNarrow(name);
+  }
+  int root = RootDescriptor();
+  if (root < 0) return -1;
+  struct open_how how {};
+  how.flags = static_cast<uint64_t>(flags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+  if (fd < 0) {
+    if (errno == ENOSYS || errno == EPERM) beneathOpenWorks = false;  // an older kernel or a filter
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(static_cast<int>(fd), &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(static_cast<int>(fd));
+    return -1;
+  }
+  return static_cast<int>(fd);
+}
+
 }  // namespace
 
 // -----------------------------------------------------------------------------------------------
@@ -470,6 +515,8 @@ void SetLastError(uint32_t error) { lastError = error; }
 void SetDeviceRoot(const std::filesystem::path& hostFolder) {
   deviceRoot = hostFolder.empty() ? hostFolder : std::filesystem::absolute(hostFolder);
   canonicalRoot.clear();
+  if (rootDescriptor >= 0) close(rootDescriptor);
+  rootDescriptor = -1;
 }
 
 const std::filesystem::path& DeviceRoot() { return deviceRoot; }
@@ -627,38 +674,46 @@ File CreateFile(std::u16string_view devicePath, Access access, Share share,
                 Disposition disposition) {
   File file;
   if (FaultStrikes(FileOperation::Open)) return file;
-  Resolution r = Resolve(devicePath);
-  if (!IsCreatable(r)) {
-    FailMissing(r);
-    return file;
-  }
-  bool exists = r.kind == Resolution::Exists;
-  if (exists && S_ISDIR(r.status.st_mode)) {
-    SetLastError(kErrorAccessDenied);
-    return file;
-  }
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  int fd = OpenExactBeneathRoot(devicePath, flags);
+  bool exists = fd >= 0;
   if (exists && disposition == Disposition::CreateNew) {
+    close(fd);
     SetLastError(kErrorFileExists);
     return file;
   }
-  if (!exists && (disposition == Disposition::OpenExisting ||
-                  disposition == Disposition::TruncateExisting)) {
-    SetLastError(kErrorFileNotFound);
-    return file;
-  }
-  int flags = O_CLOEXEC | O_NONBLOCK;
-  flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-  if (!exists) flags |= O_CREAT | O_EXCL;
-  int fd = open(r.host.c_str(), flags, 0666);
-  if (fd < 0) {
-    FailWithErrno();
-    return file;
-  }
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    SetLastError(kErrorAccessDenied);
-    return file;
+  if (!exists) {
+    Resolution r = Resolve(devicePath);
+    if (!IsCreatable(r)) {
+      FailMissing(r);
+      return file;
+    }
+    exists = r.kind == Resolution::Exists;
+    if (exists && S_ISDIR(r.status.st_mode)) {
+      SetLastError(kErrorAccessDenied);
+      return file;
+    }
+    if (exists && disposition == Disposition::CreateNew) {
+      SetLastError(kErrorFileExists);
+      return file;
+    }
+    if (!exists && (disposition == Disposition::OpenExisting ||
+                    disposition == Disposition::TruncateExisting)) {
+      SetLastError(kErrorFileNotFound);
+      return file;
+    }
+    fd = open(r.host.c_str(), exists ? flags : flags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+      FailWithErrno();
+      return file;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      close(fd);
+      SetLastError(kErrorAccessDenied);
+      return file;
+    }
   }
   // The lock comes before any truncation, so an open refused with 32 changes nothing.
   if (!LockForShare(fd, share)) {
