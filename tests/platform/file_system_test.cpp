@@ -96,8 +96,10 @@ TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
   std::filesystem::create_symlink("loop2", device.Host(u"\\loop1"));
   std::filesystem::create_symlink("loop1", device.Host(u"\\loop2"));
   std::filesystem::create_symlink("missing", device.Host(u"\\dangling"));
+  std::filesystem::create_directory_symlink("..", device.Host(u"\\Up"));
 
   EXPECT_EQ(ReadAll(u"\\OutDir\\song.mp3"), "<error 3>");
+  EXPECT_EQ(ReadAll(u"\\Up\\outside\\song.mp3"), "<error 3>");
   EXPECT_EQ(ReadAll(u"\\out.mp3"), "<error 2>");
   EXPECT_EQ(ReadAll(u"\\loop1"), "<error 2>");
   EXPECT_EQ(ReadAll(u"\\Links\\in.mp3"), "inside");
