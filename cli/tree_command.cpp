@@ -1,11 +1,10 @@
 // The command line's `tree`: the library loaded as start-up loads it and printed as the tree of
 // one view order, one node per line.
 
-#include "cli.h"
-
 #include <cstdio>
 #include <string>
 
+#include "cli.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/ui_model.h"

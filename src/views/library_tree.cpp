@@ -135,12 +135,17 @@ struct NodeLevel {
   bool sortChildren;  // once the node has all its children
 };
 
-constexpr NodeLevel kTitleLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum, true};
-constexpr NodeLevel kTitleOnlyLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum, false};
-constexpr NodeLevel kArtistOfEachAlbumLevel = {kImageArtist, AlbumOfSong, ArtistOfAlbum, RememberArtist, false};
-constexpr NodeLevel kAlbumArtistLevel = {kImageArtist, ArtistOfAlbum, ArtistOfAlbum, RememberArtist, true};
+constexpr NodeLevel kTitleLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum,
+                                   true};
+constexpr NodeLevel kTitleOnlyLevel = {kImageAlbum, TitleOfSong, AlbumOfSong, RememberTitleAndAlbum,
+                                       false};
+constexpr NodeLevel kArtistOfEachAlbumLevel = {kImageArtist, AlbumOfSong, ArtistOfAlbum,
+                                               RememberArtist, false};
+constexpr NodeLevel kAlbumArtistLevel = {kImageArtist, ArtistOfAlbum, ArtistOfAlbum, RememberArtist,
+                                         true};
 constexpr NodeLevel kAlbumLevel = {kImageAlbum, AlbumOfSong, AlbumOfSong, RememberAlbum, false};
-constexpr NodeLevel kSongArtistLevel = {kImageArtist, ArtistOfSong, ArtistOfSong, RememberArtist, false};
+constexpr NodeLevel kSongArtistLevel = {kImageArtist, ArtistOfSong, ArtistOfSong, RememberArtist,
+                                        false};
 
 struct GroupedView {
   bool underGenres;
@@ -234,7 +239,8 @@ std::vector<std::u16string_view> PathParts(std::u16string_view path, size_t limi
 // The key of a folder node among its siblings: the parent's handle, then the name (case counts).
 void MakeFolderKey(TreeItemHandle parent, std::u16string_view name, std::u16string& key) {
   key.clear();
-  for (int shift = 0; shift < 64; shift += 16) key.push_back(static_cast<char16_t>(parent >> shift));
+  for (int shift = 0; shift < 64; shift += 16)
+    key.push_back(static_cast<char16_t>(parent >> shift));
   key.append(name);
 }
 
@@ -253,7 +259,8 @@ void BuildFolderView(WindowHandle tree) {
       madeHere = found == folders.end();
       if (madeHere) {
         TreeItemHandle parent = node;
-        node = InsertTreeNode(std::u16string(part), parent, kImageFolderClosed, kImageFolderClosed, song);
+        node = InsertTreeNode(std::u16string(part), parent, kImageFolderClosed, kImageFolderClosed,
+                              song);
         folders.emplace(key, node);
       } else {
         node = found->second;
@@ -319,8 +326,9 @@ void CreateLibraryTree(WindowHandle page) {
     platform::DestroyWindow(tree);
     return;
   }
-  platform::SetTreeTextCallback(
-      tree, [](TreeItemHandle, uint64_t parameter) { return std::u16string(LibraryNodeText(parameter)); });
+  platform::SetTreeTextCallback(tree, [](TreeItemHandle, uint64_t parameter) {
+    return std::u16string(LibraryNodeText(parameter));
+  });
 }
 
 // The input panel took or gave back room: page and tree follow the visible screen height.
@@ -363,7 +371,8 @@ void BuildLibraryTree() {
   }
   ShowBuildStep(u"\r\n       Sorting Data ......");
   platform::SetWaitCursor();
-  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack && SongSortKey != AppliedSortKey) {
+  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack &&
+      SongSortKey != AppliedSortKey) {
     SortSongTable(SongSortKey);
     AppliedSortKey = SongSortKey;
   }
@@ -392,7 +401,8 @@ void SetViewOrder(int32_t view) {
 void SetTreeMarksRefresh(std::function<void()> refresh) { treeMarksRefresh = std::move(refresh); }
 
 void HandleLibraryTreeNotify(const platform::Notification& notification) {
-  if (notification.code != platform::kTvnItemExpanded || ViewOrder != kViewDirectoryFilename) return;
+  if (notification.code != platform::kTvnItemExpanded || ViewOrder != kViewDirectoryFilename)
+    return;
   WindowHandle tree = LibraryTreeView();
   int image = platform::TreeItemImage(tree, notification.item);
   if (image < kImageFolderClosed || image > kImageFolderMarkedOpen) return;

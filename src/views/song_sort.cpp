@@ -63,7 +63,8 @@ std::vector<int32_t> SortedOrder(int32_t key) {
   if (key == kSortByTitle || key == kSortByPath) {
     // Upper-case each text once rather than at every comparison.
     std::vector<std::u16string> folded(order.size());
-    for (int32_t s : order) folded[static_cast<size_t>(s)] = platform::UpperCase(TextOfKey(key, SongTable[s]));
+    for (int32_t s : order)
+      folded[static_cast<size_t>(s)] = platform::UpperCase(TextOfKey(key, SongTable[s]));
     MergeSort(order, [&](int32_t a, int32_t b) {
       return folded[static_cast<size_t>(a)] < folded[static_cast<size_t>(b)];
     });
@@ -94,7 +95,8 @@ int CompareSongs(int32_t key, const SongRecord& a, const SongRecord& b) {
       return CompareFileTimes(a, b);
     case kSortByTitle:
     case kSortByPath:
-      return Sign(platform::UpperCase(TextOfKey(key, a)).compare(platform::UpperCase(TextOfKey(key, b))));
+      return Sign(
+          platform::UpperCase(TextOfKey(key, a)).compare(platform::UpperCase(TextOfKey(key, b))));
     case kSortByAlbumAndTrack:
       return CompareAlbumAndTrack(a, b);
     default:

@@ -14,8 +14,13 @@ struct SongSpec {
   SongSpec(std::u16string artist, std::u16string album, std::u16string title,
            std::u16string path = {}, int32_t track = -1, int32_t genre = kNoGenre,
            uint64_t fileTime = 0)
-      : artist(std::move(artist)), album(std::move(album)), title(std::move(title)),
-        path(std::move(path)), track(track), genre(genre), fileTime(fileTime) {}
+      : artist(std::move(artist)),
+        album(std::move(album)),
+        title(std::move(title)),
+        path(std::move(path)),
+        track(track),
+        genre(genre),
+        fileTime(fileTime) {}
   std::u16string artist;
   std::u16string album;
   std::u16string title;

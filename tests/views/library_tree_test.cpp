@@ -1,3 +1,5 @@
+#include "views/library_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "resources/program_resources.h"
 #include "support/support.h"
 #include "views/library_builder.h"
-#include "views/library_tree.h"
 #include "views/library_tree_text.h"
 
 namespace {
@@ -30,8 +31,9 @@ constexpr int32_t kBlues = 0;
 void AppendDetailed(WindowHandle tree, TreeItemHandle parent, int depth, std::string& out) {
   for (TreeItemHandle node = platform::TreeFirstChild(tree, parent); node != 0;
        node = platform::TreeNextSibling(tree, node)) {
-    out += std::string(static_cast<size_t>(depth) * 2, ' ') + std::to_string(platform::TreeItemImage(tree, node)) +
-           ":" + std::to_string(NodeRecordIndex(platform::TreeItemParam(tree, node))) + " " +
+    out += std::string(static_cast<size_t>(depth) * 2, ' ') +
+           std::to_string(platform::TreeItemImage(tree, node)) + ":" +
+           std::to_string(NodeRecordIndex(platform::TreeItemParam(tree, node))) + " " +
            test::Printable(platform::TreeItemText(tree, node)) + "\n";
     AppendDetailed(tree, node, depth + 1, out);
   }
@@ -107,10 +109,18 @@ void ReferenceGrouped(RefNode& root, int32_t view) {
     }
   };
   switch (view) {
-    case 0: titleThenArtist(&root, -1); break;
-    case 1: byGenre(artistThenAlbum); break;
-    case 2: artistThenAlbum(&root, -1); break;
-    case 3: byGenre(titleThenArtist); break;
+    case 0:
+      titleThenArtist(&root, -1);
+      break;
+    case 1:
+      byGenre(artistThenAlbum);
+      break;
+    case 2:
+      artistThenAlbum(&root, -1);
+      break;
+    case 3:
+      byGenre(titleThenArtist);
+      break;
     case 4:
       for (int32_t t = 0; t < AlbumTitleTable.count; ++t) {
         RefNode* titleNode = nullptr;
@@ -159,7 +169,8 @@ void ReferenceFolders(RefNode& root) {
         }
       }
       if (!next) {
-        current->children.push_back(std::make_unique<RefNode>(RefNode{kImageFolderClosed, s, name, {}}));
+        current->children.push_back(
+            std::make_unique<RefNode>(RefNode{kImageFolderClosed, s, name, {}}));
         next = current->children.back().get();
       }
       current = next;
@@ -194,17 +205,24 @@ std::string ReferenceTree(int32_t view) {
 std::vector<SongSpec> MixedLibrary() {
   return {
       {u"The Beatles", u"gold", u"Help", u"\\music\\Beatles\\Help.mp3", 1, kRock, 3000000},
-      {u"Cream", u"Wheels of Fire", u"White Room", u"\\Music\\Cream\\White Room.mp3", 1, kBlues, 4000000},
+      {u"Cream", u"Wheels of Fire", u"White Room", u"\\Music\\Cream\\White Room.mp3", 1, kBlues,
+       4000000},
       {u"ABBA", u"Gold", u"Waterloo", u"\\Music\\ABBA\\Gold\\Waterloo.mp3", 3, kPop, 2000000},
-      {u"The Beatles", u"Abbey Road", u"Something", u"\\music\\Beatles\\Something.mp3", 2, kRock, 9000000},
-      {u"ABBA", u"Arrival", u"dancing Queen", u"\\Music\\ABBA\\Arrival\\Dancing.mp3", 2, kPop, 1000000},
+      {u"The Beatles", u"Abbey Road", u"Something", u"\\music\\Beatles\\Something.mp3", 2, kRock,
+       9000000},
+      {u"ABBA", u"Arrival", u"dancing Queen", u"\\Music\\ABBA\\Arrival\\Dancing.mp3", 2, kPop,
+       1000000},
       {u"ABBA", u"Gold", u"Mamma Mia", u"\\Music\\ABBA\\Gold\\Mamma Mia.mp3", -1, kPop, 5000000},
       {u"Zed", u"Nowhere", u"Gone", u"\\Music\\Zed\\Gone.mp3", 1, kJazz, 6000000},
-      {u"The Beatles", u"Abbey Road", u"Come Together", u"\\music\\Beatles\\Come Together.mp3", 1, kRock, 8000000},
-      {u"ABBA", u"Arrival", u"Knowing Me", u"\\Music\\ABBA\\Arrival\\Knowing.mp3", 1, kRock, 7000000},
-      {u"Cream", u"Wheels of Fire", u"Crossroads", u"\\SD\\1\\2\\3\\4\\5\\6\\7\\Crossroads.mp3", 2, kBlues, 500000},
+      {u"The Beatles", u"Abbey Road", u"Come Together", u"\\music\\Beatles\\Come Together.mp3", 1,
+       kRock, 8000000},
+      {u"ABBA", u"Arrival", u"Knowing Me", u"\\Music\\ABBA\\Arrival\\Knowing.mp3", 1, kRock,
+       7000000},
+      {u"Cream", u"Wheels of Fire", u"Crossroads", u"\\SD\\1\\2\\3\\4\\5\\6\\7\\Crossroads.mp3", 2,
+       kBlues, 500000},
       {u"ABBA", u"Gold", u"Fernando", u"\\Music\\ABBA\\Gold\\Fernando.mp3", 1, kPop, 2500000},
-      {u"Cream", u"Disraeli Gears", u"Sunshine", u"\\Music\\Cream\\Sunshine.mp3", -1, kRock, 1500000},
+      {u"Cream", u"Disraeli Gears", u"Sunshine", u"\\Music\\Cream\\Sunshine.mp3", -1, kRock,
+       1500000},
   };
 }
 
@@ -282,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(All, LibraryTreeViews, testing::ValuesIn(AllViewsAndKey
                          });
 
 TEST_F(LibraryTreeTest, ArtistAlbumViewByTitleIgnoresCase) {
-  test::BuildLibrary({{u"A", u"X", u"beta"}, {u"A", u"X", u"Gamma"}, {u"A", u"X", u"alpha"},
+  test::BuildLibrary({{u"A", u"X", u"beta"},
+                      {u"A", u"X", u"Gamma"},
+                      {u"A", u"X", u"alpha"},
                       {u"b", u"Y", u"one"}});
   SongSortKey = kSortByTitle;
   Build(kViewArtistAlbum);
@@ -424,12 +444,14 @@ TEST_F(LibraryTreeTest, NodeTextsComeFromTheTablesWhenAsked) {
   ArtistTable[0].Name = u"Abba";
   AlbumTitleTable[0].Title = u"Gold!";
   SongTable[0].Title = u"Waterloo (live)";
-  EXPECT_EQ(Outline(), "genre: Pop\n  artist: Abba\n    album: Gold!\n      song: Waterloo (live)\n");
+  EXPECT_EQ(Outline(),
+            "genre: Pop\n  artist: Abba\n    album: Gold!\n      song: Waterloo (live)\n");
   EXPECT_FALSE(platform::TreeItemHasOwnText(LibraryTreeView(), ArtistTable[0].TreeItem));
 }
 
 TEST_F(LibraryTreeTest, RecordsKeepTheHandleOfTheirLastNode) {
-  test::BuildLibrary({{u"A", u"X", u"rock song", {}, 1, kRock}, {u"A", u"X", u"pop song", {}, 2, kPop}});
+  test::BuildLibrary(
+      {{u"A", u"X", u"rock song", {}, 1, kRock}, {u"A", u"X", u"pop song", {}, 2, kPop}});
   Build(kViewGenreArtistAlbum);
   // Genres in index order: Pop (13) before Rock (17), so A's and X's last nodes are under Rock.
   WindowHandle tree = LibraryTreeView();
@@ -447,7 +469,8 @@ TEST_F(LibraryTreeTest, NodeParametersHoldIndicesBeyondSixteenBits) {
   constexpr int32_t kSongs = 70000;
   std::vector<SongSpec> songs;
   songs.reserve(kSongs);
-  for (int32_t i = 0; i < kSongs; ++i) songs.push_back({u"A", u"X", u"t", u"\\m\\" + std::u16string(1, u'a'), 1});
+  for (int32_t i = 0; i < kSongs; ++i)
+    songs.push_back({u"A", u"X", u"t", u"\\m\\" + std::u16string(1, u'a'), 1});
   test::BuildLibrary(songs);
   Build(kViewArtistOnly);
   TreeItemHandle last = SongTable[kSongs - 1].TreeItem;
@@ -457,8 +480,9 @@ TEST_F(LibraryTreeTest, NodeParametersHoldIndicesBeyondSixteenBits) {
 }
 
 TEST_F(LibraryTreeTest, ViewOrderCommandsCheckTheirMenuItem) {
-  WindowHandle main = platform::CreateMainWindow(u"Marrowtune", {0, 26, 240, 294},
-                                                 [](WindowHandle, const platform::Message&) { return false; });
+  WindowHandle main =
+      platform::CreateMainWindow(u"Marrowtune", {0, 26, 240, 294},
+                                 [](WindowHandle, const platform::Message&) { return false; });
   ASSERT_TRUE(platform::CreateMenuBar(main, kMenuMain, kBitmapToolbarLibrary));
   test::BuildLibrary({{u"A", u"X", u"t"}});
   const int commands[] = {40049, 40044, 40045, 40048, 40046, 40047, 40056};
@@ -481,7 +505,8 @@ TEST_F(LibraryTreeTest, WithoutATreeTheBuildReportsAndLeavesTheTableUnsorted) {
   test::BuildLibrary({{u"A", u"X", u"b", {}, 2}, {u"A", u"X", u"a", {}, 1}});
   platform::DestroyWindow(LibraryTreeView());
   BuildLibraryTree();
-  EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1059: TreeView List could not be cleared!"}));
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1059: TreeView List could not be cleared!"}));
   EXPECT_EQ(AppliedSortKey, -1);
   EXPECT_EQ(test::SongTitles(), (std::vector<std::u16string>{u"b", u"a"}));
 }

@@ -1,7 +1,8 @@
+#include "views/song_sort.h"
+
 #include <gtest/gtest.h>
 
 #include "views/library_builder.h"
-#include "views/song_sort.h"
 
 namespace {
 
@@ -26,13 +27,15 @@ TEST_P(SongSortKeys, SortsTheTableInTheKeysOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, SongSortKeys,
     testing::Values(
-        SortCase{"DateOlderFirst", kSortByDate,
+        SortCase{"DateOlderFirst",
+                 kSortByDate,
                  {{u"A", u"X", u"c", {}, 1, kNoGenre, 3000000},
                   {u"A", u"X", u"a", {}, 2, kNoGenre, 1000000},
                   {u"A", u"X", u"b", {}, 3, kNoGenre, 2000000}},
                  {u"a", u"b", u"c"}},
         // Case is ignored, also beyond ASCII; equal titles keep their table order.
-        SortCase{"TitleWithoutCase", kSortByTitle,
+        SortCase{"TitleWithoutCase",
+                 kSortByTitle,
                  {{u"A", u"X", u"banana", u"\\1.mp3"},
                   {u"A", u"X", u"Cherry", u"\\2.mp3"},
                   {u"A", u"X", u"éclair", u"\\3.mp3"},
@@ -40,18 +43,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"A", u"X", u"ÉCLAIR", u"\\5.mp3"},
                   {u"A", u"X", u"apple", u"\\6.mp3"}},
                  {u"Apple", u"apple", u"banana", u"Cherry", u"éclair", u"ÉCLAIR"}},
-        SortCase{"PathWithoutCase", kSortByPath,
+        SortCase{"PathWithoutCase",
+                 kSortByPath,
                  {{u"A", u"X", u"bx", u"\\b\\x.mp3"},
                   {u"A", u"X", u"Ay", u"\\A\\y.mp3"},
                   {u"A", u"X", u"az", u"\\a\\z.mp3"}},
                  {u"Ay", u"az", u"bx"}},
-        SortCase{"AlbumThenTrack", kSortByAlbumAndTrack,
+        SortCase{"AlbumThenTrack",
+                 kSortByAlbumAndTrack,
                  {{u"A", u"First", u"f2", {}, 2},
                   {u"B", u"Second", u"s1", {}, 1},
                   {u"A", u"First", u"f1", {}, 1}},
                  {u"f1", u"f2", u"s1"}},
         // -1 wraps to the largest unsigned key in album 0 only; elsewhere it comes first.
-        SortCase{"UnknownTrackInFirstAlbumLast", kSortByAlbumAndTrack,
+        SortCase{"UnknownTrackInFirstAlbumLast",
+                 kSortByAlbumAndTrack,
                  {{u"A", u"First", u"f?", {}, -1},
                   {u"A", u"First", u"f2", {}, 2},
                   {u"A", u"First", u"f1", {}, 1},
@@ -59,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"B", u"Second", u"s?", {}, -1}},
                  {u"f1", u"f2", u"s?", u"s1", u"f?"}},
         // Albums sharing one title record sort by track alone.
-        SortCase{"SameTitledAlbumsInterleave", kSortByAlbumAndTrack,
+        SortCase{"SameTitledAlbumsInterleave",
+                 kSortByAlbumAndTrack,
                  {{u"A", u"Greatest Hits", u"a3", {}, 3},
                   {u"B", u"greatest hits", u"b2", {}, 2},
                   {u"A", u"Greatest Hits", u"a1", {}, 1},

@@ -18,7 +18,8 @@ class TreeCommandTest : public testing::Test {
   }
   static void StorePreference(std::u16string_view name, uint32_t value) {
     {
-      platform::RegistryKey key = platform::CreateRegistryKey(u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune");
+      platform::RegistryKey key =
+          platform::CreateRegistryKey(u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune");
       key.WriteDword(name, value);
     }
     ASSERT_TRUE(platform::SaveRegistry());
@@ -97,7 +98,8 @@ TEST_F(TreeCommandTest, RefusesAViewOutsideTheSevenOrders) {
     test::CliResult result = Tree({"--view", bad});
     EXPECT_EQ(result.status, 2) << bad;
     EXPECT_EQ(result.out, "") << bad;
-    EXPECT_NE(result.err.find("--view takes a view order from 0 to 6"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--view takes a view order from 0 to 6"), std::string::npos)
+        << result.err;
   }
 }
 
