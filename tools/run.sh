@@ -5,7 +5,7 @@
 # Without a display the library tree is printed by marrowtune-cli instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$top/build
+build=${MARROWTUNE_BUILD:-$top/build}
 
 root=${MARROWTUNE_ROOT:-}
 args=("$@")
