@@ -25,16 +25,17 @@ inline constexpr int32_t kSortAlpha = 1;
 inline constexpr int32_t kSortByFile = 2;
 inline constexpr int32_t kSortByTrack = 3;
 
+// A default-constructed record holds the defaults.
 struct PreferencesRecord {
-  std::u16string defaultPath;          // library database file
-  std::u16string defaultHelpPath;      // help document
-  std::u16string defaultSourcePath;    // folder the song scan walks
-  std::u16string defaultPlaylistPath;  // folder the playlist search walks
-  std::u16string myDocuments;          // with trailing backslash
-  std::u16string programFiles;         // with trailing backslash
-  std::u16string withMP3;
-  std::u16string GSPlayer;
-  std::u16string WinamPAQ;
+  std::u16string defaultPath = u"\\My Documents\\Marrowtune.tsv";  // library database file
+  std::u16string defaultHelpPath = u"\\Program Files\\Marrowtune\\Help\\marrowtune.htm";
+  std::u16string defaultSourcePath = u"\\";    // folder the song scan walks
+  std::u16string defaultPlaylistPath = u"\\";  // folder the playlist search walks
+  std::u16string myDocuments = u"\\My Documents\\";     // with trailing backslash
+  std::u16string programFiles = u"\\Program Files\\";   // with trailing backslash
+  std::u16string withMP3 = u"\\Program Files\\withMP3\\withMP3.exe";
+  std::u16string GSPlayer = u"\\Program Files\\GSPlayer2.exe";
+  std::u16string WinamPAQ = u"\\Program Files\\WinamPAQ.exe";
   int32_t repeatCount = 0;
   bool rebuild = true;
   int32_t viewOrder = 2;     // 0 to 6

@@ -18,9 +18,23 @@ constexpr std::u16string_view kRedirectorQuestion =
 
 class PreferencesTest : public ::testing::Test {
  protected:
+  // Every field off its default, so that a value the load fails to set shows.
   void SetUp() override {
     IsPocketPC = true;
-    Preferences = PreferencesRecord{};
+    PreferencesRecord& p = Preferences;
+    for (std::u16string* text : {&p.defaultPath, &p.defaultHelpPath, &p.defaultSourcePath,
+                                 &p.defaultPlaylistPath, &p.myDocuments, &p.programFiles,
+                                 &p.withMP3, &p.GSPlayer, &p.WinamPAQ}) {
+      *text = u"stale";
+    }
+    for (int32_t* number : {&p.repeatCount, &p.viewOrder, &p.sortByDate, &p.playlistType}) {
+      *number = 99;
+    }
+    for (bool* flag : {&p.rebuild, &p.lastLib, &p.tags, &p.showWarnings, &p.useAction,
+                       &p.autoReturn, &p.repeat, &p.hideHelpWarn, &p.hideRebuildMessage,
+                       &p.shuffle, &p.netPlaylists, &p.netSongs}) {
+      *flag = !*flag;
+    }
   }
   void TearDown() override {
     IsPocketPC = true;
