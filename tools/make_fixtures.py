@@ -7,7 +7,7 @@ few kilobytes. Layouts that no tool writes (ID3v2.2, an unsynchronised tag, big-
 a picture ahead of the text frames, an unterminated ASF title, a comment packet split across
 two pages at a chosen byte) are built here from the encoders' output, field by field.
 
-Usage: /usr/bin/python3 tools/make_fixtures.py   (rewrites tests/fixtures/{mp3,wma,ogg})
+Usage: /usr/bin/python3 tools/make_fixtures.py   (rewrites tests/fixtures/{mp3,wma,ogg,library})
 """
 
 import os
@@ -304,7 +304,9 @@ def make_wma():
 
 def oggenc(name, *options):
     path = out(f"ogg/{name}")
-    run("oggenc", "-Q", "-q", "-1", *options, "-o", str(path), str(silence_wav()))
+    # A fixed serial number keeps the files the same from one run to the next.
+    run("oggenc", "-Q", "-q", "-1", "-s", "20061", *options, "-o", str(path),
+        str(silence_wav()))
     return path
 
 
@@ -444,6 +446,27 @@ def make_ogg():
     split_comment_packet(path, 255)
 
 
+# ---------------------------------------------------------------------------------------------
+# Library database file (a seed for the reader's fuzzing)
+
+def make_library():
+    # Version line, totals line (songs, MP3, WMA, Ogg), then one song line per song: artist,
+    # album, title, size, file time high and low, type, sort order, track, genre, path.
+    songs = [
+        ("Lame Artist", "Lame Album", "Quiet Title", 1280, "mp3", 1, 3, "Rock",
+         "\\Music\\lame_id3v1.mp3"),
+        ("Mutagen Artist", "ASF Album", "Ωmega 東京", 5009, "wma", 1, 5, "Jazz",
+         "\\Music\\mutagen_track_dword.wma"),
+        ("Unknown", "Unknown", "vorbiscomment_empty", 2440, "ogg", 2, -1, "  None",
+         "\\Music\\Ogg\\vorbiscomment_empty.ogg"),
+    ]
+    lines = ["V\t1.0\t1.94", "T\t3\t1\t1\t1"]
+    for artist, album, title, size, kind, order, track, genre, path in songs:
+        lines.append("\t".join(["S", artist, album, title, str(size), "30912345", "123456789",
+                                kind, str(order), str(track), genre, path]))
+    out("library/Marrowtune.tsv").write_bytes(("\r\n".join(lines) + "\r\n").encode("utf-8"))
+
+
 def versions():
     def first_line(*args):
         r = subprocess.run(args, capture_output=True, text=True)
@@ -459,6 +482,7 @@ def main():
     make_mp3()
     make_wma()
     make_ogg()
+    make_library()
     print("\n".join(versions()))
     total = sum(p.stat().st_size for p in OUT.rglob("*") if p.suffix in (".mp3", ".wma", ".ogg"))
     print(f"{total} bytes of fixtures", file=sys.stderr)

@@ -119,6 +119,10 @@ void ScanEmbeddedFrames(std::span<const uint8_t> bytes, WmaValues& values) {
   constexpr size_t kFrameHeader = 10;
   size_t i = 0;
   while (i + kFrameHeader + 1 < bytes.size()) {
+    if (bytes[i] != 'T') {
+      ++i;
+      continue;
+    }
     const std::string_view id(reinterpret_cast<const char*>(bytes.data() + i), 4);
     const uint32_t size = BigEndian32(bytes.subspan(i + 4));
     const bool known = id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TCON" ||
@@ -167,8 +171,9 @@ bool TakeAttribute(FileWindow& window, std::u16string_view name, ValueType type,
       number = NumberValue(type, value);
     }
     if (number) (name == u"WM/Track" ? values.track : values.genreNumber) = number;
-  } else if (type == ValueType::Bytes && valueLength <= FileWindow::kCapacity) {
-    // Larger binary values (pictures) are skipped unread.
+  } else if (type == ValueType::Bytes && valueLength <= FileWindow::kCapacity &&
+             name != u"WM/Picture") {
+    // Pictures, and binary values too large for one read, are skipped unread.
     if (!window.View(valueStart, static_cast<size_t>(valueLength), value)) return false;
     ScanEmbeddedFrames(value, values);
   }

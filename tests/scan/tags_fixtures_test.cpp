@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "library/database_file.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tags_test_support.h"
@@ -149,6 +150,18 @@ TEST_F(TagReadersTest, ReadersTouchOnlyTheFiveValues) {
   EXPECT_EQ(song.path, u"\\a.mp3");
   EXPECT_EQ(song.fileSize, 1234u);
   EXPECT_EQ(song.sortOrder, 7);
+}
+
+// The library file that seeds the fuzzing of its reader reads as a sound library.
+TEST_F(TagReadersTest, TheLibraryFileSeedReadsWithoutError) {
+  test::CopyFixture("library/Marrowtune.tsv", u"\\Marrowtune.tsv");
+  platform::File file = platform::CreateFile(u"\\Marrowtune.tsv", platform::Access::Read,
+                                             platform::Share::None,
+                                             platform::Disposition::OpenExisting);
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_FALSE(ReadLibraryFile(file));
+  EXPECT_EQ(SongTable.count, 3);
+  EXPECT_TRUE(platform::MessageLog().empty()) << testing::PrintToString(test::LoggedMessages());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a short time, starting from the
+# fixtures. Fails on any crash, hang, leak or runaway memory; the failing input is kept in
+# <build-dir>/artifacts/.
+# Usage: fuzz/run.sh [build-dir] [seconds per target]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$top/build-fuzz}
+seconds=${2:-30}
+
+"$top/tools/install-deps.sh" clang libclang-rt-14-dev
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTUNE_QT=OFF \
+  -DMARROWTUNE_BENCH=OFF >/dev/null
+
+# Each target with the fixture folder that seeds it.
+targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$build/artifacts"
+for entry in "${targets[@]}"; do
+  target=${entry%%:*}
+  corpus="$scratch/$target"
+  mkdir -p "$corpus"
+  cp "$top/tests/fixtures/${entry##*:}"/* "$corpus/"
+  echo "Fuzzing $target for ${seconds}s" >&2
+  ASAN_OPTIONS=detect_leaks=1 "$build/$target" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=2048 -max_len=65536 -detect_leaks=1 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$target-" "$corpus"
+done
