@@ -24,11 +24,6 @@ constexpr int kAboutBuild = 1137;
 constexpr std::u16string_view kVersion = u"1.94";
 constexpr std::u16string_view kBuild = u"1012031000";
 
-void EnableOwners(bool enabled) {
-  platform::EnableWindow(platform::MainWindow(), enabled);
-  if (platform::CurrentPage() != 0) platform::EnableWindow(platform::CurrentPage(), enabled);
-}
-
 bool AboutProc(WindowHandle dialog, const platform::Message& message) {
   switch (message.kind) {
     case platform::MessageKind::Init:
@@ -38,13 +33,13 @@ bool AboutProc(WindowHandle dialog, const platform::Message& message) {
       platform::SetItemText(dialog, kAboutBuild, u"Build " + std::u16string(kBuild));
       platform::SetFont(platform::DialogItem(dialog, kAboutVersion), platform::FontRole::Normal);
       platform::SetFont(platform::DialogItem(dialog, kAboutBuild), platform::FontRole::Normal);
-      EnableOwners(false);
+      EnableMainWindowAndPage(false);
       return true;
     case platform::MessageKind::Command:
       if (message.id != platform::kIdOk && message.id != platform::kIdCancel) return false;
       [[fallthrough]];
     case platform::MessageKind::Close:
-      EnableOwners(true);
+      EnableMainWindowAndPage(true);
       platform::EndDialog(dialog, platform::kIdOk);
       return true;
     default:

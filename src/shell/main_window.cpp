@@ -71,7 +71,8 @@ bool CreateMainWindowWithMenuBar() {
   return true;
 }
 
-// A page's procedure: the content's own, and Close handed to the main window.
+// A page's procedure: the content's own; Close is handed to the main window, and an activated
+// page makes the main window the active one.
 template <bool (*Content)(WindowHandle, const Message&)>
 bool PageProc(WindowHandle page, const Message& message) {
   if (message.kind == MessageKind::Close) {
@@ -80,6 +81,7 @@ bool PageProc(WindowHandle page, const Message& message) {
     platform::SendWindowMessage(platform::MainWindow(), close);
     return true;
   }
+  if (message.kind == MessageKind::Activate && message.code != 0) BringMainWindowToFront();
   return Content(page, message);
 }
 
@@ -249,6 +251,11 @@ WindowHandle PageOfTab(int tab) {
     default:
       return 0;
   }
+}
+
+void EnableMainWindowAndPage(bool enabled) {
+  platform::EnableWindow(platform::MainWindow(), enabled);
+  if (platform::CurrentPage() != 0) platform::EnableWindow(platform::CurrentPage(), enabled);
 }
 
 int SelectedTab() {

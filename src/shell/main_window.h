@@ -50,6 +50,10 @@ int RunMainMessageLoop();
 // StartUp, then the message loop. Returns the exit code (0 when start-up ended early).
 int RunMarrowtune(const StartOptions& options = {});
 
+// The main window and the current page enabled or disabled together (while a dialog of the
+// shell is up).
+void EnableMainWindowAndPage(bool enabled);
+
 // The main window's procedure: commands, tab changes, keys, activation, close.
 bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
 

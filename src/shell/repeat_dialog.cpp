@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/ui_model.h"
+#include "shell/main_window.h"
 #include "shell/preferences.h"
 
 namespace {
@@ -14,13 +15,8 @@ constexpr int kCountUpDown = 1141;
 constexpr int32_t kFewestRepeats = 1;
 constexpr int32_t kMostRepeats = 25;
 
-void EnableOwners(bool enabled) {
-  platform::EnableWindow(platform::MainWindow(), enabled);
-  if (platform::CurrentPage() != 0) platform::EnableWindow(platform::CurrentPage(), enabled);
-}
-
 void Finish(WindowHandle dialog, int result) {
-  EnableOwners(true);
+  EnableMainWindowAndPage(true);
   platform::EndDialog(dialog, result);
 }
 
@@ -32,7 +28,7 @@ bool RepeatProc(WindowHandle dialog, const platform::Message& message) {
       platform::SetUpDownRange(upDown, kFewestRepeats, kMostRepeats);
       // A count of 0 (never chosen) shows as the lowest value of the range.
       platform::SetUpDownPosition(upDown, static_cast<int16_t>(Preferences.repeatCount & 0xFFFF));
-      EnableOwners(false);
+      EnableMainWindowAndPage(false);
       return true;
     case platform::MessageKind::Command:
       if (message.id == platform::kIdOk) {

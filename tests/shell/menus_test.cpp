@@ -199,6 +199,24 @@ TEST_F(TreeKeysTest, KeysGoToTheTreeWhenUseActionIsOffOrAnotherTabShows) {
   EXPECT_TRUE(platform::SendWindowMessage(platform::MainWindow(), down));
 }
 
+TEST_F(TreeKeysTest, ReactivationReselectsTheRememberedTreeItemAndSetsTheMenus) {
+  TreeItemHandle second = platform::TreeNextSibling(Tree(), platform::TreeFirstRoot(Tree()));
+  platform::TreeSelectItem(Tree(), second);
+  platform::Message activate;
+  activate.kind = platform::MessageKind::Activate;
+  activate.code = 0;
+  EXPECT_TRUE(platform::SendWindowMessage(platform::MainWindow(), activate));
+  platform::TreeSelectItem(Tree(), 0);
+  platform::SetMenuItemText(ToolsMenu, 40050, u"stale");
+  platform::SetForegroundWindow(LibraryPage);
+
+  activate.code = 1;
+  EXPECT_TRUE(platform::SendWindowMessage(platform::MainWindow(), activate));
+  EXPECT_EQ(platform::TreeSelection(Tree()), second);
+  EXPECT_EQ(Item(40050)->text, u"Repeat");
+  EXPECT_EQ(platform::ForegroundWindow(), platform::MainWindow());
+}
+
 TEST_F(MenusTest, KeysOnAnEmptyTreeAreNotHandled) {
   ASSERT_TRUE(StartUp());
   EXPECT_EQ(HandleActionKey(platform::kKeyDown), 0);
