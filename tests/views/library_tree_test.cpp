@@ -263,6 +263,10 @@ struct ViewAndKey {
   int32_t key;
 };
 
+void PrintTo(const ViewAndKey& c, std::ostream* out) {
+  *out << "view " << c.view << ", key " << c.key;
+}
+
 class LibraryTreeViews : public LibraryTreeTest, public testing::WithParamInterface<ViewAndKey> {};
 
 TEST_P(LibraryTreeViews, IndexedBuildMatchesTheNestedLoops) {

@@ -15,6 +15,8 @@ struct SortCase {
   std::vector<std::u16string> sortedTitles;
 };
 
+void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
+
 class SongSortKeys : public testing::TestWithParam<SortCase> {};
 
 TEST_P(SongSortKeys, SortsTheTableInTheKeysOrder) {
