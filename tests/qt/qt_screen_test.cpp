@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "platform/message_box.h"
+#include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
 #include "platform/ui_menu.h"
 #include "qt_test_support.h"
@@ -67,9 +68,37 @@ TEST_F(QtTest, MenuBarShowsNineButtonsAndSendsToolbarCommands) {
   buttons[4]->click();
   EXPECT_EQ(commands, (std::vector<int>{40041}));
 
+  // The File menu reaches the Player sub-menu's items by command, as the resource has them.
+  MenuHandle file = MenuBarSubMenu(40001);
+  ASSERT_NE(FindMenuItem(file, 40058), nullptr);
+  EXPECT_EQ(FindMenuItem(file, 40058)->text, u"GSPlayer2 (m3u)");
+  EXPECT_TRUE(IsMenuItemChecked(file, 40052));
+  EXPECT_FALSE(IsMenuItemChecked(file, 40060));
+  EXPECT_NE(FindMenuItem(MenuBarSubMenu(40039), 40047), nullptr);
+
   EnableMenuBarButton(40039, false);
   qt::FlushChanges();
   EXPECT_FALSE(MenuBarButtons()[2]->isEnabled());
+}
+
+// Every drawing loads as a picture of its stated size, each image with some opaque pixels.
+TEST_F(QtTest, EveryImageResourceLoads) {
+  for (const ImageTemplate& image : ProgramResources().images) {
+    QPixmap whole = qt::ResourcePixmap(image.number);
+    ASSERT_FALSE(whole.isNull()) << image.number;
+    EXPECT_EQ(whole.size(), QSize(image.imageWidth * image.count, image.imageHeight))
+        << image.number;
+    for (int index = 0; index < image.count; ++index) {
+      QImage part = qt::StripImage(image.number, index).toImage();
+      int opaque = 0;
+      for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) opaque += qAlpha(part.pixel(x, y)) > 0;
+      }
+      EXPECT_GT(opaque, 20) << image.number << " image " << index;
+    }
+  }
+  EXPECT_TRUE(qt::StripImage(kBitmapToolbarLibrary, 7).isNull());
+  EXPECT_TRUE(qt::ResourcePixmap(999).isNull());
 }
 
 TEST_F(QtTest, MessageBoxIsARealBoxAndReturnsTheButton) {

@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTreeView>
 
@@ -142,6 +143,27 @@ TEST_F(QtViewTest, ListAsksTextsOnlyForTheRowsItDraws) {
   EXPECT_EQ(clicks[0], std::make_pair(kNmClick, 4));
   EXPECT_EQ(clicks[1], std::make_pair(kLvnColumnClick, 2));
   EXPECT_TRUE(ListRowSelected(list, 4));
+
+  // A drag over the rows reaches the page as stylus moves and a lift, in the page's pixels.
+  std::vector<std::pair<MessageKind, int>> stylus;
+  FindWindow(page)->proc = [&stylus](WindowHandle, const Message& message) {
+    if (message.kind == MessageKind::MouseMove || message.kind == MessageKind::ButtonUp) {
+      stylus.emplace_back(message.kind, message.y);
+    }
+    return true;
+  };
+  QPoint at = view->visualRect(model->index(6, 1)).center();
+  int expectedY = view->viewport()->mapTo(view, at).y();  // the list sits at the page's top
+  QMouseEvent drag(QEvent::MouseMove, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &drag);
+  QMouseEvent lift(QEvent::MouseButtonRelease, QPointF(at),
+                   view->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &lift);
+  ASSERT_EQ(stylus.size(), 2u);
+  EXPECT_EQ(stylus[0], std::make_pair(MessageKind::MouseMove, expectedY));
+  EXPECT_EQ(stylus[1], std::make_pair(MessageKind::ButtonUp, expectedY));
 }
 
 }  // namespace

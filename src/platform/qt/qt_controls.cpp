@@ -252,6 +252,36 @@ QWidget* MakeTree(const Window& control, QWidget* parent) {
   return view;
 }
 
+// Stylus moves with the button down and lifts over a list go to the window that holds it, in
+// that window's client pixels (the Song List page extends a drag selection with them).
+class StylusForwarder : public QObject {
+ public:
+  StylusForwarder(WindowHandle list, QWidget* viewport) : QObject(viewport), list_(list) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    bool move = event->type() == QEvent::MouseMove;
+    bool up = event->type() == QEvent::MouseButtonRelease;
+    if ((move || up) && !SyncingFromModel()) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      WindowHandle holder = ParentOf(list_);
+      const Window* list = FindWindow(list_);
+      auto* viewport = static_cast<QWidget*>(watched);
+      if (list != nullptr && holder != 0 && (up || (mouse->buttons() & Qt::LeftButton))) {
+        QPoint inList = viewport->mapTo(viewport->parentWidget(), mouse->position().toPoint());
+        int x = list->rect.x + inList.x();
+        int y = list->rect.y + inList.y();
+        if (move) UserMouseMove(holder, x, y);
+        if (up) UserButtonUp(holder, x, y);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  WindowHandle list_;
+};
+
 QWidget* MakeList(const Window& control, QWidget* parent) {
   auto* view = new QTableView(parent);
   auto* model = new ListModel(control.handle, ImagesFor(control), view);
@@ -279,6 +309,7 @@ QWidget* MakeList(const Window& control, QWidget* parent) {
                    [handle](int column) {
                      if (!SyncingFromModel()) UserTapListColumn(handle, column);
                    });
+  view->viewport()->installEventFilter(new StylusForwarder(handle, view->viewport()));
   return view;
 }
 
