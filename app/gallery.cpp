@@ -400,10 +400,3 @@ int RunGallery(const std::string& folder) {
   DestroyWindow(screen.main);
   return ok ? 0 : 1;
 }
-
-int RunSampleScreen() {
-  // Until the start-up sequence drives the window, it shows the sample screen.
-  MainScreen screen = BuildMainScreen();
-  ShowTab(screen, 0);
-  return RunMessageLoop();
-}

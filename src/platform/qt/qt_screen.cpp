@@ -217,7 +217,9 @@ class QtUiBackend : public QObject, public UiBackend {
 
   void UpdateWindow(WindowHandle handle) override {
     // Long work asks for a paint after every file; paints are merged to about 30 a second.
-    if (sincePaint_.elapsed() < kLongWorkIntervalMs) return;
+    // A window's first paint is never put off: a progress dialog shows as soon as it is made.
+    bool first = paintedOnce_.insert(handle).second;
+    if (!first && sincePaint_.elapsed() < kLongWorkIntervalMs) return;
     sincePaint_.restart();
     Flush();
     auto found = widgets_.find(handle);
@@ -533,6 +535,7 @@ class QtUiBackend : public QObject, public UiBackend {
     containers_.erase(handle);
     dirty_.erase(handle);
     views_.erase(handle);
+    paintedOnce_.erase(handle);
     if (doneDialog_ == handle) doneDialog_ = 0;
   }
 
@@ -543,6 +546,7 @@ class QtUiBackend : public QObject, public UiBackend {
   std::map<WindowHandle, ViewPending> views_;
   std::map<std::pair<WindowHandle, int>, QTimer*> timers_;
   std::set<int> heldKeys_;
+  std::set<WindowHandle> paintedOnce_;
   QTimer idleFlush_;
   QElapsedTimer sinceEvents_;
   QElapsedTimer sincePaint_;
