@@ -376,7 +376,8 @@ constexpr ControlTemplate kAdvancedPreferences[] = {
     Button(1148, u"Defaults", 166, 194, 70, 22),
 };
 
-constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown;
+// The progress dialogs show as soon as they are made.
+constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown | kDsVisible;
 
 constexpr DialogTemplate kDialogs[] = {
     Centred(101, u"Sort Order", kDsInputDialog, 200, 74, kSortOrder),
