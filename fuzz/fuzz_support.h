@@ -15,6 +15,7 @@
 #include "library/tables.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "scan/tag_reader.h"
 #include "shell/preferences.h"
 
 namespace fuzz {
@@ -59,6 +60,25 @@ inline void FinishInput() {
                         ArtistTable.count == 0 && AlbumTable.count == 0;
   if (!pristine && !ResetAllTables()) abort();
   platform::ClearMessageLog();
+}
+
+// Runs a tag reader on the input as the device file "\<name>". What it yields must fit the
+// song record's fields and name a genre that exists.
+inline int RunTagReader(bool (*reader)(platform::File&, SongInfo&, FoundTags&),
+                        const uint8_t* data, size_t size, const char* name) {
+  platform::File file = OpenInput(data, size, name);
+  if (!file.IsOpen()) return 0;
+  SongInfo song;
+  FoundTags found;
+  if (reader(file, song, found) &&
+      (song.artist.size() >= kNameWidth || song.album.size() >= kNameWidth ||
+       song.title.size() >= kNameWidth || song.genreIndex < 0 ||
+       song.genreIndex >= GenreTable.count)) {
+    __builtin_trap();
+  }
+  file.Close();
+  FinishInput();
+  return 0;
 }
 
 }  // namespace fuzz

@@ -90,15 +90,6 @@ TEST_F(Mp3TagsTest, TextEncodingsAreDecodedByTheirOwnRules) {
   EXPECT_FALSE(DecodeId3Text(4, {}).has_value());
 }
 
-struct LayoutCase {
-  const char* what;
-  std::string bytes;
-  const char* title;
-  const char* artist;
-  const char* genre;
-  int track;
-};
-
 TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
   const std::string fourFrames = Frame("TIT2", Text("T")) + Frame("TPE1", Text("A")) +
                                  Frame("TALB", Text("B")) + Frame("TCON", Text("(8)"));
@@ -107,59 +98,49 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
   for (char& c : garbage) c = static_cast<char>(random());
   garbage[0] = 'X';  // not "ID3"
 
-  const LayoutCase cases[] = {
+  const tags_test::ByteCase cases[] = {
       {"size bytes 0,1,0,0 are 16384: a title past 9000 bytes of another frame is found",
        Id3v2Header(3, 0, 16384) + Frame("PRIV", std::string(9000, 'p')) +
            Frame("TIT2", Text("Deep")) + std::string(16384 - 9010 - 15, '\0') + Audio(),
-       "Deep", "Unknown", "  None", -1},
+       {"Deep", "Unknown", "Unknown", "  None", -1}},
       {"a tag size of 256 MB in a 2 KB file is cut at the file's end",
-       Id3v2Header(3, 0, 0x0FFFFFFF) + fourFrames + Audio(2000), "T", "A", "Jazz", -1},
+       Id3v2Header(3, 0, 0x0FFFFFFF) + fourFrames + Audio(2000), {"T", "A", "B", "Jazz", -1}},
       {"a frame larger than the tag is cut at the tag's end",
        Id3v2Header(3, 0, 20) + "TIT2" + Be32(0x7FFFFFFF) + "\0\0\0Cut\0"s + "tail" + Audio(),
-       "Cut", "Unknown", "  None", -1},
-      {"a tag that ends inside a frame header",
-       Id3v2Header(3, 0, 1000) + "TIT2\0\0"s, "f", "Unknown", "  None", -1},
-      {"garbage bytes give the defaults", garbage, "f", "Unknown", "  None", -1},
-      {"garbage after an ID3v2 header", Id3v2Header(3, 0, 2000) + garbage.substr(0, 2000), "f",
-       "Unknown", "  None", -1},
+       {"Cut", "Unknown", "Unknown", "  None", -1}},
+      {"a tag that ends inside a frame header", Id3v2Header(3, 0, 1000) + "TIT2\0\0"s,
+       {"f", "Unknown", "Unknown", "  None", -1}},
+      {"garbage bytes give the defaults", garbage, {"f", "Unknown", "Unknown", "  None", -1}},
+      {"garbage after an ID3v2 header", Id3v2Header(3, 0, 2000) + garbage.substr(0, 2000),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"an ID3v2 tag of version 5 is not read; ID3v1 is",
-       Id3v2(5, 0, fourFrames) + Audio() + Id3v1("V1", "One", "Al", 2, 13), "V1", "One", "Pop",
-       2},
+       Id3v2(5, 0, fourFrames) + Audio() + Id3v1("V1", "One", "Al", 2, 13),
+       {"V1", "One", "Al", "Pop", 2}},
       {"a compressed frame is skipped, an encrypted one too",
        Id3v2(3, 0, Frame("TIT2", "xxxx", 0x80) + Frame("TPE1", "xxxx", 0x40) +
                        Frame("TRCK", Text("4"))) +
            Audio(),
-       "f", "Unknown", "  None", 4},
+       {"f", "Unknown", "Unknown", "  None", 4}},
       {"an extended header larger than the tag leaves nothing to read",
-       Id3v2(4, 0x40, "\x7F\x7F\x7F\x7F"s + fourFrames) + Audio(), "f",
-       "Unknown", "  None", -1},
+       Id3v2(4, 0x40, "\x7F\x7F\x7F\x7F"s + fourFrames) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"an ID3v2.3 extended header is skipped",
-       Id3v2(3, 0x40, Be32(6) + std::string(6, '\0') + fourFrames) + Audio(), "T", "A", "Jazz",
-       -1},
+       Id3v2(3, 0x40, Be32(6) + std::string(6, '\0') + fourFrames) + Audio(),
+       {"T", "A", "B", "Jazz", -1}},
       {"ID3v2.4 frame flags: unsynchronised, with a data length indicator",
        Id3v2(4, 0, "TIT2\0\0\0\x0C\0\x03"s + "\0\0\0\x08"s +  // size 12, flags, length
                        "\x01\xFF\x00\xFE" "O\0K\0"s +       // FF FE unsynchronised
                        Frame("TPE1", Text("A"))) +
            Audio(),
-       "OK", "A", "  None", -1},
+       {"OK", "A", "Unknown", "  None", -1}},
       {"an empty genre text leaves the genre to ID3v1",
        Id3v2(3, 0, Frame("TCON", Text("")) + Frame("TIT2", Text("T"))) + Audio() +
            Id3v1("", "", "", 40, 17),
-       "T", "", "Rock", -1},
-      {"an ID3v2.2 tag marked compressed is not read",
-       Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(), "f", "Unknown", "  None", -1},
+       {"T", "", "", "Rock", -1}},
+      {"an ID3v2.2 tag marked compressed is not read", Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
   };
-  for (const LayoutCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    platform::ClearMessageLog();
-    const tags_test::ReadResult r = ReadBytes(ReadMp3Tags, c.bytes, u"\\f.mp3");
-    EXPECT_TRUE(r.yielded);
-    EXPECT_EQ(r.title, c.title);
-    EXPECT_EQ(r.artist, c.artist);
-    EXPECT_EQ(r.genre, c.genre);
-    EXPECT_EQ(r.song.trackNumber, c.track);
-    EXPECT_TRUE(platform::MessageLog().empty());
-  }
+  tags_test::ExpectByteCases(ReadMp3Tags, cases, u"\\f.mp3");
 }
 
 TEST_F(Mp3TagsTest, LongTextsAreCutAtTheFieldWidthNotInsideACharacter) {
@@ -199,13 +180,9 @@ TEST_F(Mp3TagsTest, ReadFailuresAreReportedWithTheirCodesAndYieldNoSong) {
   Preferences.showWarnings = false;  // errors are shown whatever the preference
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::ClearMessageLog();
     test::WriteDeviceFile(u"\\Music\\f.mp3", c.bytes);
-    platform::InjectFileFault(c.operation, c.error, c.skip);
-    const tags_test::ReadResult r = tags_test::ReadDeviceSong(ReadMp3Tags, u"\\Music\\f.mp3");
-    platform::ClearFileFaults();
-    EXPECT_FALSE(r.yielded);
-    EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{c.message});
+    tags_test::ExpectReadFailure(ReadMp3Tags, u"\\Music\\f.mp3", c.operation, c.error, c.skip,
+                                 c.message);
   }
 }
 

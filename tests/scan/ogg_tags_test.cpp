@@ -1,10 +1,11 @@
 // The Ogg Vorbis reader on hand-built pages: streams side by side, broken counts and lengths,
 // files that are not Vorbis, read failures.
 
+#include "scan/ogg_tags.h"
+
 #include <string>
 #include <vector>
 
-#include "scan/ogg_tags.h"
 #include "scan/tags_test_support.h"
 
 namespace {
@@ -51,15 +52,6 @@ std::string Vorbis(const std::string& commentPacket, uint32_t serial = 1) {
          Page(0, serial, 3, Lacing(1000), std::string(1000, 'a'));
 }
 
-struct Case {
-  const char* what;
-  std::string bytes;
-  const char* title;
-  const char* artist;
-  const char* genre;
-  int track;
-};
-
 TEST_F(OggTagsTest, CommentHeadersGiveWhatTheyHold) {
   const std::string artist = "ARTIST=Singer";
   // Two streams side by side: the Vorbis stream's comment page comes after a page of the other.
@@ -79,53 +71,50 @@ TEST_F(OggTagsTest, CommentHeadersGiveWhatTheyHold) {
       Page(kContinued, 1, 2, Lacing(padded.size() - cut), padded.substr(cut)) +
       std::string(1000, 'a');
 
-  const Case cases[] = {
+  const tags_test::ByteCase cases[] = {
       {"keys in any case, the signature's letters too",
-       Vorbis("\x03VORBIS"s + Comments({"tItLe=Song", "Artist=Singer", "genre=jazz",
-                                        "TrackNumber=03/10"})
-                                  .substr(7)),
-       "Song", "Singer", "Jazz", 3},
-      {"a comment count of 4 billion with an empty list", Vorbis(Comments({}, 0xFFFFFFFF - 1)),
-       "f", "Unknown", "  None", -1},
+       Vorbis(
+           "\x03VORBIS"s +
+           Comments({"tItLe=Song", "Artist=Singer", "genre=jazz", "TrackNumber=03/10"}).substr(7)),
+       {"Song", "Singer", "Unknown", "Jazz", 3}},
+      {"a comment count of 4 billion with an empty list",
+       Vorbis(Comments({}, 0xFFFFFFFF - 1)),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"a comment longer than the packet is cut at the packet's end",
        Vorbis(Comments({artist, "TITLE=x"}).substr(0, 7 + 4 + 6 + 4 + 4 + artist.size()) +
               Le32(0xFFFFFFF0) + "TITLE=Lost"),
-       "Lost", "Singer", "  None", -1},
-      {"a vendor length beyond the packet", Vorbis("\x03vorbis"s + Le32(0x7FFFFFFF) + "v"), "f",
-       "Unknown", "  None", -1},
+       {"Lost", "Singer", "Unknown", "  None", -1}},
+      {"a vendor length beyond the packet",
+       Vorbis("\x03vorbis"s + Le32(0x7FFFFFFF) + "v"),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"comments that are not the five keys are passed over",
-       Vorbis(Comments({"TITLEX=No", "TITLE", "TRACK=3", "=Nothing", "TITLE=Yes"})), "Yes",
-       "Unknown", "  None", -1},
-      {"an empty genre is no genre", Vorbis(Comments({"GENRE="})), "f", "Unknown", "  None", -1},
-      {"the Vorbis stream is followed past another stream's pages", sideBySide, "Song",
-       "Singer", "  None", -1},
-      {"bytes ahead of the first page", std::string(100, 'j') + Vorbis(Comments({artist})), "f",
-       "Singer", "  None", -1},
-      {"a comment packet split across two pages", twoPages, "Across Pages", "Unknown", "  None",
-       -1},
+       Vorbis(Comments({"TITLEX=No", "TITLE", "TRACK=3", "=Nothing", "TITLE=Yes"})),
+       {"Yes", "Unknown", "Unknown", "  None", -1}},
+      {"an empty genre is no genre",
+       Vorbis(Comments({"GENRE="})),
+       {"f", "Unknown", "Unknown", "  None", -1}},
+      {"the Vorbis stream is followed past another stream's pages",
+       sideBySide,
+       {"Song", "Singer", "Unknown", "  None", -1}},
+      {"bytes ahead of the first page",
+       std::string(100, 'j') + Vorbis(Comments({artist})),
+       {"f", "Singer", "Unknown", "  None", -1}},
+      {"a comment packet split across two pages",
+       twoPages,
+       {"Across Pages", "Unknown", "Unknown", "  None", -1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    platform::ClearMessageLog();
-    const tags_test::ReadResult r = ReadBytes(ReadOggTags, c.bytes, u"\\f.ogg");
-    EXPECT_TRUE(r.yielded);
-    EXPECT_EQ(r.title, c.title);
-    EXPECT_EQ(r.artist, c.artist);
-    EXPECT_EQ(r.genre, c.genre);
-    EXPECT_EQ(r.song.trackNumber, c.track);
-    EXPECT_TRUE(platform::MessageLog().empty());
-  }
+  tags_test::ExpectByteCases(ReadOggTags, cases, u"\\f.ogg");
 }
 
 TEST_F(OggTagsTest, FilesWithoutAVorbisCommentHeaderYieldNoSongSilently) {
   const std::string opus = "OpusHead" + std::string(11, '\0');
   const std::string cases[] = {
-      std::string(2000, 'g'),                                       // no page at all
+      std::string(2000, 'g'),                                                      // no page at all
       Page(kFirstPage, 1, 0, Lacing(opus.size()), opus) + std::string(1100, 'a'),  // not Vorbis
       std::string(4100, 'g') + Vorbis(Comments({"TITLE=Late"})),  // first page past 4096 bytes
-      Vorbis(Comments({"TITLE=x"})).substr(0, 60),                  // cut before the comments
+      Vorbis(Comments({"TITLE=x"})).substr(0, 60),                // cut before the comments
       Page(kFirstPage, 1, 0, Lacing(kIdentification.size()), kIdentification) +
-          Page(0, 1, 1, Lacing(11), "\x01notcomment"),             // second packet not comments
+          Page(0, 1, 1, Lacing(11), "\x01notcomment"),  // second packet not comments
   };
   for (const std::string& bytes : cases) {
     platform::ClearMessageLog();
@@ -146,12 +135,9 @@ TEST_F(OggTagsTest, ReadFailuresAreReportedAndYieldNoSong) {
   // The title lies past the first read, after a comment of 9000 bytes.
   test::WriteDeviceFile(u"\\b.ogg", Vorbis(Comments({"D=" + std::string(9000, 'd'), "TITLE=x"})));
   for (uint32_t skip : {0u, 1u}) {
-    platform::ClearMessageLog();
-    platform::InjectFileFault(platform::FileOperation::Read, platform::kErrorReadFault, skip);
-    EXPECT_FALSE(tags_test::ReadDeviceSong(ReadOggTags, u"\\b.ogg").yielded);
-    platform::ClearFileFaults();
-    EXPECT_EQ(test::LoggedMessages(),
-              std::vector<std::string>{"Error 2001: Error Reading Ogg File!"});
+    tags_test::ExpectReadFailure(ReadOggTags, u"\\b.ogg", platform::FileOperation::Read,
+                                 platform::kErrorReadFault, skip,
+                                 "Error 2001: Error Reading Ogg File!");
   }
 }
 

@@ -101,14 +101,8 @@ TEST_P(TagFixturesTest, ReadsTheFiveValues) {
   const FixtureCase& c = GetParam();
   test::CopyFixture(c.fixture, DevicePathFor(c.fixture));
   const tags_test::ReadResult r = ReadDeviceSong(ReaderFor(c.fixture), DevicePathFor(c.fixture));
-  EXPECT_TRUE(r.yielded);
-  EXPECT_EQ(r.artist, c.artist);
-  EXPECT_EQ(r.album, c.album);
-  EXPECT_EQ(r.title, c.title);
-  EXPECT_EQ(r.genre, c.genre);
-  EXPECT_EQ(r.song.trackNumber, c.track);
   // A well-formed file is read without a word.
-  EXPECT_TRUE(platform::MessageLog().empty()) << testing::PrintToString(test::LoggedMessages());
+  tags_test::ExpectSong(r, {c.title, c.artist, c.album, c.genre, c.track});
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TagFixturesTest, ::testing::ValuesIn(kFixtures),

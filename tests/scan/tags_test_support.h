@@ -3,8 +3,10 @@
 // and byte builders for the layouts the tests write by hand.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,55 @@ inline ReadResult ReadBytes(Reader reader, std::string_view bytes,
                             std::u16string_view devicePath) {
   test::WriteDeviceFile(devicePath, bytes);
   return ReadDeviceSong(reader, devicePath);
+}
+
+// The five values a read should give.
+struct Expected {
+  const char* title;
+  const char* artist;
+  const char* album;
+  const char* genre;
+  int track;
+};
+
+// Checks that the read yielded a song with the expected values, without a word.
+inline void ExpectSong(const ReadResult& r, const Expected& e) {
+  EXPECT_TRUE(r.yielded);
+  EXPECT_EQ(r.title, e.title);
+  EXPECT_EQ(r.artist, e.artist);
+  EXPECT_EQ(r.album, e.album);
+  EXPECT_EQ(r.genre, e.genre);
+  EXPECT_EQ(r.song.trackNumber, e.track);
+  EXPECT_TRUE(platform::MessageLog().empty()) << testing::PrintToString(test::LoggedMessages());
+}
+
+// A file built by hand and what the reader should give for it.
+struct ByteCase {
+  const char* what;
+  std::string bytes;
+  Expected expected;
+};
+
+inline void ExpectByteCases(Reader reader, std::span<const ByteCase> cases,
+                            std::u16string_view devicePath) {
+  for (const ByteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageLog();
+    ExpectSong(ReadBytes(reader, c.bytes, devicePath), c.expected);
+  }
+}
+
+// Makes the `skip`+1-th file operation of the kind fail while the reader reads the device
+// file, and expects no song and exactly the one error box `message` ("caption: text").
+inline void ExpectReadFailure(Reader reader, std::u16string_view devicePath,
+                              platform::FileOperation operation, uint32_t error, uint32_t skip,
+                              const std::string& message) {
+  platform::ClearMessageLog();
+  platform::InjectFileFault(operation, error, skip);
+  const bool yielded = ReadDeviceSong(reader, devicePath).yielded;
+  platform::ClearFileFaults();
+  EXPECT_FALSE(yielded);
+  EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{message});
 }
 
 // A temporary device, tables with the preset genres, warnings on.

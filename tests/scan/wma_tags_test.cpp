@@ -1,11 +1,12 @@
 // The WMA reader on hand-built ASF headers: broken sizes and counts, value types, the order of
 // precedence, invalid headers and read failures.
 
+#include "scan/wma_tags.h"
+
 #include <string>
 #include <vector>
 
 #include "scan/tags_test_support.h"
-#include "scan/wma_tags.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ std::string Object(const std::string& guid, const std::string& body, uint64_t si
 // The Header Object: GUID, 64-bit size, 32-bit object count, two reserved bytes, objects; then
 // stands-in for the data that follows.
 std::string Asf(const std::string& objects, uint64_t size = 0) {
-  return kHeader + Le64(size != 0 ? size : 30 + objects.size()) + Le32(2) + "\x01\x02" +
-         objects + std::string(1100, '\0');
+  return kHeader + Le64(size != 0 ? size : 30 + objects.size()) + Le32(2) + "\x01\x02" + objects +
+         std::string(1100, '\0');
 }
 
 // UTF-16LE with its zero character.
@@ -70,84 +71,66 @@ std::string Id3Frame(std::string_view id, std::string_view text) {
          std::string(text);
 }
 
-struct Case {
-  const char* what;
-  std::string bytes;
-  const char* title;
-  const char* artist;
-  const char* album;
-  const char* genre;
-  int track;
-};
-
 TEST_F(WmaTagsTest, HeadersAndAttributesGiveWhatTheyHold) {
   const std::string content = Content(Terminated("Song"), Terminated("Singer"));
-  const Case cases[] = {
+  const tags_test::ByteCase cases[] = {
       {"objects the reader does not know are stepped over",
-       Asf(Object(kOther, std::string(500, 'x')) + content), "Song", "Singer", "Unknown",
-       "  None", -1},
+       Asf(Object(kOther, std::string(500, 'x')) + content),
+       {"Song", "Singer", "Unknown", "  None", -1}},
       {"a Header Object size far beyond the file is cut at the file's end",
-       Asf(content, 0xFFFFFFFFFFFFFFFF), "Song", "Singer", "Unknown", "  None", -1},
+       Asf(content, 0xFFFFFFFFFFFFFFFF),
+       {"Song", "Singer", "Unknown", "  None", -1}},
       {"an object size beyond the header is cut at the header's end",
        Asf(Object(kContent, Content(Terminated("Song"), Terminated("Singer")).substr(24),
                   0x7FFFFFFFFFFFFFFF)),
-       "Song", "Singer", "Unknown", "  None", -1},
-      {"an object size below 24 ends the walk", Asf(Object(kOther, "", 3) + content), "f",
-       "Unknown", "Unknown", "  None", -1},
+       {"Song", "Singer", "Unknown", "  None", -1}},
+      {"an object size below 24 ends the walk",
+       Asf(Object(kOther, "", 3) + content),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"a text that runs past its object is not used",
-       Asf(Object(kContent, Le16(200) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + "S\0"s)), "f",
-       "Unknown", "Unknown", "  None", -1},
+       Asf(Object(kContent, Le16(200) + Le16(0) + Le16(0) + Le16(0) + Le16(0) + "S\0"s)),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"an attribute count larger than the list",
-       Asf(Extended({Attribute("WM/AlbumTitle", kString, Terminated("Disc"))}, 65535)), "f",
-       "Unknown", "Disc", "  None", -1},
+       Asf(Extended({Attribute("WM/AlbumTitle", kString, Terminated("Disc"))}, 65535)),
+       {"f", "Unknown", "Disc", "  None", -1}},
       {"a value that runs past its object is cut there",
        Asf(Extended({Attribute("WM/AlbumTitle", kString, Terminated("Disc")).substr(0, 38)})),
-       "f", "Unknown", "Di", "  None", -1},
+       {"f", "Unknown", "Di", "  None", -1}},
       {"numbers of each width, WM/GenreID as a number",
-       Asf(Extended({Attribute("WM/Track", kWord, Le16(7)),
-                     Attribute("WM/GenreID", kDword, Le32(17))})),
-       "f", "Unknown", "Unknown", "Rock", 7},
+       Asf(Extended(
+           {Attribute("WM/Track", kWord, Le16(7)), Attribute("WM/GenreID", kDword, Le32(17))})),
+       {"f", "Unknown", "Unknown", "Rock", 7}},
       {"a huge number is held, not wrapped",
-       Asf(Extended({Attribute("WM/Track", kQword, Le64(0xFFFFFFFFFFFF))})), "f", "Unknown",
-       "Unknown", "  None", 999999999},
+       Asf(Extended({Attribute("WM/Track", kQword, Le64(0xFFFFFFFFFFFF))})),
+       {"f", "Unknown", "Unknown", "  None", 999999999}},
       {"WM/GenreID of 149 or more names a genre of its own",
-       Asf(Extended({Attribute("WM/GenreID", kString, Terminated("(200)"))})), "f", "Unknown",
-       "Unknown", "Genre ID:200", -1},
+       Asf(Extended({Attribute("WM/GenreID", kString, Terminated("(200)"))})),
+       {"f", "Unknown", "Unknown", "Genre ID:200", -1}},
       {"WM/GenreID without digits gives no genre",
-       Asf(Extended({Attribute("WM/GenreID", kString, Terminated("(abc)"))})), "f", "Unknown",
-       "Unknown", "  None", -1},
+       Asf(Extended({Attribute("WM/GenreID", kString, Terminated("(abc)"))})),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"an empty WM/Genre leaves the genre to WM/GenreID",
        Asf(Extended({Attribute("WM/Genre", kString, Terminated("")),
                      Attribute("WM/GenreID", kString, Terminated("(8)"))})),
-       "f", "Unknown", "Unknown", "Jazz", -1},
+       {"f", "Unknown", "Unknown", "Jazz", -1}},
       {"WM/TrackNumber is not WM/Track",
-       Asf(Extended({Attribute("WM/TrackNumber", kString, Terminated("3"))})), "f", "Unknown",
-       "Unknown", "  None", -1},
+       Asf(Extended({Attribute("WM/TrackNumber", kString, Terminated("3"))})),
+       {"f", "Unknown", "Unknown", "  None", -1}},
       {"attributes win over embedded frames, which fill the rest",
        Asf(Extended({Attribute("ID3", kBytes,
                                Id3Frame("TALB", "Frame Album") + Id3Frame("TPE1", "Frame Artist") +
                                    Id3Frame("TCON", "Pop")),
                      Attribute("WM/AlbumTitle", kString, Terminated("Attribute Album"))})),
-       "f", "Frame Artist", "Attribute Album", "Pop", -1},
+       {"f", "Frame Artist", "Attribute Album", "Pop", -1}},
       {"a later attribute of the same name wins",
        Asf(Extended({Attribute("WM/AlbumTitle", kString, Terminated("First")),
                      Attribute("WM/AlbumTitle", kString, Terminated("Second"))})),
-       "f", "Unknown", "Second", "  None", -1},
-      {"a file cut inside the header", Asf(content + Extended({})).substr(0, 60), "f",
-       "Unknown", "Unknown", "  None", -1},
+       {"f", "Unknown", "Second", "  None", -1}},
+      {"a file cut inside the header",
+       Asf(content + Extended({})).substr(0, 60),
+       {"f", "Unknown", "Unknown", "  None", -1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    platform::ClearMessageLog();
-    const tags_test::ReadResult r = ReadBytes(ReadWmaTags, c.bytes, u"\\f.wma");
-    EXPECT_TRUE(r.yielded);
-    EXPECT_EQ(r.title, c.title);
-    EXPECT_EQ(r.artist, c.artist);
-    EXPECT_EQ(r.album, c.album);
-    EXPECT_EQ(r.genre, c.genre);
-    EXPECT_EQ(r.song.trackNumber, c.track);
-    EXPECT_TRUE(platform::MessageLog().empty());
-  }
+  tags_test::ExpectByteCases(ReadWmaTags, cases, u"\\f.wma");
 }
 
 TEST_F(WmaTagsTest, AFileThatIsNotAsfIsSkippedWithAWarningWhenWarningsAreOn) {
@@ -159,11 +142,11 @@ TEST_F(WmaTagsTest, AFileThatIsNotAsfIsSkippedWithAWarningWhenWarningsAreOn) {
       platform::ClearMessageLog();
       EXPECT_FALSE(ReadBytes(ReadWmaTags, *bytes, u"\\Music\\bad.wma").yielded);
       if (warnings) {
-        EXPECT_EQ(test::LoggedMessages(),
-                  std::vector<std::string>{
-                      "Warning: File:\\Music\\bad.wma has an invalid header and will be skipped!  "});
-        EXPECT_EQ(platform::MessageLog()[0].style,
-                  platform::kMbOk | platform::kMbIconInformation);
+        EXPECT_EQ(
+            test::LoggedMessages(),
+            std::vector<std::string>{
+                "Warning: File:\\Music\\bad.wma has an invalid header and will be skipped!  "});
+        EXPECT_EQ(platform::MessageLog()[0].style, platform::kMbOk | platform::kMbIconInformation);
       } else {
         EXPECT_TRUE(platform::MessageLog().empty());
       }
@@ -172,23 +155,15 @@ TEST_F(WmaTagsTest, AFileThatIsNotAsfIsSkippedWithAWarningWhenWarningsAreOn) {
 }
 
 TEST_F(WmaTagsTest, ReadFailuresAreReportedWithTheirCodesAndYieldNoSong) {
-  struct Failure {
-    uint32_t skip;
-    const char* message;
-  };
   // The picture's attribute reaches past the first read, so the attributes after it need one
   // more read.
   test::CopyFixture("wma/mutagen_picture_first.wma", u"\\p.wma");
-  const Failure failures[] = {{0, "Error 1054: Error Reading WMA File Header!"},
-                              {1, "Error 2001: Error Reading WMA File!"}};
   Preferences.showWarnings = false;
-  for (const Failure& f : failures) {
-    platform::ClearMessageLog();
-    platform::InjectFileFault(platform::FileOperation::Read, platform::kErrorReadFault, f.skip);
-    EXPECT_FALSE(tags_test::ReadDeviceSong(ReadWmaTags, u"\\p.wma").yielded);
-    platform::ClearFileFaults();
-    EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{f.message});
-  }
+  tags_test::ExpectReadFailure(ReadWmaTags, u"\\p.wma", platform::FileOperation::Read,
+                               platform::kErrorReadFault, 0,
+                               "Error 1054: Error Reading WMA File Header!");
+  tags_test::ExpectReadFailure(ReadWmaTags, u"\\p.wma", platform::FileOperation::Read,
+                               platform::kErrorReadFault, 1, "Error 2001: Error Reading WMA File!");
 }
 
 }  // namespace
