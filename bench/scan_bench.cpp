@@ -18,8 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "library/database_file.h"
+#include "library/load_sequence.h"
+#include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
+#include "resources/program_resources.h"
+#include "shell/preferences.h"
 #include "support/song_device.h"
+#include "views/library_tree.h"
 
 namespace {
 
@@ -115,10 +122,14 @@ std::filesystem::path CliPath() {
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "marrowtune-cli";
 }
 
-RebuildRun TimeRebuild(const std::filesystem::path& root, const std::filesystem::path& registry) {
+// Runs `marrowtune-cli <command>` on the device; a registry file is made afresh with
+// `registryText` (empty: the defaults).
+RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
+                   const std::filesystem::path& registry, const std::string& registryText) {
   RebuildRun run;
-  std::filesystem::path outputFile = registry.parent_path() / "rebuild-output.txt";
+  std::filesystem::path outputFile = registry.parent_path() / "cli-output.txt";
   std::filesystem::remove(registry);
+  if (!registryText.empty()) std::ofstream(registry) << registryText;
   auto start = Clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -128,7 +139,7 @@ RebuildRun TimeRebuild(const std::filesystem::path& root, const std::filesystem:
     (void)err;
     std::string cli = CliPath().string();
     execl(cli.c_str(), cli.c_str(), "--root", root.c_str(), "--registry", registry.c_str(),
-          "rebuild", static_cast<char*>(nullptr));
+          command, static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   int status = 0;
@@ -140,6 +151,43 @@ RebuildRun TimeRebuild(const std::filesystem::path& root, const std::filesystem:
   std::ifstream in(outputFile);
   run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
+}
+
+constexpr char kRebuildOff[] =
+    "Windows Registry Editor Version 5.00\r\n\r\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune]\r\n\"rebuild\"=dword:00000000\r\n";
+
+double Seconds(Clock::time_point from) {
+  return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+struct Phases {
+  double playlistScan = 0;
+  double songScan = 0;  // the counting and the reading pass, with the sort of the songs
+  double save = 0;
+};
+
+// The rebuild's steps timed one by one in this process, as the command line runs them.
+Phases TimePhases(const std::filesystem::path& registry) {
+  std::filesystem::remove(registry);
+  platform::LoadRegistry(registry);
+  InstallProgramResources();
+  DetectPlatform();
+  LoadPreferences();
+  Phases phases;
+  ResetAllTables();
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  auto start = Clock::now();
+  BuildPlaylistIndex();
+  phases.playlistScan = Seconds(start);
+  start = Clock::now();
+  RunScan(ScanKind::Library);
+  phases.songScan = Seconds(start);
+  start = Clock::now();
+  SaveLibrary();
+  phases.save = Seconds(start);
+  return phases;
 }
 
 std::filesystem::path PrepareDevice(const std::filesystem::path& work, int64_t files) {
@@ -162,22 +210,30 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   platform::SetDeviceRoot(root);
   BareWalkCount count;
   TimeBareWalk(count);  // warms the caches
-  TimeRebuild(root, registry);
+  TimeCli("rebuild", root, registry, "");
   double bare = 1e9;
   RebuildRun best;
   best.seconds = 1e9;
+  Phases phases{1e9, 1e9, 1e9};
   for (int round = 0; round < 3; ++round) {
     bare = std::min(bare, TimeBareWalk(count));
-    RebuildRun run = TimeRebuild(root, registry);
+    RebuildRun run = TimeCli("rebuild", root, registry, "");
     if (run.seconds < best.seconds) best = run;
+    Phases p = TimePhases(registry);
+    phases.playlistScan = std::min(phases.playlistScan, p.playlistScan);
+    phases.songScan = std::min(phases.songScan, p.songScan);
+    phases.save = std::min(phases.save, p.save);
   }
+  // The same tables read back from the saved library file: what the tables alone take.
+  RebuildRun load = TimeCli("load", root, registry, kRebuildOff);
   std::printf(
-      "%8lld files: bare walk %7.3f s (%9.0f files/s, %lld bytes read) | rebuild %7.3f s "
-      "(%9.0f files/s, peak %7.1f MB, exit %d) | ratio %.2f\n",
-      static_cast<long long>(files), bare, static_cast<double>(count.files) / bare,
-      static_cast<long long>(count.bytesRead), best.seconds,
+      "%8lld files: bare walk %6.3f s (%7.0f files/s) | cli rebuild %6.3f s (%7.0f files/s, "
+      "peak %6.1f MB, exit %d) ratio %.2f | song scan %6.3f s ratio %.2f, playlist scan %6.3f s, "
+      "save %6.3f s | cli load peak %6.1f MB\n",
+      static_cast<long long>(files), bare, static_cast<double>(count.files) / bare, best.seconds,
       static_cast<double>(files) / best.seconds, static_cast<double>(best.peakKilobytes) / 1024.0,
-      best.status, best.seconds / bare);
+      best.status, best.seconds / bare, phases.songScan, phases.songScan / bare,
+      phases.playlistScan, phases.save, static_cast<double>(load.peakKilobytes) / 1024.0);
   if (best.status != 0) std::printf("rebuild output:\n%s\n", best.output.c_str());
   std::fflush(stdout);
 }
