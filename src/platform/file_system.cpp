@@ -206,13 +206,16 @@ struct Resolution {
 
 // Finds `name` in the host folder `folder`: the exact name, else the first entry in listing
 // order that matches without regard to case. Names that are not valid UTF-8 on the host are
-// found through the listing.
+// found through the listing. `blocked` tells that the exact name is taken on the host by an
+// entry that may not be used (a link out of `base`, a dangling link or a loop).
 std::optional<std::string> FindHostName(const std::filesystem::path& folder,
                                         std::u16string_view name,
-                                        const std::filesystem::path& base, struct stat& status) {
+                                        const std::filesystem::path& base, struct stat& status,
+                                        bool& blocked) {
   std::string exact = WideToNarrow(name);
   Found found = CheckHostEntry(folder / exact, base, status);
   if (found == Found::Yes) return exact;
+  blocked = found == Found::Unsafe;
   std::vector<HostEntry> entries = ReadHostEntries(folder);
   const HostEntry* best = nullptr;
   std::optional<ListingKey> bestKey;
@@ -280,11 +283,16 @@ Resolution Resolve(std::u16string_view devicePath) {
       result.kind = Resolution::MissingParent;
       return result;
     }
+    bool blocked = false;
     std::optional<std::string> hostName = FindHostName(result.host, names[i], result.base,
-                                                       result.status);
+                                                       result.status, blocked);
     if (!hostName) {
       if (i + 1 < names.size()) {
         result.kind = Resolution::MissingParent;
+      } else if (blocked) {
+        // Seen from the device the name does not exist, yet nothing may be made in its place.
+        result.kind = Resolution::Unreachable;
+        result.error = kErrorFileNotFound;
       } else {
         result.kind = Resolution::MissingLast;
         result.lastName = std::u16string(names[i]);

@@ -106,6 +106,10 @@ TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
   EXPECT_EQ(ReadAll(u"\\links\\musiclink\\INSIDE.mp3"), "inside");
   EXPECT_EQ(test::ListDevice(u"\\*"), (std::vector<std::string>{"Links\\", "Music\\"}));
   EXPECT_EQ(test::ListDevice(u"\\Links\\*"), (std::vector<std::string>{"in.mp3", "MusicLink\\"}));
+  EXPECT_FALSE(ResolveDevicePath(u"\\out.mp3"));
+  EXPECT_FALSE(CreateFile(u"\\out.mp3", Access::Write, Share::None, Disposition::CreateAlways));
+  EXPECT_FALSE(CreateFile(u"\\dangling", Access::Write, Share::None, Disposition::OpenAlways));
+  EXPECT_FALSE(std::filesystem::exists(device.Root() / "missing"));
   // Writing through a link that leaves the root must not create anything outside.
   EXPECT_FALSE(CreateFile(u"\\OutDir\\new.mp3", Access::Write, Share::None,
                           Disposition::CreateAlways));
