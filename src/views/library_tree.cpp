@@ -247,7 +247,9 @@ void MakeFolderKey(TreeItemHandle parent, std::u16string_view name, std::u16stri
 void BuildFolderView(WindowHandle tree) {
   // Children that are not song nodes, by parent and name: the nodes a path can descend into.
   std::unordered_map<std::u16string, TreeItemHandle> folders;
-  for (int32_t song : LiveSongs()) {
+  std::vector<int32_t> songs = LiveSongs();
+  folders.reserve(songs.size());
+  for (int32_t song : songs) {
     std::vector<std::u16string_view> parts = PathParts(SongTable[song].Path, kMaxFolderDepth);
     if (parts.empty()) continue;
     TreeItemHandle node = 0;
