@@ -112,14 +112,13 @@ TEST_F(DialogTest, ScriptsAreUsedOncePerOpeningInOrder) {
 }
 
 TEST_F(DialogTest, TitleBarOkAndFailedStepsReachTheLog) {
-  Collected out;
   ScriptDialog(900, {ChooseItemAction(kGenreId, u"Jazz"), TapAction(kIdOk)});
   // Without an OK control, the tap on 1 is the title bar's OK button.
   static constexpr ControlTemplate kOnlyList[] = {
       {kGenreId, ControlKind::DropDownList, u"", 0, 0, 100, 80, kCsSorted}};
   DialogTemplate withoutButtons = kDialog;
   withoutButtons.controls = kOnlyList;
-  auto proc = [&out](WindowHandle dialog, const Message& message) {
+  auto proc = [](WindowHandle dialog, const Message& message) {
     if (message.kind == MessageKind::Command && message.id == kIdOk) EndDialog(dialog, 5);
     return message.kind == MessageKind::Command;
   };
