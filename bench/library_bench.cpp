@@ -111,9 +111,9 @@ void BM_AddSongs(benchmark::State& state) {
   int64_t tableBytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<SongInfo> copy = songs;
     ResetAllTables();
     int64_t before = bench::HeapBytesInUse();
+    std::vector<SongInfo> copy = songs;  // freed by FillLibrary
     state.ResumeTiming();
     bench::FillLibrary(std::move(copy));
     state.PauseTiming();

@@ -8,6 +8,7 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "support/bench_support.h"
+#include "text/text_helpers.h"
 
 namespace bench {
 namespace {
@@ -79,7 +80,8 @@ std::vector<SongInfo> MakeLibrarySongs(int64_t songCount, uint32_t seed) {
   uint64_t fileTime = 127'000'000'000'000'000ull;
   for (int64_t artistNumber = 0; static_cast<int64_t>(songs.size()) < songCount; ++artistNumber) {
     std::u16string artist = names.Words(1 + static_cast<int>(names.Below(3)));
-    artist += platform::NarrowToWide(" " + std::to_string(artistNumber));
+    artist += u' ';
+    artist += DecimalText(artistNumber);
     int32_t genre = genres[names.Below(genres.size())];
     for (int albumNumber = 0; albumNumber < 2 && static_cast<int64_t>(songs.size()) < songCount;
          ++albumNumber) {
@@ -91,8 +93,8 @@ std::vector<SongInfo> MakeLibrarySongs(int64_t songCount, uint32_t seed) {
         info.album = album;
         info.title = names.Words(1 + static_cast<int>(names.Below(5)));
         info.fileType = std::u16string(type);
-        std::u16string number =
-            platform::NarrowToWide((track < 10 ? "0" : "") + std::to_string(track));
+        std::u16string number = DecimalText(track);
+        if (track < 10) number.insert(number.begin(), u'0');
         info.path = u"\\Storage Card\\Music\\" + artist + u"\\" + album + u"\\" + number + u" " +
                     info.title + u"." + info.fileType;
         info.genreIndex = genre;
@@ -121,7 +123,10 @@ void FillLibrary(std::vector<SongInfo> songs) {
   }
 }
 
-int64_t HeapBytesInUse() { return static_cast<int64_t>(mallinfo2().uordblks); }
+int64_t HeapBytesInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);  // small blocks and mapped ones
+}
 
 int64_t PeakResidentBytes() {
   rusage usage{};

@@ -1,7 +1,6 @@
 #include "library/tables.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -90,6 +89,34 @@ bool GrowIfFull(Table<Record>& table, int code) {
 
 // ---- name indexes -----------------------------------------------------------------------
 
+// Bumped whenever a stored name changes or an index is emptied: a remembered lookup is valid
+// only within one generation. (Appending a record never changes an earlier answer: the first
+// match stays first.)
+uint64_t lookupGeneration = 0;
+
+// The last lookup of a find-or-add operation; songs arrive folder by folder, so the same artist,
+// album and genre come many times in a row.
+struct LastLookup {
+  std::u16string name;
+  int32_t artist = -1;
+  int32_t result = -1;
+  uint64_t generation = ~0ull;
+
+  bool Holds(std::u16string_view given, int32_t givenArtist = -1) const {
+    return generation == lookupGeneration && artist == givenArtist && name == given;
+  }
+  void Remember(std::u16string_view given, int32_t found, int32_t givenArtist = -1) {
+    name.assign(given);
+    artist = givenArtist;
+    result = found;
+    generation = lookupGeneration;
+  }
+};
+
+LastLookup lastArtist;
+LastLookup lastAlbum;
+LastLookup lastGenre;
+
 // Finds the first record matching a name by NamesMatch without walking the table. `exact` maps
 // each stored name, upper-cased, to its record; `prefixes` maps the first 30 upper-cased units
 // of every stored name of 30 units or more to those records in table order.
@@ -100,6 +127,7 @@ struct NameIndex {
   void Clear() {
     exact.clear();
     prefixes.clear();
+    ++lookupGeneration;
   }
 
   void Add(std::u16string_view name, int32_t index) {
@@ -177,6 +205,7 @@ void IndexAlbum(int32_t album) {
 void ClearAlbumIndex() {
   albumByArtistAndTitle.clear();
   albumsByArtist.clear();
+  ++lookupGeneration;
 }
 
 void IndexGenre(int32_t genre) {
@@ -188,6 +217,7 @@ void Respell(NameIndex& index, std::u16string& stored, int32_t record, std::u16s
   index.Remove(stored, record);
   stored = std::u16string(name);
   index.Add(stored, record);
+  ++lookupGeneration;
 }
 
 // The title record of an album, or nullptr when its TitleIndex names none.
@@ -257,18 +287,29 @@ int32_t FindOrAddName(Table<Record>& table, NameIndex& index, std::u16string Rec
 
 std::function<void()> songListResetHook;
 
-std::u16string FormatText(const char* format, int a, int b, int c, int d, int e) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, a, b, c, d, e);
-  std::string narrow(buffer);
-  return std::u16string(narrow.begin(), narrow.end());
+// "%0<digits>d" of a number below 10^digits.
+void AppendDigits(std::u16string& out, unsigned value, int digits) {
+  char16_t text[10];
+  for (int i = digits - 1; i >= 0; --i, value /= 10) text[i] = static_cast<char16_t>(u'0' + value % 10);
+  out.append(text, static_cast<size_t>(digits));
 }
 
+// "%02d/%02d/%04d  %02d:%02d" of month, day, year, hour and minute.
 std::u16string DateTextOf(uint64_t fileTime) {
   platform::SystemTime time;
   if (!platform::FileTimeToSystemTime(fileTime, time)) return u"";
-  return FormatText("%02d/%02d/%04d  %02d:%02d", time.month, time.day, time.year, time.hour,
-                    time.minute);
+  std::u16string text;
+  text.reserve(17);
+  AppendDigits(text, time.month, 2);
+  text += u'/';
+  AppendDigits(text, time.day, 2);
+  text += u'/';
+  AppendDigits(text, time.year, 4);
+  text += u"  ";
+  AppendDigits(text, time.hour, 2);
+  text += u':';
+  AppendDigits(text, time.minute, 2);
+  return text;
 }
 
 }  // namespace
@@ -379,14 +420,20 @@ bool NamesMatch(std::u16string_view newName, std::u16string_view storedName) {
 }
 
 int32_t FindOrAddArtist(std::u16string_view name) {
-  return FindOrAddName(ArtistTable, artistIndex, &ArtistRecord::Name, name, 1057);
+  if (lastArtist.Holds(name)) return lastArtist.result;
+  int32_t found = FindOrAddName(ArtistTable, artistIndex, &ArtistRecord::Name, name, 1057);
+  if (found < ArtistTable.count) lastArtist.Remember(name, found);
+  return found;
 }
 
 int32_t FindOrAddAlbumTitle(std::u16string_view title) {
   return FindOrAddName(AlbumTitleTable, titleIndex, &AlbumTitleRecord::Title, title, 2058);
 }
 
-int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
+namespace {
+
+// FindOrAddAlbum without the remembered last lookup.
+int32_t FindOrAddAlbumOnce(std::u16string_view given, int32_t artist) {
   std::u16string title = FitField(given, kNameWidth);
   int32_t found = FirstMatchingAlbum(title, artist);
   if (found >= 0) {
@@ -405,10 +452,23 @@ int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
   return added;
 }
 
+}  // namespace
+
+int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
+  if (lastAlbum.Holds(given, artist)) return lastAlbum.result;
+  int32_t found = FindOrAddAlbumOnce(given, artist);
+  if (found < AlbumTable.count) lastAlbum.Remember(given, found, artist);
+  return found;
+}
+
 int32_t FindOrAddGenre(std::u16string_view given) {
+  if (lastGenre.Holds(given)) return lastGenre.result;
   std::u16string name = FitField(given, kGenreNameWidth);
   auto it = genreIndex.find(platform::UpperCase(name));
-  if (it != genreIndex.end()) return it->second;
+  if (it != genreIndex.end()) {
+    lastGenre.Remember(given, it->second);
+    return it->second;
+  }
   if (!GrowIfFull(GenreTable, 2057)) return GenreTable.count;
   int32_t added = GenreTable.count++;
   GenreTable[added] = GenreRecord{name, 0};
@@ -432,6 +492,7 @@ void RebuildNameIndexes() {
   for (int32_t i = 0; i < AlbumTable.count; ++i) IndexAlbum(i);
   genreIndex.clear();
   for (int32_t i = 0; i < GenreTable.count; ++i) IndexGenre(i);
+  ++lookupGeneration;
 }
 
 // ---- songs ------------------------------------------------------------------------------
@@ -443,9 +504,14 @@ void TrimTrailingBlanks(std::u16string& text) {
 
 std::u16string FormatSizeText(uint32_t size) {
   if (size == 0) return u"NA";
-  // The divisor 10485 (not 10486) makes the last 75 bytes of a megabyte show as ".100".
-  return FormatText("%d.%02dMB", static_cast<int>(size >> 20),
-                    static_cast<int>((size & 0xFFFFF) / 10485), 0, 0, 0);
+  // "%d.%02dMB"; the divisor 10485 (not 10486) makes the last 75 bytes of a megabyte show
+  // as ".100".
+  unsigned fraction = (size & 0xFFFFF) / 10485;
+  std::u16string text = DecimalText(size >> 20);
+  text += u'.';
+  AppendDigits(text, fraction, fraction >= 100 ? 3 : 2);
+  text += u"MB";
+  return text;
 }
 
 bool AddSong(SongInfo& info) {

@@ -138,14 +138,27 @@ std::u16string DecodedWideText(std::string_view text) {
   return out;
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
 }  // namespace
 
 std::string ToNarrowText(std::u16string_view text, bool escape) {
-  return escape ? EscapedNarrowText(text) : platform::WideToNarrow(text);
+  if (escape) return EscapedNarrowText(text);
+  // Most texts are ASCII, which the code page leaves as it is.
+  if (IsAscii(text)) return std::string(text.begin(), text.end());
+  return platform::WideToNarrow(text);
 }
 
 std::u16string ToWideText(std::string_view text, bool decode) {
-  return decode ? DecodedWideText(text) : platform::NarrowToWide(text);
+  if (decode) return DecodedWideText(text);
+  if (IsAscii(text)) return std::u16string(text.begin(), text.end());
+  return platform::NarrowToWide(text);
 }
 
 std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n) {
