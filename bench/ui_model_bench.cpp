@@ -1,7 +1,7 @@
 // The user-interface model under library-sized loads: filling a tree of 100,000 nodes the way
 // the library tree builder does (texts on demand), sorting one node's 10,000 children by their
 // on-demand texts, and sorting 100,000 Song List rows by a text column and by the check column
-// (whose comparison looks each row up by parameter).
+// (whose comparison looks each row up by parameter), and deleting the checked rows one by one.
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +144,30 @@ void BM_ListSort100kByCheckImage(benchmark::State& state) {
   state.counters["rows"] = ListRowCount(list);
 }
 BENCHMARK(BM_ListSort100kByCheckImage)->Unit(benchmark::kMillisecond);
+
+// "Delete checked" on a 100,000-row Song List: from the top, each checked row deleted on its
+// own and the row that moves into its place looked at next.
+void BM_ListDeleteChecked100k(benchmark::State& state) {
+  WindowHandle list = MakeControl(ControlKind::ListView);
+  std::mt19937 random(13);
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillRows(list, 100000, random);
+    for (int row = 0; row < ListRowCount(list); ++row) {
+      ListSetRowImage(list, row, ListRowParam(list, row) % 3 == 0 ? 1 : 0);
+    }
+    state.ResumeTiming();
+    for (int row = 0; row < ListRowCount(list);) {
+      if (ListRowImage(list, row) == 0) {
+        ListDeleteRow(list, row);
+      } else {
+        ++row;
+      }
+    }
+  }
+  state.counters["rows left"] = ListRowCount(list);
+}
+BENCHMARK(BM_ListDeleteChecked100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -41,12 +41,18 @@ struct ListRowRecord {
   uint64_t param = 0;
   int image = 0;
   bool selected = false;
+  bool deleted = false;  // a deleted row kept in place until the rows are compacted
   std::vector<std::optional<std::u16string>> texts;  // per column; missing or nullopt: on demand
 };
 
+// Deleting a row marks it deleted; row numbers then count the rows that are not, through a
+// Fenwick tree over them, and the rows are compacted once half of them are deleted (or before
+// an insertion or a sort). So deleting many rows one by one costs O(log n) each, not O(n).
 struct ListView {
   std::vector<ListColumn> columns;
   std::vector<ListRowRecord> rows;
+  int deletedCount = 0;
+  std::vector<int> liveTree;  // Fenwick tree (1-based) of live rows; only while rows are deleted
   ListTextCallback textCallback;
   int topRow = 0;
   // Rows by parameter, built when lookups outnumber changes.

@@ -16,8 +16,55 @@ ListView* ListOf(WindowHandle list) {
   return window ? window->list.get() : nullptr;
 }
 
-bool HasRow(const ListView& view, int row) {
-  return row >= 0 && static_cast<size_t>(row) < view.rows.size();
+// Deleted rows kept in place before the rows are compacted (and at least this many).
+constexpr int kDeletedBeforeCompaction = 64;
+
+int LiveCount(const ListView& view) {
+  return static_cast<int>(view.rows.size()) - view.deletedCount;
+}
+
+bool HasRow(const ListView& view, int row) { return row >= 0 && row < LiveCount(view); }
+
+void BuildLiveTree(ListView& view) {
+  size_t n = view.rows.size();
+  view.liveTree.assign(n + 1, 0);
+  for (size_t i = 1; i <= n; ++i) {
+    view.liveTree[i] += view.rows[i - 1].deleted ? 0 : 1;
+    size_t parent = i + (i & (~i + 1));
+    if (parent <= n) view.liveTree[parent] += view.liveTree[i];
+  }
+}
+
+void RemoveFromLiveTree(ListView& view, size_t physical) {
+  for (size_t i = physical + 1; i < view.liveTree.size(); i += i & (~i + 1)) --view.liveTree[i];
+}
+
+// The place in `rows` of the row numbered `row` (which exists).
+size_t Physical(const ListView& view, int row) {
+  if (view.deletedCount == 0) return static_cast<size_t>(row);
+  size_t position = 0;
+  int remaining = row + 1;
+  size_t step = 1;
+  while (step * 2 < view.liveTree.size()) step *= 2;
+  for (; step > 0; step /= 2) {
+    size_t next = position + step;
+    if (next < view.liveTree.size() && view.liveTree[next] < remaining) {
+      position = next;
+      remaining -= view.liveTree[next];
+    }
+  }
+  return position;
+}
+
+ListRowRecord* RowAt(ListView& view, int row) {
+  return HasRow(view, row) ? &view.rows[Physical(view, row)] : nullptr;
+}
+
+void Compact(ListView& view) {
+  if (view.deletedCount == 0) return;
+  std::erase_if(view.rows, [](const ListRowRecord& row) { return row.deleted; });
+  view.deletedCount = 0;
+  view.liveTree.clear();
 }
 
 void RowsChanged(WindowHandle list, ListView& view, int row) {
@@ -27,6 +74,7 @@ void RowsChanged(WindowHandle list, ListView& view, int row) {
 }
 
 void BuildParamIndex(ListView& view) {
+  Compact(view);
   view.paramIndex.clear();
   view.paramIndex.reserve(view.rows.size());
   for (size_t row = 0; row < view.rows.size(); ++row) {
@@ -82,6 +130,7 @@ void SetListTextCallback(WindowHandle list, ListTextCallback callback) {
 int ListInsertRow(WindowHandle list, int row, int image, uint64_t param) {
   ListView* view = ListOf(list);
   if (!view) return -1;
+  Compact(*view);
   int count = static_cast<int>(view->rows.size());
   if (row < 0 || row > count) row = count;
   ListRowRecord record;
@@ -103,7 +152,23 @@ int ListInsertRow(WindowHandle list, int row, int image, uint64_t param) {
 bool ListDeleteRow(WindowHandle list, int row) {
   ListView* view = ListOf(list);
   if (!view || !HasRow(*view, row)) return false;
-  view->rows.erase(view->rows.begin() + row);
+  size_t physical = Physical(*view, row);
+  if (view->deletedCount == 0 && physical + 1 == view->rows.size()) {
+    view->rows.pop_back();
+  } else {
+    ListRowRecord& record = view->rows[physical];
+    record.deleted = true;
+    record.texts = {};
+    if (view->deletedCount++ == 0) {
+      BuildLiveTree(*view);
+    } else {
+      RemoveFromLiveTree(*view, physical);
+    }
+    if (view->deletedCount >= kDeletedBeforeCompaction &&
+        static_cast<size_t>(view->deletedCount) * 2 >= view->rows.size()) {
+      Compact(*view);
+    }
+  }
   RowsChanged(list, *view, row);
   return true;
 }
@@ -112,6 +177,8 @@ bool ListDeleteAll(WindowHandle list) {
   ListView* view = ListOf(list);
   if (!view) return false;
   view->rows.clear();
+  view->deletedCount = 0;
+  view->liveTree.clear();
   view->topRow = 0;
   RowsChanged(list, *view, -1);
   return true;
@@ -123,13 +190,14 @@ void ListSetItemCount(WindowHandle list, int count) {
 
 int ListRowCount(WindowHandle list) {
   ListView* view = ListOf(list);
-  return view ? static_cast<int>(view->rows.size()) : 0;
+  return view ? LiveCount(*view) : 0;
 }
 
 bool ListSetCellText(WindowHandle list, int row, int column, std::optional<std::u16string> text) {
   ListView* view = ListOf(list);
-  if (!view || !HasRow(*view, row) || column < 0) return false;
-  auto& texts = view->rows[row].texts;
+  ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  if (!record || column < 0) return false;
+  auto& texts = record->texts;
   if (texts.size() <= static_cast<size_t>(column)) texts.resize(column + 1);
   texts[column] = std::move(text);
   detail::Changed(list, Change::ItemData, row);
@@ -138,36 +206,40 @@ bool ListSetCellText(WindowHandle list, int row, int column, std::optional<std::
 
 std::u16string ListCellText(WindowHandle list, int row, int column) {
   ListView* view = ListOf(list);
-  if (!view || !HasRow(*view, row) || column < 0) return {};
-  const ListRowRecord& record = view->rows[row];
-  if (static_cast<size_t>(column) < record.texts.size() && record.texts[column]) {
-    return *record.texts[column];
+  const ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  if (!record || column < 0) return {};
+  if (static_cast<size_t>(column) < record->texts.size() && record->texts[column]) {
+    return *record->texts[column];
   }
-  return view->textCallback ? view->textCallback(row, record.param, column) : std::u16string();
+  return view->textCallback ? view->textCallback(row, record->param, column) : std::u16string();
 }
 
 int ListRowImage(WindowHandle list, int row) {
   ListView* view = ListOf(list);
-  return view && HasRow(*view, row) ? view->rows[row].image : -1;
+  const ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  return record ? record->image : -1;
 }
 
 bool ListSetRowImage(WindowHandle list, int row, int image) {
   ListView* view = ListOf(list);
-  if (!view || !HasRow(*view, row)) return false;
-  view->rows[row].image = image;
+  ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  if (!record) return false;
+  record->image = image;
   detail::Changed(list, Change::ItemData, row);
   return true;
 }
 
 uint64_t ListRowParam(WindowHandle list, int row) {
   ListView* view = ListOf(list);
-  return view && HasRow(*view, row) ? view->rows[row].param : 0;
+  const ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  return record ? record->param : 0;
 }
 
 bool ListSetRowParam(WindowHandle list, int row, uint64_t param) {
   ListView* view = ListOf(list);
-  if (!view || !HasRow(*view, row)) return false;
-  view->rows[row].param = param;
+  ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  if (!record) return false;
+  record->param = param;
   view->paramIndexValid = false;
   view->scansSinceChange = 0;
   return true;
@@ -175,14 +247,16 @@ bool ListSetRowParam(WindowHandle list, int row, uint64_t param) {
 
 bool ListRowSelected(WindowHandle list, int row) {
   ListView* view = ListOf(list);
-  return view && HasRow(*view, row) && view->rows[row].selected;
+  const ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  return record && record->selected;
 }
 
 bool ListSetRowSelected(WindowHandle list, int row, bool selected) {
   ListView* view = ListOf(list);
-  if (!view || !HasRow(*view, row)) return false;
-  if (view->rows[row].selected != selected) {
-    view->rows[row].selected = selected;
+  ListRowRecord* record = view ? RowAt(*view, row) : nullptr;
+  if (!record) return false;
+  if (record->selected != selected) {
+    record->selected = selected;
     detail::Changed(list, Change::Selection, row);
   }
   return true;
@@ -197,6 +271,7 @@ void ListRedrawRows(WindowHandle list, int first, int last) {
 bool ListSortRows(WindowHandle list, const ListCompare& compare) {
   ListView* view = ListOf(list);
   if (!view || !compare) return false;
+  Compact(*view);
   // The comparison sees the parameters only; the rows stay in place until the order is known.
   std::vector<uint64_t> params;
   params.reserve(view->rows.size());
@@ -206,7 +281,8 @@ bool ListSortRows(WindowHandle list, const ListCompare& compare) {
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return compare(params[a], params[b]) < 0; });
   view = ListOf(list);
-  if (!view || view->rows.size() != order.size()) return false;  // changed while sorting
+  // A comparison that changed the rows leaves them as it made them.
+  if (!view || view->rows.size() != order.size() || view->deletedCount != 0) return false;
   std::vector<ListRowRecord> sorted;
   sorted.reserve(order.size());
   for (int index : order) sorted.push_back(std::move(view->rows[index]));
@@ -227,6 +303,7 @@ int ListFindParam(WindowHandle list, uint64_t param, int start) {
                                std::make_pair(param, first));
     return at != view->paramIndex.end() && at->first == param ? at->second : -1;
   }
+  Compact(*view);
   for (size_t row = first; row < view->rows.size(); ++row) {
     if (view->rows[row].param == param) return static_cast<int>(row);
   }
@@ -250,7 +327,7 @@ int ListTopRow(WindowHandle list) {
 void ListSetTopRow(WindowHandle list, int row) {
   ListView* view = ListOf(list);
   if (!view) return;
-  int last = std::max(0, static_cast<int>(view->rows.size()) - 1);
+  int last = std::max(0, LiveCount(*view) - 1);
   view->topRow = std::clamp(row, 0, last);
   detail::Changed(list, Change::Geometry);
 }

@@ -156,4 +156,46 @@ TEST_F(ListViewTest, UserTapsSelectOneRowAndReportRowAndColumn) {
   EXPECT_EQ(notes_[3].row, 0);
 }
 
+TEST_F(ListViewTest, ManyDeletionsKeepRowsNumberedInOrder) {
+  // Each pattern deletes rows one by one, as the Song List's "delete checked" does, while the
+  // rows are read and found in between; a plain vector is the reference.
+  struct Pattern {
+    const char* name;
+    int (*pick)(int step, int count);
+  };
+  const Pattern patterns[] = {
+      {"from the top", [](int, int) { return 0; }},
+      {"every other", [](int step, int count) { return step % count; }},
+      {"from the bottom", [](int, int count) { return count - 1; }},
+      {"scattered", [](int step, int count) { return (step * 7919) % count; }},
+  };
+  for (const Pattern& pattern : patterns) {
+    ListDeleteAll(list_);
+    std::vector<uint64_t> expected;
+    for (uint64_t param = 0; param < 300; ++param) {
+      ListInsertRow(list_, ListRowCount(list_), static_cast<int>(param % 4), param);
+      expected.push_back(param);
+    }
+    for (int step = 0; step < 250; ++step) {
+      int row = pattern.pick(step, static_cast<int>(expected.size()));
+      ASSERT_TRUE(ListDeleteRow(list_, row)) << pattern.name;
+      expected.erase(expected.begin() + row);
+      ASSERT_EQ(ListRowCount(list_), static_cast<int>(expected.size()));
+      int probe = step % static_cast<int>(expected.size());
+      ASSERT_EQ(ListRowParam(list_, probe), expected[probe]) << pattern.name << " " << step;
+      ASSERT_EQ(ListRowImage(list_, probe), static_cast<int>(expected[probe] % 4));
+      if (step % 50 == 0) {
+        ASSERT_EQ(ListFindParam(list_, expected.back()), ListRowCount(list_) - 1);
+      }
+    }
+    EXPECT_EQ(Params(), expected) << pattern.name;
+    // Inserting and sorting after deletions see only the rows that are left.
+    ListInsertRow(list_, 0, 0, 1000);
+    EXPECT_EQ(ListRowParam(list_, 0), 1000u);
+    ListSortRows(list_, [](uint64_t a, uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; });
+    EXPECT_EQ(ListRowCount(list_), static_cast<int>(expected.size()) + 1);
+    EXPECT_EQ(ListRowParam(list_, ListRowCount(list_) - 1), 1000u);
+  }
+}
+
 }  // namespace
