@@ -25,25 +25,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr char16_t kLibraryPath[] = u"\\Marrowtune.tsv";
 
-// A device root of its own for the benchmark's files, removed at exit.
-struct BenchDevice {
-  std::filesystem::path root;
-  BenchDevice() {
-    root = std::filesystem::temp_directory_path() /
-           ("marrowtune-library-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
-    platform::SetDeviceRoot(root);
-    Preferences.defaultPath = kLibraryPath;
-  }
-  ~BenchDevice() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-};
-
-BenchDevice& Device() {
-  static BenchDevice device;
-  return device;
+// The benchmark's files live on a device root of their own.
+void UseScratchDevice() {
+  platform::SetDeviceRoot(bench::ScratchFolder());
+  Preferences.defaultPath = kLibraryPath;
 }
 
 // The generated songs of the library of `count` songs, made once per size.
@@ -60,7 +45,7 @@ const std::vector<SongInfo>& Songs(int64_t count) {
 
 // The library of `count` songs in the tables and saved in its file.
 void PrepareSavedLibrary(int64_t count) {
-  Device();
+  UseScratchDevice();
   bench::FillLibrary(Songs(count));
   SaveLibrary();
 }

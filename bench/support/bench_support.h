@@ -4,6 +4,7 @@
 // Japanese), and paths like "\Storage Card\Music\<Artist>\<Album>\07 <Title>.mp3".
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "library/tables.h"
@@ -18,6 +19,9 @@ std::vector<SongInfo> MakeLibrarySongs(int64_t songCount, uint32_t seed = 1);
 // Resets the tables and adds `songs` as a scan would (SongTable sized first, the per-type
 // counters kept).
 void FillLibrary(std::vector<SongInfo> songs);
+
+// A fresh host folder of this process (for a device root), removed when the program ends.
+const std::filesystem::path& ScratchFolder();
 
 // Bytes in use on the heap now (for memory per song).
 int64_t HeapBytesInUse();

@@ -1,5 +1,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
 #include <random>
@@ -121,6 +122,23 @@ void FillLibrary(std::vector<SongInfo> songs) {
     if (type == u"wma") ++WmaCount;
     if (type == u"ogg") ++OggCount;
   }
+}
+
+const std::filesystem::path& ScratchFolder() {
+  struct Folder {
+    std::filesystem::path path;
+    Folder() {
+      path = std::filesystem::temp_directory_path() /
+             ("marrowtune-bench-" + std::to_string(::getpid()));
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static Folder folder;
+  return folder.path;
 }
 
 int64_t HeapBytesInUse() {

@@ -183,11 +183,13 @@ TEST_F(TablesTest, IndexedFindOrAddAgreesWithTableWalk) {
     int32_t title, artist;
   };
   std::vector<Album> albums;
+  std::u16string artistName, title;
   for (int step = 0; step < 3000; ++step) {
-    std::u16string artistName = randomName();
+    // Names often come again straight away, as the songs of one folder do.
+    if (step == 0 || random() % 2) artistName = randomName();
     int32_t artist = FindOrAddArtist(artistName);
     ASSERT_EQ(artist, artists.FindOrAdd(artistName)) << Printable(artistName);
-    std::u16string title = randomName();
+    if (step == 0 || random() % 2) title = randomName();
     int32_t expectedAlbum = -1;
     for (size_t i = 0; i < albums.size() && expectedAlbum < 0; ++i) {
       if (albums[i].artist == artist && NamesMatch(title, titles.names[albums[i].title])) {
