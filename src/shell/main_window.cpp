@@ -35,7 +35,8 @@ namespace {
 constexpr int kMainWindowY = 26;
 constexpr int kMainWindowHeight = 294;
 // With a menu bar the main window ends above it; the pages leave the tab strip free.
-constexpr int kHeightAboveMenuBar = platform::kScreenHeight - platform::kMenuBarHeight - kMainWindowY;
+constexpr int kHeightAboveMenuBar =
+    platform::kScreenHeight - platform::kMenuBarHeight - kMainWindowY;
 constexpr int kTabStripAllowance = 47;
 constexpr size_t kShownNameLength = 64;
 
@@ -49,7 +50,7 @@ void BringMainWindowToFront() {
   if (platform::MainWindow() != 0) platform::SetForegroundWindow(platform::MainWindow());
 }
 
-// Steps 2 to 5: the single-instance rule, the main window and its menu bar.
+// The single-instance rule, the main window and its menu bar.
 bool CreateMainWindowWithMenuBar() {
   if (platform::CurrentInstanceChannel().SignalRunningInstance()) return false;
   platform::CurrentInstanceChannel().Claim(BringMainWindowToFront);
@@ -107,7 +108,7 @@ WindowHandle CreatePage(platform::WindowProc proc) {
   return page;
 }
 
-// Step 7: the Playlists page, the Song List page with its name label, the Song Library page.
+// The Playlists page, the Song List page with its name label, the Song Library page.
 void CreatePages() {
   PlaylistsPage = CreatePage(PageProc<PlaylistsContent>);
   SongListPage = CreatePage(PageProc<SongListContent>);
@@ -122,7 +123,7 @@ void CreatePages() {
   CreatePage(LibraryPageProc);
 }
 
-// Step 8: the tab control over the main window's client area, with the three tabs.
+// The tab control over the main window's client area, with the three tabs.
 void CreateTabControl() {
   WindowHandle main = platform::MainWindow();
   platform::Rect client = platform::WindowRect(main);
@@ -142,14 +143,14 @@ void CreateTabControl() {
   platform::SetCurrentTab(TabControl, kTabSongLibrary);
 }
 
-// Step 9: accelerator table 3 and the two fonts.
+// Accelerator table 3 and the two fonts.
 void LoadAcceleratorsAndFonts() {
   platform::SetAccelerators(platform::FindAcceleratorTemplate(kAcceleratorsMain));
   TitleFont.created = true;
   NormalFont.created = true;
 }
 
-// Step 11: the Down key held at start offers the Preferences dialog.
+// The Down key held at start offers the Preferences dialog.
 void OfferPreferencesAtStart(const StartOptions& options) {
   if (!options.preferencesAtStart && !platform::IsKeyDown(platform::kKeyDown)) return;
   int answer = ShowMessage(u"Open Preferences?", u"Startup Diagnostics",
@@ -157,7 +158,7 @@ void OfferPreferencesAtStart(const StartOptions& options) {
   if (answer == platform::kIdYes) RunPreferencesDialog();
 }
 
-// Step 13: the sort key and view order of this run, and their menu checks.
+// The sort key and view order of this run, and their menu checks.
 void TakeOverViewSettings() {
   AppliedSortKey = -1;
   SongSortKey = Preferences.sortByDate;
@@ -166,7 +167,7 @@ void TakeOverViewSettings() {
   CheckPlayerMenuItem(Preferences.playlistType);
 }
 
-// Step 14: with `lastLib` the user picks the library file, or asks for a new library. True
+// With `lastLib` the user picks the library file, or asks for a new library. True
 // when the library is to be rebuilt.
 bool AskForLibraryFile() {
   if (Preferences.rebuild || !Preferences.lastLib) return false;
@@ -181,7 +182,7 @@ bool AskForLibraryFile() {
   return true;
 }
 
-// Step 15: the screen ready for the library work, the menu bar hidden meanwhile.
+// The screen ready for the library work, the menu bar hidden meanwhile.
 void ShowLibraryPageForLoading() {
   WindowHandle main = platform::MainWindow();
   platform::UpdateWindow(main);
@@ -193,7 +194,7 @@ void ShowLibraryPageForLoading() {
   platform::UpdateWindow(TabControl);
 }
 
-// Steps 16 to 18: the playlist search, then the library read or rebuilt unless it was stopped.
+// The playlist search, then the library read or rebuilt unless it was stopped.
 void LoadLibrary(bool forceRebuild) {
   LibraryChanged = false;
   BuildPlaylistIndex();
@@ -202,7 +203,7 @@ void LoadLibrary(bool forceRebuild) {
   LoadSongLibrary(forceRebuild);
 }
 
-// Step 19: the program ready for the user.
+// The program ready for the user.
 void ShowReadyWindow() {
   UpdateMenus(kTabSongLibrary);
   platform::EnableWindow(platform::MainWindow(), true);
