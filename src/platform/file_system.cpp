@@ -564,13 +564,17 @@ File::~File() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
-  bytesRead = 0;
+bool File::Ready(FileOperation operation) const {
   if (fd_ < 0) {
     SetLastError(kErrorInvalidHandle);
     return false;
   }
-  if (FaultStrikes(FileOperation::Read)) return false;
+  return !FaultStrikes(operation);
+}
+
+bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
+  bytesRead = 0;
+  if (!Ready(FileOperation::Read)) return false;
   auto* out = static_cast<char*>(buffer);
   while (bytesRead < count) {
     ssize_t n = read(fd_, out + bytesRead, count - bytesRead);
@@ -588,11 +592,7 @@ bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
 
 bool File::Write(const void* data, uint32_t count, uint32_t& bytesWritten) {
   bytesWritten = 0;
-  if (fd_ < 0) {
-    SetLastError(kErrorInvalidHandle);
-    return false;
-  }
-  if (FaultStrikes(FileOperation::Write)) return false;
+  if (!Ready(FileOperation::Write)) return false;
   const auto* in = static_cast<const char*>(data);
   while (bytesWritten < count) {
     ssize_t n = write(fd_, in + bytesWritten, count - bytesWritten);
@@ -611,11 +611,7 @@ bool File::Write(const void* data, uint32_t count, uint32_t& bytesWritten) {
 }
 
 bool File::Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition) {
-  if (fd_ < 0) {
-    SetLastError(kErrorInvalidHandle);
-    return false;
-  }
-  if (FaultStrikes(FileOperation::Seek)) return false;
+  if (!Ready(FileOperation::Seek)) return false;
   int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR
                                                                                      : SEEK_END;
   off_t result = lseek(fd_, static_cast<off_t>(offset), whence);
@@ -629,11 +625,7 @@ bool File::Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition) {
 }
 
 bool File::Size(uint64_t& size) const {
-  if (fd_ < 0) {
-    SetLastError(kErrorInvalidHandle);
-    return false;
-  }
-  if (FaultStrikes(FileOperation::Size)) return false;
+  if (!Ready(FileOperation::Size)) return false;
   struct stat status {};
   if (fstat(fd_, &status) != 0) return FailWithErrno();
   size = static_cast<uint64_t>(status.st_size);
@@ -641,11 +633,7 @@ bool File::Size(uint64_t& size) const {
 }
 
 bool File::Information(FileInformation& info) const {
-  if (fd_ < 0) {
-    SetLastError(kErrorInvalidHandle);
-    return false;
-  }
-  if (FaultStrikes(FileOperation::Information)) return false;
+  if (!Ready(FileOperation::Information)) return false;
   struct stat status {};
   if (fstat(fd_, &status) != 0) return FailWithErrno();
   FillInformation(status, info);
@@ -653,11 +641,7 @@ bool File::Information(FileInformation& info) const {
 }
 
 bool File::SetEnd() {
-  if (fd_ < 0) {
-    SetLastError(kErrorInvalidHandle);
-    return false;
-  }
-  if (FaultStrikes(FileOperation::SetEnd)) return false;
+  if (!Ready(FileOperation::SetEnd)) return false;
   if (ftruncate(fd_, static_cast<off_t>(position_)) != 0) return FailWithErrno();
   return true;
 }

@@ -59,6 +59,8 @@ enum class Access { Read, Write, ReadWrite };
 enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
+// The operations InjectFileFault can make fail.
+enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace };
 
 struct FileInformation {
   uint32_t attributes = 0;
@@ -101,6 +103,8 @@ class File {
 
  private:
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
+  // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
+  bool Ready(FileOperation operation) const;
   int fd_ = -1;
   uint64_t position_ = 0;
   std::u16string devicePath_;
@@ -160,7 +164,6 @@ std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath);
 std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
-enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace };
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();
 
