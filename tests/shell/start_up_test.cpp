@@ -275,6 +275,28 @@ TEST_F(StartUpTest, ARunEndingWithoutItsExitSequenceKeepsTheStoredViewOrder) {
   EXPECT_EQ(StoredPreference(u"viewOrder"), 6u);
 }
 
+TEST_F(StartUpTest, WithoutAMenuBarStartUpReportsItAndGoesOn) {
+  platform::ResourceSet withoutMenuBar = ProgramResources();
+  withoutMenuBar.menuBars = {};
+  platform::InstallResources(withoutMenuBar);
+  PutSongsOnDevice();
+  ASSERT_TRUE(StartUp());
+  EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{"Error 1017: SHCreateMenuBar Failed"});
+  EXPECT_EQ(platform::CurrentMenuBar(), nullptr);
+  EXPECT_EQ(platform::WindowRect(platform::MainWindow()).height, 294);
+  EXPECT_EQ(SongTable.count, static_cast<int32_t>(std::size(kDeviceSongs)));
+  UpdateMenus(kTabSongList);  // no menus to set: nothing happens
+  EXPECT_EQ(platform::CurrentPage(), SongListPage);
+}
+
+TEST_F(StartUpTest, TablesThatCannotBeHadEndTheRun) {
+  InjectAllocationFailure();
+  EXPECT_EQ(RunMarrowtune(), 0);
+  ClearAllocationFailures();
+  EXPECT_EQ(platform::DialogsOpened(), (std::vector<int>{117, 117, 117})) << "no library work";
+  ASSERT_EQ(test::LoggedMessages().size(), 1u);
+}
+
 TEST_F(StartUpTest, SongListNameShowsItsEndCutToFit) {
   ASSERT_TRUE(StartUp());
   std::u16string name = u"\\My Documents\\Playlists\\";
