@@ -75,11 +75,10 @@ Key* FindKey(std::u16string_view path) {
 // A key exists when it was created or when a key below it exists.
 bool KeyExists(std::u16string_view path) {
   std::u16string index = KeyIndex(path);
-  auto it = store.keys.lower_bound(index);
-  if (it == store.keys.end()) return false;
-  if (it->first == index) return true;
-  return it->first.size() > index.size() && it->first.compare(0, index.size(), index) == 0 &&
-         it->first[index.size()] == u'\\';
+  if (store.keys.count(index) != 0) return true;
+  index += u'\\';
+  auto child = store.keys.lower_bound(index);
+  return child != store.keys.end() && child->first.compare(0, index.size(), index) == 0;
 }
 
 Key& AddKey(std::u16string_view path) {

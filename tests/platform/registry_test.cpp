@@ -54,6 +54,9 @@ TEST(RegistryStore, WritesTheExportFormatAndReadsItBack) {
   EXPECT_EQ(key.ReadDword(u"defaultPath"), std::nullopt);  // the other type
   EXPECT_EQ(key.ReadString(u"missing"), std::nullopt);
   EXPECT_TRUE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Software"));  // a parent exists
+  CreateRegistryKey(u"HKEY_LOCAL_MACHINE\\Software Extra");  // sorts between parent and child
+  EXPECT_TRUE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Software"));
+  EXPECT_FALSE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Soft"));
   EXPECT_FALSE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Comm\\Redir"));
 }
 
