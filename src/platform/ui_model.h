@@ -357,7 +357,8 @@ void UserChooseItem(WindowHandle list, int index);
 void UserChooseTab(WindowHandle tabs, int index);
 // An up-down arrow: kUdnDeltaPos, then the position moves by `delta` within the range.
 void UserStepUpDown(WindowHandle upDown, int delta);
-// Close box / Done button: Close to the dialog's procedure.
+// Close box: Close to the dialog's procedure; a dialog procedure that leaves Close unhandled
+// gets a Cancel command (kIdCancel) instead. (The Done button is a kIdOk command.)
 void UserClose(WindowHandle dialog);
 // A key: KeyDown to the main window first; if not consumed, the accelerators; then the focused
 // tree view moves its caret (up, down, left, right). Returns true when something took it.

@@ -29,7 +29,8 @@ struct TreeItemSpec {
 using TreeTextCallback = std::function<std::u16string(TreeItemHandle item, uint64_t param)>;
 void SetTreeTextCallback(WindowHandle tree, TreeTextCallback callback);
 
-// Returns the new node, 0 when the tree or the parent does not exist.
+// Returns the new node, 0 when the tree or the parent does not exist. A sorted insertion of a
+// node with its text on demand asks the callback with item 0 and the new node's parameter.
 TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& spec);
 // Deletes the node and everything under it (0: every node). False when there is no such node.
 bool TreeDeleteItem(WindowHandle tree, TreeItemHandle item);
