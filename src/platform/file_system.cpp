@@ -580,7 +580,7 @@ bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
     ssize_t n = read(fd_, out + bytesRead, count - bytesRead);
     if (n < 0) {
       if (errno == EINTR) continue;
-      SetLastError(errno == EISDIR ? kErrorAccessDenied : kErrorReadFault);
+      SetLastError(errno == EISDIR || errno == EBADF ? kErrorAccessDenied : kErrorReadFault);
       return false;
     }
     if (n == 0) break;

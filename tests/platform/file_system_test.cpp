@@ -273,6 +273,14 @@ TEST(DeviceFileSystem, ReadWriteSeekAndSetEnd) {
   EXPECT_FALSE(file.Close());
   EXPECT_EQ(LastError(), kErrorInvalidHandle);
   EXPECT_EQ(test::ReadDeviceFile(u"\\f.bin"), "012");
+
+  // A handle does only what it was opened for.
+  File reader = CreateFile(u"\\f.bin", Access::Read, Share::Read, Disposition::OpenExisting);
+  EXPECT_FALSE(reader.Write("x", 1, n));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  File writer = CreateFile(u"\\g.bin", Access::Write, Share::Read, Disposition::CreateNew);
+  EXPECT_FALSE(writer.Read(buffer, 1, n));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
 }
 
 TEST(DeviceFileSystem, InjectedFaultsStrikeTheChosenCall) {
