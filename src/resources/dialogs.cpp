@@ -76,9 +76,9 @@ constexpr DialogTemplate Centred(int number, std::u16string_view caption, uint32
 
 // 101: Sort Order.
 constexpr ControlTemplate kSortOrder[] = {
-    Label(kStaticId, u"Enter Sort Order:", 8, 10, 90, 14),
-    Edit(1004, 100, 7, 40, 20, kCsBorder | kCsTabStop),
-    Label(kStaticId, u"(1-999)", 146, 10, 50, 14),
+    Label(kStaticId, u"Enter Sort Order:", 6, 10, 98, 14),
+    Edit(1004, 106, 7, 40, 20, kCsBorder | kCsTabStop),
+    Label(kStaticId, u"(1-999)", 150, 10, 48, 14),
     Button(1005, u"OK", 20, 40, 70, 22, kCsDefaultButton | kCsTabStop),
     Button(1006, u"Cancel", 110, 40, 70, 22),
 };
@@ -170,7 +170,7 @@ constexpr ControlTemplate kRepeat[] = {
           u"of times into the playlist.  If Shuffle is selected, the order will be changed each "
           u"time the list is repeated.",
           8, 10, 224, 96, kCsMultiline),
-    Label(kStaticId, u"Number of Times to Repeat", 8, 122, 150, 14),
+    Label(kStaticId, u"Number of Times to Repeat", 8, 122, 154, 14),
     Edit(1046, 164, 118, 40, 20, kCsBorder | kCsReadOnly | kCsNumber | kCsRight),
     UpDown(1141, 204, 118, 20),
     Button(kOk, u"OK", 40, 156, 70, 22, kCsDefaultButton | kCsTabStop),
@@ -266,8 +266,8 @@ constexpr ControlTemplate kPreferences[] = {
     Check(1048, u"Update Song File Tags", 4, 15, 232),
     Check(1046, u"Rebuild Library on Startup", 4, 28, 232),
     Check(1047, u"Always ask for Library Location", 4, 41, 232),
-    Check(1011, u"Use Action Button", 4, 54, 120),
-    Check(1139, u"AutoReturn", 128, 54, 108),
+    Check(1011, u"Use Action Button", 4, 54, 126),
+    Check(1139, u"AutoReturn", 132, 54, 104),
     Group(u"Sort Songs by", 2, 68, 236, 30),
     Radio(1111, u"Date", 8, 81, 52, kCsGroup | kCsTabStop),
     Radio(1015, u"Alpha", 64, 81, 56),
@@ -287,12 +287,12 @@ constexpr ControlTemplate kPreferences[] = {
     Check(1114, u"Net", 186, 196, 50),
     PathText(3, 211),
     ChangeButton(1107, 209),
-    Button(1005, u"OK", 4, 240, 48, 22, kCsDefaultButton | kCsTabStop),
-    Button(1006, u"Cancel", 56, 240, 50, 22),
-    Button(1102, u"Defaults", 110, 240, 56, 22),
-    Control(1143, ControlKind::PictureButton, u"", 170, 240, 22, 22, kCsTabStop,
+    Button(1005, u"OK", 4, 240, 44, 22, kCsDefaultButton | kCsTabStop),
+    Button(1006, u"Cancel", 51, 240, 48, 22),
+    Button(1102, u"Defaults", 102, 240, 54, 22),
+    Control(1143, ControlKind::PictureButton, u"", 159, 240, 22, 22, kCsTabStop,
             FontRole::Dialog, kIconProgram),
-    Label(1153, u"Adv Prefs", 194, 245, 44, 13, 0, FontRole::Normal),
+    Label(1153, u"Adv Prefs", 183, 245, 55, 13, 0, FontRole::Normal),
 };
 
 // 142: Find.
@@ -305,8 +305,8 @@ constexpr ControlTemplate kFind[] = {
     Button(1067, u"GO", 200, 42, 36, 20),
     Label(1083, u"Results:", 4, 66, 100, 14, 0, FontRole::Title),
     ListBox(1069, 4, 82, 232, 126, kCsNotify | kCsHScroll),
-    Button(1005, u"Select in Library", 4, 214, 114, 22, kCsDefaultButton | kCsTabStop),
-    Button(1120, u"Copy All  to Song List", 122, 214, 114, 22),
+    Button(1005, u"Select in Library", 2, 214, 110, 22, kCsDefaultButton | kCsTabStop),
+    Button(1120, u"Copy All  to Song List", 114, 214, 124, 22),
     Button(1006, u"Cancel", 85, 242, 70, 22),
 };
 
@@ -321,8 +321,8 @@ constexpr ControlTemplate kFileBrowser[] = {
     DropDown(1086, 58, 25, 178, 120),
     Control(1091, ControlKind::TreeView, u"", 4, 50, 232, 164,
             kCsBorder | kCsShowSelAlways | kCsVScroll | kCsTabStop),
-    Label(1088, u"File Name:", 4, 221, 54, 14),
-    Edit(1016, 60, 218, 176),
+    Label(1088, u"File Name:", 4, 221, 60, 14),
+    Edit(1016, 66, 218, 170),
     Button(1005, u"OK", 40, 244, 70, 22, kCsDefaultButton | kCsTabStop),
     Button(1006, u"Cancel", 130, 244, 70, 22),
 };

@@ -77,13 +77,38 @@ TEST_F(QtTest, EveryDialogFitsTheScreen) {
     QWidget* outer = qt::WidgetOf(shown);
     ASSERT_NE(outer, nullptr) << dialog.number;
     EXPECT_TRUE(screen.contains(outer->geometry())) << dialog.number;
-    for (const ControlTemplate& control : dialog.controls) {
-      if (control.id == kStaticId) continue;
-      QWidget* widget = qt::WidgetOf(DialogItem(shown, control.id));
-      ASSERT_NE(widget, nullptr) << dialog.number << "/" << control.id;
+    const std::vector<WindowHandle> controls = FindWindow(shown)->children;
+    ASSERT_EQ(controls.size(), dialog.controls.size()) << dialog.number;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      QWidget* widget = qt::WidgetOf(controls[i]);
+      ASSERT_NE(widget, nullptr) << dialog.number << " control #" << i;
       QRect client = widget->parentWidget()->rect();
       EXPECT_TRUE(client.contains(widget->geometry()))
-          << "dialog " << dialog.number << " control " << control.id;
+          << "dialog " << dialog.number << " control " << dialog.controls[i].id << " ("
+          << test::Printable(dialog.controls[i].text) << ")";
+    }
+    DestroyWindow(shown);
+  }
+}
+
+// The one-line texts of the templates are not cut off by their controls.
+TEST_F(QtTest, EveryTemplateTextFitsItsControl) {
+  for (const DialogTemplate& dialog : ProgramResources().dialogs) {
+    WindowHandle shown = ShowDialog(dialog.number);
+    const std::vector<WindowHandle> controls = FindWindow(shown)->children;
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const ControlTemplate& control = dialog.controls[i];
+      bool oneLine = control.kind == ControlKind::Text || control.kind == ControlKind::Button ||
+                     control.kind == ControlKind::CheckBox ||
+                     control.kind == ControlKind::RadioButton;
+      if (!oneLine || (control.style & kCsMultiline) || control.text.empty()) continue;
+      QWidget* widget = qt::WidgetOf(controls[i]);
+      // Push buttons ask for a minimum width beyond their text; only the text must fit.
+      int needed = control.kind == ControlKind::Button
+                       ? widget->fontMetrics().horizontalAdvance(TextOf(widget)) + 6
+                       : widget->sizeHint().width();
+      EXPECT_LE(needed, widget->width() + 1)
+          << "dialog " << dialog.number << ": " << test::Printable(control.text);
     }
     DestroyWindow(shown);
   }
