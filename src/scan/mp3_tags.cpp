@@ -207,11 +207,15 @@ bool WalkFrames(FileWindow& window, uint64_t pos, uint64_t end, uint8_t major, u
   const bool tagUnsynchronised = major == 4 && (flags & kTagUnsynchronised) != 0;
   if (!SkipExtendedHeader(window, pos, end, major, flags)) return false;
   while (pos + layout.headerSize() <= end && !found.All()) {
-    std::span<const uint8_t> header;
-    if (!window.View(pos, layout.headerSize(), header)) return false;
-    if (header.size() < layout.headerSize() || header[0] == 0 || !IsFrameId(header, layout)) {
+    std::span<const uint8_t> viewed;
+    if (!window.View(pos, layout.headerSize(), viewed)) return false;
+    if (viewed.size() < layout.headerSize() || viewed[0] == 0 || !IsFrameId(viewed, layout)) {
       break;  // padding, or bytes that are no frame: the frames end here
     }
+    // A copy: looking ahead for the next frame can move the window.
+    std::array<uint8_t, 10> copy{};
+    std::copy(viewed.begin(), viewed.end(), copy.begin());
+    const std::span<const uint8_t> header(copy.data(), viewed.size());
     const uint64_t size = FrameDataSize(window, header, pos, end, layout);
     const uint64_t frameEnd = std::min(pos + layout.headerSize() + size, end);
     if (const TextFrame* frame = FindTextFrame(header, layout)) {

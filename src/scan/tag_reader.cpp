@@ -31,7 +31,7 @@ FileWindow::FileWindow(std::vector<uint8_t> bytes)
 bool FileWindow::View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes) {
   failure_ = Failure::None;
   bytes = {};
-  if (offset >= size_) return true;
+  if (count == 0 || offset >= size_) return true;
   const size_t wanted = static_cast<size_t>(std::min<uint64_t>(std::min(count, kCapacity),
                                                                size_ - offset));
   const bool inside = offset >= start_ && offset - start_ + wanted <= length_;

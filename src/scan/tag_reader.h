@@ -54,9 +54,9 @@ class FileWindow {
   explicit FileWindow(std::vector<uint8_t> bytes);
 
   uint64_t Size() const { return size_; }
-  // The bytes from `offset`, at most `count` (at most kCapacity), fewer at the end of the file.
-  // False when the file could not be positioned or read (see LastFailure and
-  // platform::LastError).
+  // The bytes from `offset`, at most `count` (at most kCapacity), fewer at the end of the file;
+  // they stay valid until the next View or CopyOut. False when the file could not be
+  // positioned or read (see LastFailure and platform::LastError).
   bool View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes);
   // `count` bytes from `offset` (fewer at the end of the file) appended to `out`, in pieces.
   bool CopyOut(uint64_t offset, size_t count, std::vector<uint8_t>& out);

@@ -15,10 +15,14 @@ using tags_test::ReadBytes;
 
 class Mp3TagsTest : public tags_test::TagReaderTest {};
 
-// ID3v2 header: "ID3", major version, revision, flags, 28-bit syncsafe size.
+// A 28-bit syncsafe integer: 7 bits in each of four bytes, most significant first.
+std::string Syncsafe(uint32_t n) {
+  return {char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F), char(n & 0x7F)};
+}
+
+// ID3v2 header: "ID3", major version, revision, flags, syncsafe size.
 std::string Id3v2Header(uint8_t major, uint8_t flags, uint32_t size) {
-  return std::string("ID3") + char(major) + '\0' + char(flags) + char((size >> 21) & 0x7F) +
-         char((size >> 14) & 0x7F) + char((size >> 7) & 0x7F) + char(size & 0x7F);
+  return std::string("ID3") + char(major) + '\0' + char(flags) + Syncsafe(size);
 }
 
 std::string Id3v2(uint8_t major, uint8_t flags, const std::string& frames) {
@@ -28,6 +32,11 @@ std::string Id3v2(uint8_t major, uint8_t flags, const std::string& frames) {
 // ID3v2.3 frame: identifier, 32-bit size, two flag bytes (status, format), body.
 std::string Frame(std::string_view id, const std::string& body, uint8_t format = 0) {
   return std::string(id) + Be32(static_cast<uint32_t>(body.size())) + '\0' + char(format) + body;
+}
+
+// ID3v2.4 frame: as above with a syncsafe size.
+std::string Frame24(std::string_view id, const std::string& body) {
+  return std::string(id) + Syncsafe(static_cast<uint32_t>(body.size())) + "\0\0"s + body;
 }
 
 // Body of a text frame of encoding 0.
@@ -97,6 +106,7 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
   std::string garbage(2048, '\0');
   for (char& c : garbage) c = static_cast<char>(random());
   garbage[0] = 'X';  // not "ID3"
+  const std::string longL(127, 'L');
 
   const tags_test::ByteCase cases[] = {
       {"size bytes 0,1,0,0 are 16384: a title past 9000 bytes of another frame is found",
@@ -137,6 +147,12 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
        Id3v2(3, 0, Frame("TCON", Text("")) + Frame("TIT2", Text("T"))) + Audio() +
            Id3v1("", "", "", 40, 17),
        {"T", "", "", "Rock", -1}},
+      {"a frame header at the end of a read keeps its identifier when the window moves on",
+       Id3v2(4, 0, Frame24("PRIV", std::string(7980, 'p')) +  // the title's header at 8000
+                       Frame24("TIT2", '\x03' + std::string(299, 'L')) +
+                       Frame24("TPE1", "\x03" "A"s)) +
+           Audio(),
+       {longL.c_str(), "A", "Unknown", "  None", -1}},
       {"an ID3v2.2 tag marked compressed is not read", Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(),
        {"f", "Unknown", "Unknown", "  None", -1}},
   };
