@@ -364,6 +364,19 @@ TEST_F(LoadSequenceTest, FailedCloseOfTheLibraryFileEndsTheLoad) {
   ExpectDialogsGone();
 }
 
+TEST_F(LoadSequenceTest, SongTableThatCannotBeSizedSkipsTheReadingPass) {
+  PutThreeSongs();
+  // Song List, empty song table, artists, albums; the fifth is the table sized for the songs.
+  InjectAllocationFailure(4);
+  RunScan(ScanKind::Library);
+  ClearAllocationFailures();
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1051: Error Reallocating Memory!"}));
+  EXPECT_EQ(SongTable.count, 0);
+  EXPECT_EQ(Mp3Count + WmaCount + OggCount, 0);
+  ExpectDialogsGone();
+}
+
 TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters) {
   Preferences.rebuild = false;
   test::WriteDeviceFile(kLibraryFile, LibraryFileText(2, 5));
