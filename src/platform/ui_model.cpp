@@ -369,6 +369,7 @@ WindowHandle CreateMainWindow(std::u16string_view title, Rect rect, WindowProc p
   window->proc = std::move(proc);
   WindowHandle handle = AddWindow(std::move(window));
   State().mainWindow = handle;
+  ConnectMessageBoxesToModel();
   Backend().WindowCreated(handle);
   return handle;
 }

@@ -89,7 +89,8 @@ bool IsWindow(WindowHandle handle);
 
 // --- Windows and dialogs ---------------------------------------------------------------------
 
-// The program's main window (a top-level window with a procedure, no template).
+// The program's main window (a top-level window with a procedure, no template). Message boxes
+// are connected to the model from then on (ConnectMessageBoxesToModel).
 WindowHandle CreateMainWindow(std::u16string_view title, Rect rect, WindowProc proc);
 WindowHandle MainWindow();
 
@@ -241,7 +242,7 @@ void SetCurrentPage(WindowHandle page);
 WindowHandle CurrentPage();
 
 // Installs the message box surroundings: arrow cursor and the current page disabled around
-// every box.
+// every box (CreateMainWindow does this).
 void ConnectMessageBoxesToModel();
 
 // SetCapture / ReleaseCapture: stylus messages go to this window until released.
