@@ -322,15 +322,25 @@ bool ReadSongLines(File& file, const LibraryReadHooks& hooks) {
   }
 }
 
+// A name of a record that a song refers to; empty when the index names no record.
+template <class Record>
+std::u16string_view NameIn(const Table<Record>& table, int32_t index,
+                           std::u16string Record::*field) {
+  if (index < 0 || index >= table.count) return {};
+  return table[index].*field;
+}
+
 }  // namespace
 
 std::string SongLine(int32_t i) {
   const SongRecord& song = SongTable[i];
   std::string line = "S\t";
-  AppendField(line, ArtistTable[song.ArtistIndex].Name);
+  AppendField(line, NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name));
   line += '\t';
-  int32_t title = AlbumTable[song.AlbumIndex].TitleIndex;
-  AppendField(line, AlbumTitleTable[title].Title);
+  int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
+                      ? AlbumTable[song.AlbumIndex].TitleIndex
+                      : -1;
+  AppendField(line, NameIn(AlbumTitleTable, title, &AlbumTitleRecord::Title));
   line += '\t';
   AppendField(line, song.Title);
   line += '\t';
@@ -345,7 +355,7 @@ std::string SongLine(int32_t i) {
     AppendDecimal(line, value);
     line += '\t';
   }
-  AppendField(line, GenreTable[song.GenreIndex].Name);
+  AppendField(line, NameIn(GenreTable, song.GenreIndex, &GenreRecord::Name));
   line += '\t';
   AppendField(line, song.Path);
   line += "\r\n";

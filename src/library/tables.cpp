@@ -527,16 +527,16 @@ bool AddSong(SongInfo& info) {
   SelectSong(i);
   SongRecord& song = SongTable[i];
   song.ArtistIndex = artist;
-  song.GenreIndex = info.genreIndex;
+  // A genre that could not be added (its index names no record) counts as none.
+  bool genreKnown = info.genreIndex >= 0 && info.genreIndex < GenreTable.count;
+  song.GenreIndex = genreKnown ? info.genreIndex : kNoGenre;
   song.AlbumIndex = album;
   song.Path = FitField(info.path, kPathWidth);
   song.Title = FitField(info.title, kNameWidth);
   song.FileType = FitField(info.fileType, kFileTypeWidth);
   song.FileSize = info.fileSize;
   song.SortOrder = info.sortOrder;
-  if (info.genreIndex >= 0 && info.genreIndex < GenreTable.count) {
-    GenreTable[info.genreIndex].SongCount += 1;
-  }
+  if (song.GenreIndex < GenreTable.count) GenreTable[song.GenreIndex].SongCount += 1;
   song.SortOrderText = FitField(DecimalText(info.sortOrder), kSortOrderTextWidth);
   song.SizeText = FormatSizeText(info.fileSize);
   song.TrackNumber = info.trackNumber;
