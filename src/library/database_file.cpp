@@ -277,16 +277,36 @@ bool SplitSongLine(std::string_view line, std::array<std::string_view, 12>& fiel
 
 enum class LineOutcome { Added, Skipped, Corrupt };
 
-LineOutcome AddSongLine(std::string_view line) {
+// The song being read, kept from line to line: songs come folder by folder, so the artist,
+// album and genre fields often repeat and need not be converted again.
+struct SongBeingRead {
+  SongInfo info;
+  std::string artistBytes, albumBytes, genreBytes;
+  bool known = false;  // the kept fields belong to an earlier line of this read
+};
+
+LineOutcome AddSongLine(std::string_view line, SongBeingRead& song) {
   if (line.empty() || line[0] != 'S') return LineOutcome::Corrupt;
   if (line.find('\t') == std::string_view::npos) return LineOutcome::Skipped;
   std::array<std::string_view, 12> fields;
   if (!SplitSongLine(line, fields)) return LineOutcome::Corrupt;
   // The table holds exactly the songs the totals line announced.
   if (SongTable.count >= SongTable.capacity) return LineOutcome::Corrupt;
-  SongInfo info;
-  info.artist = ToWideText(fields[1]);
-  info.album = ToWideText(fields[2]);
+  SongInfo& info = song.info;
+  if (!song.known || fields[1] != song.artistBytes) {
+    song.artistBytes = fields[1];
+    info.artist = ToWideText(fields[1]);
+  }
+  if (!song.known || fields[2] != song.albumBytes) {
+    song.albumBytes = fields[2];
+    info.album = ToWideText(fields[2]);
+  }
+  if (!song.known || fields[10] != song.genreBytes) {
+    song.genreBytes = fields[10];
+    info.genreIndex = FindOrAddGenre(ToWideText(fields[10]));
+  }
+  song.known = info.genreIndex < GenreTable.count;
+  if (!song.known) return LineOutcome::Corrupt;
   info.title = ToWideText(fields[3]);
   info.fileSize = static_cast<uint32_t>(DecimalValue(fields[4]));
   info.fileTime = (uint64_t(uint32_t(DecimalValue(fields[5]))) << 32) |
@@ -294,14 +314,13 @@ LineOutcome AddSongLine(std::string_view line) {
   info.fileType = ToWideText(fields[7]);
   info.sortOrder = DecimalValue(fields[8]);
   info.trackNumber = DecimalValue(fields[9]);
-  info.genreIndex = FindOrAddGenre(ToWideText(fields[10]));
   info.path = ToWideText(fields[11]);
-  if (info.genreIndex >= GenreTable.count) return LineOutcome::Corrupt;
   return AddSong(info) ? LineOutcome::Added : LineOutcome::Corrupt;
 }
 
 bool ReadSongLines(File& file, const LibraryReadHooks& hooks) {
   LineReader reader(file);
+  SongBeingRead song;
   for (;;) {
     if (hooks.continueReading && !hooks.continueReading()) return false;
     std::string_view line;
@@ -313,7 +332,7 @@ bool ReadSongLines(File& file, const LibraryReadHooks& hooks) {
         return false;
       case LineReader::Status::Line: break;
     }
-    switch (AddSongLine(line)) {
+    switch (AddSongLine(line, song)) {
       case LineOutcome::Corrupt: return true;
       case LineOutcome::Skipped: continue;
       case LineOutcome::Added: break;

@@ -358,6 +358,13 @@ TEST_F(DatabaseFileTest, PhasesRunSeparately) {
   EXPECT_FALSE(ReadLibrarySongs(file, header.total));
   EXPECT_EQ(SongTable.count, 2);
   EXPECT_EQ(SongTable.capacity, 2);
+  // Repeated artist, album and genre fields name the same records.
+  EXPECT_EQ(ArtistTable.count, 1);
+  EXPECT_EQ(AlbumTable.count, 1);
+  EXPECT_EQ(SongTable[1].AlbumIndex, 0);
+  EXPECT_EQ(GenreTable[17].SongCount, 2);
+  EXPECT_EQ(SongTable[1].Title, u"Two");
+  EXPECT_EQ(SongTable[1].TrackNumber, 2);
 }
 
 TEST_F(DatabaseFileTest, ReadFailuresReportTheirPhase) {
