@@ -139,7 +139,12 @@ void SetSongListResetHook(std::function<void()> hook);
 // no message and an empty table, when it cannot be allocated: the caller reports its own code.
 bool AllocateSongTable(int32_t capacity);
 
+// Equal without regard to case, except that a name of exactly 30 units matches every name that
+// begins with it.
 bool NamesMatch(std::u16string_view newName, std::u16string_view storedName);
+// The first record matching the name (respelt when the new name is longer), else a new one.
+// Texts longer than the field are cut first. A result equal to the table's count names no
+// record: the table could not grow and its error was shown.
 int32_t FindOrAddArtist(std::u16string_view name);
 int32_t FindOrAddAlbumTitle(std::u16string_view title);
 int32_t FindOrAddAlbum(std::u16string_view title, int32_t artistIndex);
@@ -157,8 +162,9 @@ std::u16string FormatSizeText(uint32_t size);
 // when the table is full or the song's artist or album could not be added.
 bool AddSong(SongInfo& info);
 
-// Appends a record to a growing table by its growth rule; false (with the table's error shown)
-// when the table could not grow. Used by the Song List and the playlist index.
+// Makes room for one more record in a full table by its growth step; false (with "Error
+// Reallocating Memory!" and `code` shown, the table unchanged) when it could not grow. Used by
+// the Song List and the playlist index before they append.
 bool GrowTableIfFull(Table<SongListEntry>& table, int code);
 bool GrowTableIfFull(Table<PlaylistIndexRecord>& table, int code);
 
