@@ -127,14 +127,12 @@ bool WriteLibraryLines(File& file) {
   for (int32_t i = 0; i < SongTable.count; ++i) {
     if (SongTable[i].Removed) continue;
     chunk += SongLine(i);
-    bool last = i + 1 == SongTable.count;
-    if (chunk.size() >= kWriteChunk || last) {
-      if (!WriteAll(file, chunk)) {
-        ReportError(kErrorWriting, 1026);
-        return false;
-      }
-      chunk.clear();
+    if (chunk.size() < kWriteChunk) continue;
+    if (!WriteAll(file, chunk)) {
+      ReportError(kErrorWriting, 1026);
+      return false;
     }
+    chunk.clear();
   }
   if (!chunk.empty() && !WriteAll(file, chunk)) {
     ReportError(kErrorWriting, 1026);
