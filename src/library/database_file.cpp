@@ -32,13 +32,14 @@ constexpr size_t kWriteChunk = 64 * 1024;
 
 void AppendDecimal(std::string& out, int32_t value) { out += std::to_string(value); }
 
-// A text field; TAB, CR and LF would split the line, so they become blanks.
+// A text field; TAB, CR and LF would split the line and a NUL would end it early, so they
+// become blanks.
 void AppendField(std::string& out, std::u16string_view text) {
   size_t start = out.size();
   out += ToNarrowText(text);
   std::replace_if(
       out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-      [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+      [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }, ' ');
 }
 
 bool WriteAll(File& file, std::string_view bytes) {
@@ -412,22 +413,19 @@ LibraryHeader ReadLibraryHeader(File& file) {
   }
   LineReader reader(file);
   int64_t total = 0;
-  for (bool done = false; !done;) {
+  bool complete = false;  // a totals line with all four TABs was read
+  while (!complete) {
     std::string_view line;
     LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::Failed) ReportError(kErrorReading, 1040);
     if (status != LineReader::Status::Line) break;
     if (!line.empty() && line[0] == 'V') continue;
-    if (!line.empty() && line[0] == 'T') {
-      done = ReadTotalsLine(line, total);
-      continue;
-    }
-    total = 0;
-    done = true;
+    if (line.empty() || line[0] != 'T') break;
+    complete = ReadTotalsLine(line, total);
   }
   int64_t sum = int64_t(Mp3Count) + WmaCount + OggCount;
   bool fits = static_cast<uint64_t>(total) <= size / kShortestSongLine;
-  if (total <= 0 || total != sum || !fits) return header;
+  if (!complete || total <= 0 || total != sum || !fits) return header;
   if (!file.Seek(static_cast<int64_t>(reader.Offset()), platform::SeekOrigin::Begin)) {
     ReportError(kErrorReading, 1040);
     return header;

@@ -34,9 +34,9 @@ struct LibraryHeader {
 };
 
 // The header phase: from offset 0, the version and totals lines. Sets SongTable's count and
-// RemovedCount to 0 and Mp3Count, WmaCount and OggCount from the totals line. A header that does
-// not add up, or announces more songs than the file's size can hold, is corrupt. Leaves the file
-// positioned at the first song line.
+// RemovedCount to 0 and Mp3Count, WmaCount and OggCount from the totals line. A header without
+// a complete totals line, one that does not add up, or one announcing more songs than the
+// file's size can hold, is corrupt. Leaves the file positioned at the first song line.
 LibraryHeader ReadLibraryHeader(platform::File& file);
 // The song phase: a SongTable of exactly `total` records, artists and albums reset, and one song
 // added per line from the file's position. True when the file is corrupt.

@@ -299,12 +299,12 @@ std::u16string DateTextOf(uint64_t fileTime) {
   platform::SystemTime time;
   if (!platform::FileTimeToSystemTime(fileTime, time)) return u"";
   std::u16string text;
-  text.reserve(17);
+  text.reserve(18);
   AppendDigits(text, time.month, 2);
   text += u'/';
   AppendDigits(text, time.day, 2);
   text += u'/';
-  AppendDigits(text, time.year, 4);
+  AppendDigits(text, time.year, time.year >= 10000 ? 5 : 4);
   text += u"  ";
   AppendDigits(text, time.hour, 2);
   text += u':';

@@ -167,12 +167,13 @@ TEST_F(DatabaseFileTest, RoundTripKeepsEveryFieldAndDropsRemovedSongs) {
 }
 
 TEST_F(DatabaseFileTest, TextFieldsNeverSplitTheLine) {
-  Add(Song(u"Tab\tArtist", u"Line\nBreak", u"Carriage\rReturn"));
+  Add(Song(u"Tab\tArtist", std::u16string(u"Line\nBreak\0Nul", 15), u"Carriage\rReturn"));
   SaveLibrary();
   ASSERT_TRUE(ResetAllTables());
   EXPECT_FALSE(Read());
   ASSERT_EQ(SongTable.count, 1);
   EXPECT_EQ(ArtistTable[0].Name, u"Tab Artist");
+  EXPECT_EQ(AlbumTitleTable[0].Title, u"Line Break Nul");
   EXPECT_EQ(SongTable[0].Title, u"Carriage Return");
 }
 
@@ -277,6 +278,7 @@ TEST_F(DatabaseFileTest, ReadsGoodAndBadFilesAsTheyAre) {
       {"empty file", "", true, 0},
       {"first line neither V nor T", "X\r\n" + kHeader + kLine1 + kLine2, true, 0},
       {"no totals line", "V\t1.0\t1.94\r\n", true, 0},
+      {"totals line without its last TAB", "V\t1.0\t1.94\r\nT\t1\t1\t0\r\n", true, 0},
       {"totals without LF", "V\t1.0\t1.94\r\nT\t2\t1\t1\t0", true, 0},
       {"non-numeric totals", "T\tmany\t1\t1\t0\r\n" + kLine1 + kLine2, true, 0},
       {"huge total in a small file", "T\t2000000000\t2000000000\t0\t0\r\n" + kLine1, true, 0},

@@ -303,8 +303,11 @@ TEST_F(TablesTest, AddSongFillsTheRecord) {
 
   SongInfo unknownTrack = Song(u"X", u"Y", u"Z");
   unknownTrack.trackNumber = -1;
+  platform::SystemTime farFuture{12345, 6, 0, 7, 8, 9, 0, 0};  // a year of five digits
+  ASSERT_TRUE(platform::SystemTimeToFileTime(farFuture, unknownTrack.fileTime));
   ASSERT_TRUE(AddSong(unknownTrack));
   EXPECT_EQ(SongTable[2].TrackText, u"na");
+  EXPECT_EQ(SongTable[2].DateText, u"06/07/12345  08:09");
   // The table is not grown by AddSong.
   EXPECT_FALSE(AddSong(unknownTrack));
   EXPECT_EQ(SongTable.count, 3);
