@@ -84,7 +84,8 @@ void ReadWhatReadersNeed(platform::File& file, const std::u16string& name, BareW
 void BareWalk(const std::u16string& folder, int level, BareWalkCount& count,
               std::vector<uint8_t>& buffer) {
   platform::FindData entry;
-  platform::FindHandle listing = platform::FindFirstFile(folder + u"*.*", entry);
+  platform::FindHandle listing =
+      platform::FindFirstFileEx(folder + u"*.*", platform::FindInfoLevel::Basic, entry);
   if (!listing) return;
   do {
     std::u16string path = folder + entry.name;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -386,40 +387,97 @@ struct Listing {
   }
 };
 
-// The entries of a resolved folder that match `upperPattern`.
-Listing ListFolder(const Resolution& folder, bool isDeviceRoot, std::u16string_view upperPattern) {
+bool MatchesEveryName(std::u16string_view upperPattern) {
+  return upperPattern == u"*" || upperPattern == u"*.*";
+}
+
+// A host folder open for listing: its descriptor, its host path and the folder no link in it
+// may leave.
+struct HostFolder {
+  int fd = -1;
+  bool listed = false;  // read once already: the next listing starts again from the top
+  std::filesystem::path host;
+  std::filesystem::path base;
+
+  HostFolder() = default;
+  HostFolder(const HostFolder&) = delete;
+  HostFolder& operator=(const HostFolder&) = delete;
+  ~HostFolder() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Calls `visit(name, kind)` for each entry of the open folder, with the kind the folder records
+// (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...). getdents64 into one buffer on the stack: a
+// listing costs a call per buffer full and no allocation.
+template <typename Visit>
+void ForEachHostEntry(HostFolder& folder, Visit visit) {
+  if (folder.fd < 0) return;
+  if (folder.listed && lseek(folder.fd, 0, SEEK_SET) != 0) return;
+  folder.listed = true;
+  // linux_dirent64: d_ino (8 bytes), d_off (8), d_reclen (2), d_type (1), d_name.
+  constexpr size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19;
+  alignas(8) char buffer[16384];
+  for (;;) {
+    ssize_t got = getdents64(folder.fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+      uint16_t length = 0;
+      std::memcpy(&length, buffer + at + kLengthAt, sizeof length);
+      if (length == 0) return;
+      visit(std::string_view(buffer + at + kNameAt),
+            static_cast<unsigned char>(buffer[at + kTypeAt]));
+      at += length;
+    }
+  }
+}
+
+// The entries of an open folder that match `upperPattern`. At the basic level an entry whose
+// kind the folder records (a file or a folder, not a link) is taken as it is; every other
+// entry is looked at, so both levels list the same entries.
+Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view upperPattern,
+                   FindInfoLevel level) {
   Listing listing;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.host.c_str()), closedir);
-  if (!dir) return listing;
+  const bool basic = level == FindInfoLevel::Basic;
+  const bool everyName = MatchesEveryName(upperPattern);
   bool network = isDeviceRoot && NetworkRootPresent();
-  int fd = dirfd(dir.get());
-  while (const dirent* entry = readdir(dir.get())) {
-    std::string_view raw = entry->d_name;
-    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) continue;
+  ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
     std::u16string name = NarrowToWide(raw);
     std::u16string upper = UpperCase(name);
     // While the network root is present it takes the place of a host folder of that name.
-    if (network && upper == kNetworkRootName) continue;
-    if (!NameMatchesPattern(upperPattern, upper)) continue;
+    if (network && upper == kNetworkRootName) return;
+    if (!everyName && !NameMatchesPattern(upperPattern, upper)) return;
+    bool link = kind == DT_LNK;
+    bool isFolder = kind == DT_DIR;
     struct stat status {};
-    if (fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    bool link = S_ISLNK(status.st_mode);
-    if (link &&
-        CheckHostEntry(folder.host / std::string(raw), folder.base, status) != Found::Yes) {
-      continue;
+    if (!basic || (kind != DT_REG && kind != DT_DIR)) {
+      // `raw` ends at the name's NUL in the buffer.
+      if (fstatat(folder.fd, raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+      link = S_ISLNK(status.st_mode);
+      if (link &&
+          CheckHostEntry(folder.host / std::string(raw), folder.base, status) != Found::Yes) {
+        return;
+      }
+      if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return;  // devices, pipes
+      isFolder = S_ISDIR(status.st_mode);
     }
-    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;  // devices, pipes
     FindData data;
-    FileInformation info;
-    FillInformation(status, info);
-    data.attributes = info.attributes | (link ? kAttributeReparsePoint : 0);
-    data.creationTime = info.creationTime;
-    data.lastAccessTime = info.lastAccessTime;
-    data.lastWriteTime = info.lastWriteTime;
-    data.size = info.size;
+    if (basic) {
+      data.attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
+    } else {
+      FileInformation info;
+      FillInformation(status, info);
+      data.attributes = info.attributes;
+      data.creationTime = info.creationTime;
+      data.lastAccessTime = info.lastAccessTime;
+      data.lastWriteTime = info.lastWriteTime;
+      data.size = info.size;
+    }
+    if (link) data.attributes |= kAttributeReparsePoint;
     data.name = std::move(name);
     listing.Add(std::move(data), std::move(upper));
-  }
+  });
   std::u16string networkUpper = UpperCase(kNetworkListedName);
   if (network && NameMatchesPattern(upperPattern, networkUpper)) {
     listing.AddFolder(std::u16string(kNetworkListedName), std::move(networkUpper));
@@ -481,36 +539,77 @@ int RootDescriptor() {
   return rootDescriptor;
 }
 
-// Opens an existing regular file whose every name exists exactly as given, in one call:
-// openat2 with RESOLVE_BENEATH refuses any step, a symlink's included, that would leave the
-// root. -1 whenever this quick way does not apply (other case, a missing name, an absolute
-// symlink, the network root, a folder); the caller then resolves name by name.
-int OpenExactBeneathRoot(std::u16string_view devicePath, int flags) {
-  if (!beneathOpenWorks) return -1;
+// The path below the root that `devicePath` names when every name is taken exactly as given
+// ("" for the root itself); nullopt when a name cannot be taken so or the path lies on the
+// network root.
+std::optional<std::string> ExactRelativePath(std::u16string_view devicePath) {
   std::vector<std::u16string_view> names = SplitDevicePath(devicePath);
-  if (names.empty() || EqualNoCase(names[0], kNetworkRootName)) return -1;
+  if (!names.empty() && EqualNoCase(names[0], kNetworkRootName)) return std::nullopt;
   std::string relative;
   for (std::u16string_view name : names) {
-    if (CheckName(name) != NameCheck::Ok) return -1;
+    if (CheckName(name) != NameCheck::Ok) return std::nullopt;
     if (!relative.empty()) relative += '/';
     relative += WideToNarrow(name);
   }
+  return relative;
+}
+
+// Opens `relative` below the root in one call: openat2 with RESOLVE_BENEATH refuses any step,
+// a symlink's included, that would leave the root. -1 when it fails (a missing name, a name
+// in other case, an absolute symlink, ...); the caller then resolves name by name.
+int OpenBeneathRoot(const std::string& relative, int flags) {
+  if (!beneathOpenWorks) return -1;
   int root = RootDescriptor();
   if (root < 0) return -1;
   struct open_how how {};
   how.flags = static_cast<uint64_t>(flags);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  long fd = syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+  long fd = syscall(SYS_openat2, root, relative.empty() ? "." : relative.c_str(), &how,
+                    sizeof how);
   if (fd < 0) {
     if (errno == ENOSYS || errno == EPERM) beneathOpenWorks = false;  // an older kernel or a filter
     return -1;
   }
+  return static_cast<int>(fd);
+}
+
+// Opens an existing regular file whose every name exists exactly as given, the quick way
+// above; -1 whenever that does not apply (also for a folder).
+int OpenExactBeneathRoot(std::u16string_view devicePath, int flags) {
+  std::optional<std::string> relative = ExactRelativePath(devicePath);
+  if (!relative || relative->empty()) return -1;
+  int fd = OpenBeneathRoot(*relative, flags);
+  if (fd < 0) return -1;
   struct stat status {};
-  if (fstat(static_cast<int>(fd), &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(static_cast<int>(fd));
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
     return -1;
   }
-  return static_cast<int>(fd);
+  return fd;
+}
+
+enum class FolderKind { Folder, NetworkRoot, Missing };
+
+// Opens the host folder that `devicePath` names for listing: the quick way when every name
+// exists exactly as given, else name by name. A folder that exists but cannot be opened is a
+// Folder without a descriptor (it lists as empty).
+FolderKind OpenHostFolder(std::u16string_view devicePath, HostFolder& folder) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  std::optional<std::string> relative = ExactRelativePath(devicePath);
+  int fd = relative && !CanonicalRoot().empty() ? OpenBeneathRoot(*relative, flags) : -1;
+  if (fd >= 0) {
+    folder.host = relative->empty() ? deviceRoot : deviceRoot / *relative;
+    folder.base = CanonicalRoot();
+  } else {
+    Resolution r = Resolve(devicePath);
+    if (r.kind == Resolution::NetworkRoot) return FolderKind::NetworkRoot;
+    if (r.kind != Resolution::Exists || !S_ISDIR(r.status.st_mode)) return FolderKind::Missing;
+    fd = open(r.host.c_str(), flags);
+    folder.host = std::move(r.host);
+    folder.base = std::move(r.base);
+  }
+  folder.fd = fd;
+  return FolderKind::Folder;
 }
 
 }  // namespace
@@ -763,6 +862,10 @@ void FindHandle::Close() {
 }
 
 FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
+  return FindFirstFileEx(pattern, FindInfoLevel::Standard, first);
+}
+
+FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, FindData& first) {
   FindHandle handle;
   size_t cut = pattern.rfind(u'\\');
   std::u16string_view folderPath = cut == std::u16string_view::npos ? u"" : pattern.substr(0, cut);
@@ -772,14 +875,15 @@ FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
     SetLastError(kErrorFileNotFound);
     return handle;
   }
-  Resolution folder = Resolve(folderPath);
+  HostFolder folder;
+  FolderKind kind = OpenHostFolder(folderPath, folder);
   std::u16string upperPattern = UpperCase(namePattern);
   bool isDeviceRoot = SplitDevicePath(folderPath).empty();
   Listing listing;
-  if (folder.kind == Resolution::NetworkRoot) {
+  if (kind == FolderKind::NetworkRoot) {
     listing = ListNetworkRoot(upperPattern);
-  } else if (folder.kind == Resolution::Exists && S_ISDIR(folder.status.st_mode)) {
-    listing = ListFolder(folder, isDeviceRoot, upperPattern);
+  } else if (kind == FolderKind::Folder) {
+    listing = ListFolder(folder, isDeviceRoot, upperPattern, level);
   } else {
     SetLastError(kErrorPathNotFound);
     return handle;
@@ -787,9 +891,11 @@ FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
   if (listing.entries.empty()) {
     // Nothing at all in the folder reads as "no more files"; entries that did not match as
     // "file not found".
-    bool folderEmpty = folder.kind == Resolution::NetworkRoot
-                           ? NetworkShares().empty()
-                           : ListFolder(folder, isDeviceRoot, u"*").entries.empty();
+    bool folderEmpty =
+        kind == FolderKind::NetworkRoot
+            ? NetworkShares().empty()
+            : MatchesEveryName(upperPattern) ||
+                  ListFolder(folder, isDeviceRoot, u"*", FindInfoLevel::Basic).entries.empty();
     SetLastError(folderEmpty ? kErrorNoMoreFiles : kErrorFileNotFound);
     return handle;
   }

@@ -114,6 +114,15 @@ class File {
 File CreateFile(std::u16string_view devicePath, Access access, Share share,
                 Disposition disposition);
 
+// How much a listing tells of each entry (after FindFirstFileExW's info levels).
+enum class FindInfoLevel {
+  Standard,  // attributes, times and size, as FindFirstFileW
+  // Names with the folder and link attributes only (times and size 0, no read-only flag):
+  // the kind of most entries comes with the folder's own listing, so the entries need not be
+  // looked at one by one. The same entries, in the same order, as Standard.
+  Basic,
+};
+
 struct FindData {
   uint32_t attributes = 0;
   FileTime creationTime = 0;
@@ -139,7 +148,7 @@ class FindHandle {
   void Close();
 
  private:
-  friend FindHandle FindFirstFile(std::u16string_view, FindData&);
+  friend FindHandle FindFirstFileEx(std::u16string_view, FindInfoLevel, FindData&);
   bool open_ = false;
   std::vector<FindData> entries_;
   size_t next_ = 0;
@@ -149,6 +158,9 @@ class FindHandle {
 // ("\My Documents\*.*", "\Music\*.mp3"), matched without regard to case. On success `first`
 // holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches.
 FindHandle FindFirstFile(std::u16string_view pattern, FindData& first);
+
+// FindFirstFileExW: FindFirstFile with the entries' details chosen by `level`.
+FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, FindData& first);
 
 bool DeleteFile(std::u16string_view devicePath);
 // MoveFileW: fails with 183 when the target exists.

@@ -40,10 +40,12 @@ bool FolderExists(std::u16string_view folder) {
 }
 
 // Opens the listing of `folder` (which ends in a backslash). An empty folder gives a closed
-// listing with `empty` set; a folder that cannot be listed gives a closed listing.
+// listing with `empty` set; a folder that cannot be listed gives a closed listing. The walk
+// needs only names and the folder and link attributes, so it takes the basic listing.
 platform::FindHandle OpenListing(const std::u16string& folder, platform::FindData& first,
                                  bool& empty) {
-  platform::FindHandle listing = platform::FindFirstFile(folder + std::u16string(kAllEntries), first);
+  platform::FindHandle listing = platform::FindFirstFileEx(
+      folder + std::u16string(kAllEntries), platform::FindInfoLevel::Basic, first);
   empty = false;
   if (!listing) {
     uint32_t error = platform::LastError();

@@ -232,6 +232,51 @@ TEST(DeviceFileSystem, ListingsAreSortedFilteredAndCarryFileTimes) {
             std::vector<int>({2004, 5, 6, 7, 8, 9, 500}));
 }
 
+// Names with the folder and link flags ("\" after a folder, "@" after a link), or the error.
+std::vector<std::string> ListAt(std::u16string_view pattern, FindInfoLevel level) {
+  std::vector<std::string> names;
+  FindData data;
+  FindHandle handle = FindFirstFileEx(pattern, level, data);
+  if (!handle) return {"<error " + std::to_string(LastError()) + ">"};
+  do {
+    names.push_back(test::Printable(data.name) + (data.IsDirectory() ? "\\" : "") +
+                    ((data.attributes & kAttributeReparsePoint) != 0 ? "@" : ""));
+    if (level == FindInfoLevel::Basic) {
+      EXPECT_EQ(data.size + data.lastWriteTime + data.creationTime + data.lastAccessTime, 0u);
+    }
+  } while (handle.Next(data));
+  return names;
+}
+
+TEST(DeviceFileSystem, BasicListingsHoldTheSameEntriesAsStandardOnes) {
+  test::TempDevice device;
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  WriteHost(outside / "song.mp3", "outside");
+  test::WriteDeviceFile(u"\\Music\\b.mp3", "b");
+  test::WriteDeviceFile(u"\\Music\\A.MP3", "a");
+  test::WriteDeviceFile(u"\\Music\\Deep\\c.ogg", "c");
+  test::MakeDeviceFolder(u"\\Music\\Empty");
+  WriteHost(device.Root() / "Music" / "Caf\xE9.wma", "latin");
+  std::filesystem::create_symlink("b.mp3", device.Host(u"\\Music\\link.mp3"));
+  std::filesystem::create_directory_symlink("Deep", device.Host(u"\\Music\\DeepLink"));
+  std::filesystem::create_directory_symlink(outside, device.Host(u"\\Music\\Out"));
+  std::filesystem::create_symlink(outside / "song.mp3", device.Host(u"\\Music\\out.mp3"));
+  std::filesystem::create_symlink("missing", device.Host(u"\\Music\\dangling.mp3"));
+  ASSERT_EQ(mkfifo(device.Host(u"\\Music\\pipe.mp3").c_str(), 0600), 0);
+
+  EXPECT_EQ(ListAt(u"\\Music\\*.*", FindInfoLevel::Basic),
+            (std::vector<std::string>{"A.MP3", "b.mp3", "Café.wma", "Deep\\", "DeepLink\\@",
+                                      "Empty\\", "link.mp3@"}));
+  // Patterns, a folder reached in other case or through a link, and the errors of each kind.
+  for (const char16_t* pattern :
+       {u"\\Music\\*.*", u"\\music\\*.MP3", u"\\MUSIC\\deeplink\\*", u"\\*", u"*.*",
+        u"\\Music\\Empty\\*.*", u"\\Music\\*.txt", u"\\Music\\b.mp3\\*", u"\\None\\*",
+        u"\\Music\\Out\\*"}) {
+    SCOPED_TRACE(test::Printable(pattern));
+    EXPECT_EQ(ListAt(pattern, FindInfoLevel::Basic), ListAt(pattern, FindInfoLevel::Standard));
+  }
+}
+
 TEST(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen) {
   test::TempDevice device;
   WriteHost(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3", "latin");
