@@ -52,6 +52,22 @@ bool HasControlCharacter(std::u16string_view text) {
   return false;
 }
 
+// A text the quoted form cannot carry back whole: a line break would end the line, and UTF-8
+// has no form for an unpaired surrogate.
+bool NeedsHexForm(std::u16string_view text) {
+  if (HasControlCharacter(text)) return true;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Key paths: no empty names, no control characters, no brackets that would end the header line.
 bool IsValidKeyPath(std::u16string_view path) {
   if (path.empty() || path.front() == u'\\' || path.back() == u'\\') return false;
@@ -304,8 +320,7 @@ std::string FormatValue(const Value& value) {
   if (value.type == ValueType::Dword) {
     std::snprintf(buffer, sizeof buffer, "dword:%08x", static_cast<unsigned>(value.number));
     line += buffer;
-  } else if (HasControlCharacter(value.text)) {
-    // A line break inside a quoted text would end the line: such texts go in hex form.
+  } else if (NeedsHexForm(value.text)) {
     line += "hex(1):";
     std::u16string units = value.text;
     units += u'\0';

@@ -43,11 +43,16 @@ bool RunStep(WindowHandle dialog, const ScriptAction& action) {
       if (!control) return false;
       if (IsButtonChecked(control) != (action.value != 0)) UserTap(control);
       return true;
-    case ScriptStep::ChooseItem: {
+    case ScriptStep::ChooseItem:
+    case ScriptStep::DoubleTapItem: {
       if (!control) return false;
       int index = action.text.empty() ? action.value : FindListStringExact(control, action.text);
       if (index < 0 || index >= ListCount(control)) return false;
-      UserChooseItem(control, index);
+      if (action.step == ScriptStep::ChooseItem) {
+        UserChooseItem(control, index);
+      } else {
+        UserDoubleTapListBoxItem(control, index);
+      }
       return true;
     }
     case ScriptStep::ChooseTab:
@@ -77,8 +82,8 @@ bool RunStep(WindowHandle dialog, const ScriptAction& action) {
   return false;
 }
 
-void RunScript(WindowHandle dialog) {
-  int number = FindWindow(dialog)->id;
+// The script of this opening of dialog `number` (empty, and counted, when there is none).
+std::vector<ScriptAction> TakeScript(int number) {
   auto& scripts = State().scripts[number];
   std::vector<ScriptAction> script;
   if (scripts.empty()) {
@@ -87,6 +92,12 @@ void RunScript(WindowHandle dialog) {
     script = std::move(scripts.front());
     scripts.pop_front();
   }
+  return script;
+}
+
+void RunScript(WindowHandle dialog) {
+  int number = FindWindow(dialog)->id;
+  std::vector<ScriptAction> script = TakeScript(number);
   for (size_t step = 0; step < script.size() && DialogRunning(dialog); ++step) {
     if (!RunStep(dialog, script[step])) {
       detail::LogEvent(UiEventKind::ScriptStepFailed, number, static_cast<int>(step));
@@ -128,6 +139,14 @@ ScriptAction ChooseItemAction(int control, std::u16string_view text) {
 
 ScriptAction ChooseItemAction(int control, int index) {
   return {ScriptStep::ChooseItem, control, {}, index, {}};
+}
+
+ScriptAction DoubleTapItemAction(int control, std::u16string_view text) {
+  return {ScriptStep::DoubleTapItem, control, std::u16string(text), -1, {}};
+}
+
+ScriptAction DoubleTapItemAction(int control, int index) {
+  return {ScriptStep::DoubleTapItem, control, {}, index, {}};
 }
 
 ScriptAction ChooseTabAction(int control, int index) {
@@ -198,6 +217,8 @@ namespace detail {
 void LogEvent(UiEventKind kind, int number, int value) {
   State().log.push_back({kind, number, value});
 }
+
+void SkipDialogScript(int number) { TakeScript(number); }
 
 std::unique_ptr<UiBackend> MakeHeadlessBackend() { return std::make_unique<HeadlessUiBackend>(); }
 

@@ -24,6 +24,7 @@ enum class ScriptStep : uint8_t {
   Close,        // UserClose: the Done button or close box
   End,          // EndDialog with result `value`
   Run,          // `run` with the dialog, for anything else (tree and list taps ...)
+  DoubleTapItem,  // UserDoubleTapListBoxItem on `control`: found as for ChooseItem
 };
 
 struct ScriptAction {
@@ -39,6 +40,8 @@ ScriptAction SetTextAction(int control, std::u16string_view text);
 ScriptAction CheckAction(int control, bool checked = true);
 ScriptAction ChooseItemAction(int control, std::u16string_view text);
 ScriptAction ChooseItemAction(int control, int index);
+ScriptAction DoubleTapItemAction(int control, std::u16string_view text);
+ScriptAction DoubleTapItemAction(int control, int index);
 ScriptAction ChooseTabAction(int control, int index);
 ScriptAction TapAction(int control);
 ScriptAction KeyAction(int key);

@@ -81,6 +81,8 @@ std::u16string DecimalText16(int64_t value);
 
 void LogEvent(UiEventKind kind, int number = 0, int value = 0);
 std::unique_ptr<UiBackend> MakeHeadlessBackend();
+// A modal opening of dialog `number` that ended before it ran (during Init) uses up its script.
+void SkipDialogScript(int number);
 void ResetHeadless();
 void ResetMenus();
 

@@ -374,4 +374,23 @@ void UserBeginListDrag(WindowHandle list, int row) {
   NotifyRow(list, kLvnBeginDrag, row, 0);
 }
 
+void UserDragListRows(WindowHandle list, int from, int to) {
+  ListView* view = ListOf(list);
+  if (!view || !HasRow(*view, from) || !HasRow(*view, to) || !detail::UserCanReach(list)) return;
+  WindowHandle holder = ParentOf(list);
+  Rect rect = WindowRect(list);
+  int x = rect.x + (view->columns.empty() ? 0 : view->columns[0].width) + 1;
+  auto rowY = [&](int row) {
+    return rect.y + kListHeaderHeight + (row - ListTopRow(list)) * kListRowHeight +
+           kListRowHeight / 2;
+  };
+  UserBeginListDrag(list, from);
+  int step = to >= from ? 1 : -1;
+  for (int row = from; IsWindow(list); row += step) {
+    UserMouseMove(holder, x, rowY(row));
+    if (row == to) break;
+  }
+  UserButtonUp(holder, x, rowY(to));
+}
+
 }  // namespace platform

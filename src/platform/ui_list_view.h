@@ -75,5 +75,9 @@ void UserTapListRow(WindowHandle list, int row, int column);
 void UserDoubleTapListRow(WindowHandle list, int row, int column);
 void UserTapListColumn(WindowHandle list, int column);
 void UserBeginListDrag(WindowHandle list, int row);
+// A whole drag as the backends report it: kLvnBeginDrag on `from`, then the stylus moving over
+// each row up to `to` and lifting there, as MouseMove and ButtonUp to the window holding the
+// list, in that window's client pixels (at column 1). The rows must be on screen.
+void UserDragListRows(WindowHandle list, int from, int to);
 
 }  // namespace platform

@@ -402,7 +402,11 @@ int RunModalDialogFromTemplate(const DialogTemplate& dialog, WindowHandle owner,
   State().modalStack.push_back(handle);
   SendInit(handle, initParam);
   Window* window = FindWindow(handle);
-  if (window && !window->ended) Backend().RunModal(handle);
+  if (window && !window->ended) {
+    Backend().RunModal(handle);
+  } else {
+    detail::SkipDialogScript(dialog.number);
+  }
   auto& stack = State().modalStack;
   stack.erase(std::remove(stack.begin(), stack.end(), handle), stack.end());
   auto& results = State().endResults;
@@ -1135,6 +1139,19 @@ void UserChooseItem(WindowHandle list, int index) {
   bool notify = dropDown || (window->style & kCsNotify);
   SetListSelection(list, index);
   if (notify) detail::CommandToParent(list, dropDown ? kCbnSelEndOk : kLbnSelChange);
+}
+
+void UserDoubleTapListBoxItem(WindowHandle list, int index) {
+  Window* window = ListControl(list);
+  if (!window || window->kind != ControlKind::ListBox || !detail::UserCanReach(list)) return;
+  if (index < 0 || index >= static_cast<int>(window->items.size())) return;
+  if (window->style & kCsNoSelection) return;
+  if (window->selectedItem != index) UserChooseItem(list, index);
+  // The parent may have destroyed the list on the selection change.
+  window = ListControl(list);
+  if (window && (window->style & kCsNotify) && detail::UserCanReach(list)) {
+    detail::CommandToParent(list, kLbnDblClk);
+  }
 }
 
 void UserChooseTab(WindowHandle tabs, int index) {

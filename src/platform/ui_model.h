@@ -354,6 +354,9 @@ void UserTap(WindowHandle control);
 void UserSetText(WindowHandle edit, std::u16string_view text);
 // A drop-down or list box item chosen: selection and kCbnSelEndOk / kLbnSelChange.
 void UserChooseItem(WindowHandle list, int index);
+// A double tap on a list box item: it is chosen as above unless it is the selection already,
+// then kLbnDblClk (list boxes with kCsNotify only, as for kLbnSelChange).
+void UserDoubleTapListBoxItem(WindowHandle list, int index);
 // A tab chosen: current tab and kTcnSelChange.
 void UserChooseTab(WindowHandle tabs, int index);
 // An up-down arrow: kUdnDeltaPos, then the position moves by `delta` within the range.

@@ -40,6 +40,7 @@ enum class MessageKind : uint8_t {
 inline constexpr int kBnClicked = 0;     // button, check box, radio button, picture, menu item
 inline constexpr int kAccelerator = 1;   // a command from the accelerator table
 inline constexpr int kLbnSelChange = 1;  // list box selection changed by the user
+inline constexpr int kLbnDblClk = 2;     // list box item double-tapped
 inline constexpr int kCbnSelEndOk = 9;   // drop-down list: the user chose an item
 inline constexpr int kEnChange = 0x300;  // edit text changed by the user
 inline constexpr int kStnClicked = 0;    // static text or picture with kCsNotify tapped

@@ -75,6 +75,16 @@ TEST(RegistryStore, TextsWithLineBreaksCannotForgeOtherValues) {
   EXPECT_FALSE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Evil"));
 }
 
+TEST(RegistryStore, UnpairedSurrogatesComeBackWhole) {
+  // A device name taken from a host file name that was not valid UTF-8 may hold one.
+  test::TempDevice device;
+  const std::u16string lone = u"\\Music\\" + std::u16string(1, char16_t(0xD800)) + u"x" +
+                              std::u16string(1, char16_t(0xDC00));
+  CreateRegistryKey(kKey).WriteString(u"defaultSourcePath", lone);
+  LoadRegistry(device.RegistryPath());
+  EXPECT_EQ(OpenRegistryKey(kKey).ReadString(u"defaultSourcePath"), lone);
+}
+
 TEST(RegistryStore, BrokenLinesAreSkippedAndTheFileKeptUntilTheNextSave) {
   test::TempDevice device;
   const std::string damaged =

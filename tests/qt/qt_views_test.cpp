@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTreeView>
@@ -164,6 +165,69 @@ TEST_F(QtViewTest, ListAsksTextsOnlyForTheRowsItDraws) {
   ASSERT_EQ(stylus.size(), 2u);
   EXPECT_EQ(stylus[0], std::make_pair(MessageKind::MouseMove, expectedY));
   EXPECT_EQ(stylus[1], std::make_pair(MessageKind::ButtonUp, expectedY));
+}
+
+}  // namespace
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(QtViewTest, ListBoxDoubleTapsAndListDragsReachThePage) {
+  WindowHandle results = CreateControl(page, {1069, ControlKind::ListBox, u"", 0, 0, 240, 60,
+                                              kCsNotify});
+  AddListString(results, u"Beat It [Thriller]");
+  AddListString(results, u"Beatles");
+  WindowHandle list = CreateControl(page, View(1004, ControlKind::ListView, 240, 140));
+  MoveWindow(list, {0, 61, 240, 140});
+  ListInsertColumn(list, 0, {u"", 20, Alignment::Left, true});
+  ListInsertColumn(list, 1, {u"Song", 200, Alignment::Left, false});
+  for (uint64_t row = 0; row < 6; ++row) ListInsertRow(list, static_cast<int>(row), 0, row);
+  qt::FlushChanges();
+  std::vector<std::pair<int, int>> seen;  // (command code or notify code, row)
+  std::vector<MessageKind> stylus;
+  FindWindow(page)->proc = [&](WindowHandle, const Message& message) {
+    if (message.kind == MessageKind::Command && message.id == 1069) {
+      seen.emplace_back(message.code, ListSelection(results));
+    }
+    if (message.kind == MessageKind::Notify) seen.emplace_back(message.notify.code, message.notify.row);
+    if (message.kind == MessageKind::MouseMove || message.kind == MessageKind::ButtonUp) {
+      stylus.push_back(message.kind);
+    }
+    return true;
+  };
+
+  auto* box = qobject_cast<QListWidget*>(qt::WidgetOf(results));
+  ASSERT_NE(box, nullptr);
+  QPoint line = box->visualItemRect(box->item(1)).center();
+  SendMouse(box->viewport(), QEvent::MouseButtonPress, line, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(box->viewport(), QEvent::MouseButtonRelease, line, Qt::LeftButton, Qt::NoButton);
+  SendMouse(box->viewport(), QEvent::MouseButtonDblClick, line, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(box->viewport(), QEvent::MouseButtonRelease, line, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kLbnSelChange, 1}, {kLbnDblClk, 1}}));
+
+  // A press on row 2 dragged down to row 4: a begin-drag of row 2, the moves and the lift,
+  // and no tap.
+  seen.clear();
+  auto* view = qobject_cast<QTableView*>(qt::WidgetOf(list));
+  ASSERT_NE(view, nullptr);
+  QPoint from = view->visualRect(view->model()->index(2, 1)).center();
+  QPoint to = view->visualRect(view->model()->index(4, 1)).center();
+  SendMouse(view->viewport(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(view->viewport(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SendMouse(view->viewport(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kLvnBeginDrag, 2}}));
+  EXPECT_EQ(stylus, (std::vector<MessageKind>{MessageKind::MouseMove, MessageKind::ButtonUp}));
+
+  // A tap after the drag is a tap again.
+  seen.clear();
+  qttest::Tap(view->viewport(), from);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{kNmClick, 2}}));
 }
 
 }  // namespace

@@ -98,6 +98,28 @@ TEST_F(ControlsTest, UnsortedListBoxKeepsOrderAndNotifiesOnlyWhenAsked) {
   EXPECT_EQ(CommandCodes(1045), std::vector<int>{kCbnSelEndOk});
 }
 
+TEST_F(ControlsTest, DoubleTapOnAListBoxItemChoosesItThenNotifies) {
+  MakePage();
+  WindowHandle lines = Add(ControlKind::ListBox, 1041);
+  WindowHandle notifying = Add(ControlKind::ListBox, 1042, kCsNotify);
+  WindowHandle locked = Add(ControlKind::ListBox, 1043, kCsNoSelection | kCsNotify);
+  WindowHandle dropDown = Add(ControlKind::DropDownList, 1045);
+  for (WindowHandle list : {lines, notifying, locked, dropDown}) {
+    AddListString(list, u"b");
+    AddListString(list, u"a");
+  }
+  for (WindowHandle list : {lines, notifying, locked, dropDown}) UserDoubleTapListBoxItem(list, 1);
+  UserDoubleTapListBoxItem(notifying, 1);  // already the selection: no second change
+  UserDoubleTapListBoxItem(notifying, 2);  // no such item
+  EXPECT_EQ(ListSelection(lines), 1);
+  EXPECT_TRUE(CommandCodes(1041).empty());
+  EXPECT_EQ(CommandCodes(1042), (std::vector<int>{kLbnSelChange, kLbnDblClk, kLbnDblClk}));
+  EXPECT_EQ(ListSelection(locked), -1);
+  EXPECT_TRUE(CommandCodes(1043).empty());
+  EXPECT_EQ(ListSelection(dropDown), -1);
+  EXPECT_TRUE(CommandCodes(1045).empty());
+}
+
 TEST_F(ControlsTest, ProgressBarTakes32BitRangesAndThe16BitForm) {
   MakePage();
   WindowHandle bar = Add(ControlKind::ProgressBar, 1010);

@@ -109,6 +109,40 @@ TEST_F(DialogTest, ScriptsAreUsedOncePerOpeningInOrder) {
   EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, proc), 7);
   EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, proc), 8);
   EXPECT_EQ(UnscriptedDialogCount(), 0);
+
+  // An opening that ends itself during Init uses up its script all the same.
+  ScriptDialog(900, {EndAction(9)});
+  ScriptDialog(900, {EndAction(10)});
+  auto endsAtInit = [](WindowHandle dialog, const Message& message) {
+    if (message.kind == MessageKind::Init) EndDialog(dialog, 3);
+    return true;
+  };
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, endsAtInit), 3);
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, proc), 10);
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, endsAtInit), 3);
+  EXPECT_EQ(UnscriptedDialogCount(), 1);
+}
+
+TEST_F(DialogTest, ScriptedDoubleTapOnAResultLine) {
+  // As in Find: a double tap on a line of a notifying list box acts on the selected line.
+  static constexpr ControlTemplate kResults[] = {
+      {1069, ControlKind::ListBox, u"", 4, 82, 232, 126, kCsNotify}};
+  DialogTemplate withResults = kDialog;
+  withResults.controls = kResults;
+  auto proc = [](WindowHandle dialog, const Message& message) {
+    WindowHandle results = DialogItem(dialog, 1069);
+    if (message.kind == MessageKind::Init) {
+      for (const char16_t* line : {u"Beat It [Thriller]", u"Beatles"}) AddListString(results, line);
+    }
+    if (message.kind == MessageKind::Command && message.id == 1069 && message.code == kLbnDblClk) {
+      EndDialog(dialog, 100 + ListSelection(results));
+    }
+    return true;
+  };
+  ScriptDialog(900, {DoubleTapItemAction(1069, u"beatles")});
+  EXPECT_EQ(RunModalDialogFromTemplate(withResults, 0, proc), 101);
+  ScriptDialog(900, {DoubleTapItemAction(1069, 0)});
+  EXPECT_EQ(RunModalDialogFromTemplate(withResults, 0, proc), 100);
 }
 
 TEST_F(DialogTest, TitleBarOkAndFailedStepsReachTheLog) {

@@ -156,6 +156,34 @@ TEST_F(ListViewTest, UserTapsSelectOneRowAndReportRowAndColumn) {
   EXPECT_EQ(notes_[3].row, 0);
 }
 
+TEST_F(ListViewTest, ADragReportsItsRowsInThePagesPixels) {
+  for (uint64_t param = 0; param < 8; ++param) ListInsertRow(list_, ListRowCount(list_), 0, param);
+  // The page hit-tests each stylus move 21 pixels up, where its list sits, as the Song List
+  // page does for a drag selection.
+  std::vector<int> hits;
+  bool lifted = false;
+  FindWindow(page_)->proc = [&](WindowHandle, const Message& message) {
+    if (message.kind == MessageKind::Notify && message.notify.code == kLvnBeginDrag) {
+      hits.push_back(message.notify.row);
+    }
+    if (message.kind == MessageKind::MouseMove) {
+      hits.push_back(ListHitTest(list_, message.x, message.y - 21));
+    }
+    if (message.kind == MessageKind::ButtonUp) {
+      lifted = ListHitTest(list_, message.x, message.y - 21) == 2;
+    }
+    return true;
+  };
+  UserDragListRows(list_, 5, 2);
+  EXPECT_EQ(hits, (std::vector<int>{5, 5, 4, 3, 2}));
+  EXPECT_TRUE(lifted);
+
+  hits.clear();
+  ListSetTopRow(list_, 3);
+  UserDragListRows(list_, 4, 6);
+  EXPECT_EQ(hits, (std::vector<int>{4, 4, 5, 6}));
+}
+
 TEST_F(ListViewTest, ManyDeletionsKeepRowsNumberedInOrder) {
   // Each pattern deletes rows one by one, as the Song List's "delete checked" does, while the
   // rows are read and found in between; a plain vector is the reference.

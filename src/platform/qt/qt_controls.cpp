@@ -1,5 +1,6 @@
 #include "platform/qt/qt_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -217,6 +218,11 @@ QWidget* MakeListBox(const Window& control, QWidget* parent) {
     UserChooseItem(handle, row);
     AfterUserAction(handle, list);
   });
+  QObject::connect(list, &QListWidget::doubleClicked, list, [handle, list](const QModelIndex& index) {
+    if (SyncingFromModel() || !index.isValid()) return;
+    UserDoubleTapListBoxItem(handle, index.row());
+    if (IsWindow(handle)) AfterUserAction(handle, list);
+  });
   return list;
 }
 
@@ -253,17 +259,39 @@ QWidget* MakeTree(const Window& control, QWidget* parent) {
 }
 
 // Stylus moves with the button down and lifts over a list go to the window that holds it, in
-// that window's client pixels (the Song List page extends a drag selection with them).
+// that window's client pixels (the Song List page extends a drag selection with them). A press
+// on a row followed by a move beyond the drag distance begins a drag of that row first; the
+// lift that ends a drag is no tap.
 class StylusForwarder : public QObject {
  public:
-  StylusForwarder(WindowHandle list, QWidget* viewport) : QObject(viewport), list_(list) {}
+  StylusForwarder(WindowHandle list, QTableView* view)
+      : QObject(view->viewport()), list_(list), view_(view) {}
+  bool EndedADrag() const { return endedDrag_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && !SyncingFromModel()) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      pressAt_ = mouse->position().toPoint();
+      pressRow_ = mouse->button() == Qt::LeftButton ? view_->indexAt(pressAt_).row() : -1;
+      dragging_ = false;
+      endedDrag_ = false;
+    }
     bool move = event->type() == QEvent::MouseMove;
     bool up = event->type() == QEvent::MouseButtonRelease;
     if ((move || up) && !SyncingFromModel()) {
       auto* mouse = static_cast<QMouseEvent*>(event);
+      if (move && pressRow_ >= 0 && !dragging_ && (mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - pressAt_).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        dragging_ = true;
+        UserBeginListDrag(list_, pressRow_);
+      }
+      if (up) {
+        endedDrag_ = dragging_;
+        dragging_ = false;
+        pressRow_ = -1;
+      }
       WindowHandle holder = ParentOf(list_);
       const Window* list = FindWindow(list_);
       auto* viewport = static_cast<QWidget*>(watched);
@@ -280,6 +308,11 @@ class StylusForwarder : public QObject {
 
  private:
   WindowHandle list_;
+  QTableView* view_;
+  QPoint pressAt_;
+  int pressRow_ = -1;
+  bool dragging_ = false;
+  bool endedDrag_ = false;
 };
 
 QWidget* MakeList(const Window& control, QWidget* parent) {
@@ -299,8 +332,12 @@ QWidget* MakeList(const Window& control, QWidget* parent) {
   view->horizontalHeader()->setMinimumSectionSize(0);
   view->horizontalHeader()->setSectionsClickable(true);
   WindowHandle handle = control.handle;
-  QObject::connect(view, &QTableView::clicked, view, [handle](const QModelIndex& index) {
-    if (!SyncingFromModel()) UserTapListRow(handle, index.row(), index.column());
+  auto* stylus = new StylusForwarder(handle, view);
+  view->viewport()->installEventFilter(stylus);
+  QObject::connect(view, &QTableView::clicked, view, [handle, stylus](const QModelIndex& index) {
+    if (!SyncingFromModel() && !stylus->EndedADrag()) {
+      UserTapListRow(handle, index.row(), index.column());
+    }
   });
   QObject::connect(view, &QTableView::doubleClicked, view, [handle](const QModelIndex& index) {
     if (!SyncingFromModel()) UserDoubleTapListRow(handle, index.row(), index.column());
@@ -309,7 +346,6 @@ QWidget* MakeList(const Window& control, QWidget* parent) {
                    [handle](int column) {
                      if (!SyncingFromModel()) UserTapListColumn(handle, column);
                    });
-  view->viewport()->installEventFilter(new StylusForwarder(handle, view->viewport()));
   return view;
 }
 
