@@ -16,6 +16,43 @@ bool IsValidShareName(std::u16string_view name) {
   });
 }
 
+// Host folders are stored as their UTF-8 text; a path whose bytes are not valid UTF-8 would
+// not come back whole from that, so it is stored as "bytes:" and its bytes in hex. (A stored
+// absolute path always starts with "/", so the two forms cannot be mistaken for each other.)
+constexpr std::u16string_view kBytesPrefix = u"bytes:";
+
+std::u16string HostFolderText(const std::string& bytes) {
+  std::u16string text = NarrowToWide(bytes);
+  if (WideToNarrow(text) == bytes) return text;
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  text = kBytesPrefix;
+  for (char byte : bytes) {
+    auto value = static_cast<unsigned char>(byte);
+    text += kDigits[value >> 4];
+    text += kDigits[value & 0xF];
+  }
+  return text;
+}
+
+std::optional<std::filesystem::path> HostFolderFromText(std::u16string_view text) {
+  if (!text.starts_with(kBytesPrefix)) return std::filesystem::path(WideToNarrow(text));
+  text.remove_prefix(kBytesPrefix.size());
+  if (text.size() % 2 != 0) return std::nullopt;
+  auto digit = [](char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int high = digit(text[i]);
+    int low = digit(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return std::filesystem::path(bytes);
+}
+
 }  // namespace
 
 bool NetworkRootPresent() {
@@ -31,7 +68,7 @@ bool MapNetworkShare(std::u16string_view name, const std::filesystem::path& host
   if (error) return false;
   RegistryKey key = CreateRegistryKey(kNetworkMappingsKey);
   if (!key) return false;
-  key.WriteString(name, NarrowToWide(absolute.string()));
+  key.WriteString(name, HostFolderText(absolute.string()));
   key.Close();
   return true;
 }
@@ -50,8 +87,9 @@ std::vector<NetworkShare> NetworkShares() {
   if (!key) return shares;
   for (const std::u16string& name : key.ValueNames()) {
     if (!IsValidShareName(name)) continue;
-    if (std::optional<std::u16string> folder = key.ReadString(name)) {
-      shares.push_back({name, std::filesystem::path(WideToNarrow(*folder))});
+    std::optional<std::u16string> text = key.ReadString(name);
+    if (std::optional<std::filesystem::path> folder = text ? HostFolderFromText(*text) : std::nullopt) {
+      shares.push_back({name, *folder});
     }
   }
   std::sort(shares.begin(), shares.end(), [](const NetworkShare& a, const NetworkShare& b) {
@@ -65,8 +103,7 @@ std::optional<std::filesystem::path> NetworkShareFolder(std::u16string_view name
   if (!IsValidShareName(name)) return std::nullopt;
   RegistryKey key = OpenRegistryKey(kNetworkMappingsKey);
   std::optional<std::u16string> folder = key ? key.ReadString(name) : std::nullopt;
-  if (!folder) return std::nullopt;
-  return std::filesystem::path(WideToNarrow(*folder));
+  return folder ? HostFolderFromText(*folder) : std::nullopt;
 }
 
 }  // namespace platform

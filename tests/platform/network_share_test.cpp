@@ -95,4 +95,13 @@ TEST_F(NetworkShareTest, MappingsAreKeptInTheRegistryStore) {
   EXPECT_EQ(shares[0].hostFolder, share / "Albums");
   EXPECT_EQ(shares[1].name, u"Zeta");
   EXPECT_EQ(test::ListDevice(u"\\NETWORK\\alpha\\*"), (std::vector<std::string>{"song.mp3"}));
+
+  // A host folder whose name is not valid UTF-8 comes back byte for byte.
+  std::filesystem::path latin1 = share / "M\xFCsik";
+  std::filesystem::create_directory(latin1);
+  std::ofstream(latin1 / "old.mp3") << "old";
+  ASSERT_TRUE(MapNetworkShare(u"Old", latin1));
+  LoadRegistry(device.RegistryPath());
+  EXPECT_EQ(NetworkShareFolder(u"old"), latin1);
+  EXPECT_EQ(test::ListDevice(u"\\NETWORK\\Old\\*"), (std::vector<std::string>{"old.mp3"}));
 }
