@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short time, starting from the
-# fixtures. Fails on any crash, hang (10 s for one input), leak, or allocation of more than
-# 64 MB at once (memory in proportion to a number read from the file); the failing input is
-# kept in <build-dir>/artifacts/.
+# fixtures. Fails on any crash, undefined behaviour, hang (10 s for one input), leak, or
+# allocation of more than 64 MB at once (memory in proportion to a number read from the file);
+# the failing input is kept in <build-dir>/artifacts/.
 # Usage: fuzz/run.sh [build-dir] [seconds per target]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,9 @@ for entry in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp "$top/tests/fixtures/${entry##*:}"/* "$corpus/"
   echo "Fuzzing $target for ${seconds}s" >&2
-  ASAN_OPTIONS=detect_leaks=1 "$build/$target" -max_total_time="$seconds" -timeout=10 \
+  # UndefinedBehaviorSanitizer only prints and goes on unless told to halt.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$build/$target" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=2048 -malloc_limit_mb=64 -max_len=65536 -detect_leaks=1 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "$corpus"
 done

@@ -171,10 +171,17 @@ bool TakeAttribute(FileWindow& window, std::u16string_view name, ValueType type,
       number = NumberValue(type, value);
     }
     if (number) (name == u"WM/Track" ? values.track : values.genreNumber) = number;
-  } else if (type == ValueType::Bytes && valueLength <= FileWindow::kCapacity &&
-             name != u"WM/Picture") {
-    // Pictures, and binary values too large for one read, are skipped unread.
-    if (!window.View(valueStart, static_cast<size_t>(valueLength), value)) return false;
+  } else if (type == ValueType::Bytes && name != u"WM/Picture") {
+    // Pictures are skipped unread. Other binary values may hold a whole ID3v2 tag, cover and
+    // all; one larger than the window is copied out (its length field is 16-bit, so at most
+    // 64 KB).
+    std::vector<uint8_t> copy;
+    if (valueLength <= FileWindow::kCapacity) {
+      if (!window.View(valueStart, static_cast<size_t>(valueLength), value)) return false;
+    } else {
+      if (!window.CopyOut(valueStart, static_cast<size_t>(valueLength), copy)) return false;
+      value = copy;
+    }
     ScanEmbeddedFrames(value, values);
   }
   return true;

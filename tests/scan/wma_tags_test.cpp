@@ -122,6 +122,12 @@ TEST_F(WmaTagsTest, HeadersAndAttributesGiveWhatTheyHold) {
                                    Id3Frame("TCON", "Pop")),
                      Attribute("WM/AlbumTitle", kString, Terminated("Attribute Album"))})),
        {"f", "Frame Artist", "Attribute Album", "Pop", -1}},
+      {"frames in a binary value larger than one read, around a cover picture",
+       Asf(Extended({Attribute("ID3", kBytes,
+                               Id3Frame("TIT2", "Before Cover") +
+                                   Id3Frame("APIC", std::string(12000, '\x7F')) +
+                                   Id3Frame("TRCK", "6"))})),
+       {"Before Cover", "Unknown", "Unknown", "  None", 6}},
       {"a later attribute of the same name wins",
        Asf(Extended({Attribute("WM/AlbumTitle", kString, Terminated("First")),
                      Attribute("WM/AlbumTitle", kString, Terminated("Second"))})),
