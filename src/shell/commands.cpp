@@ -62,7 +62,11 @@ void RebuildLibrary() {
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());
   ClearPlaylistsList();
-  ResetAllTables();
+  if (!ResetAllTables()) {
+    // The tables are gone: scanning into them would lose the preset genres.
+    platform::SetArrowCursor();
+    return;
+  }
 
   platform::UpdateWindow(LibraryPage);
   if (SelectedTab() != kTabSongLibrary) SwitchToTab(kTabSongLibrary);

@@ -121,6 +121,7 @@ void CreatePages() {
     platform::MoveWindow(label, rect);
   }
   CreatePage(LibraryPageProc);
+  FitLibraryTreeToPage();
 }
 
 // The tab control over the main window's client area, with the three tabs.

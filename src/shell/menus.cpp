@@ -210,12 +210,6 @@ void CheckPlayerMenuItem(int32_t playlistType) {
   }
 }
 
-void CheckViewOrderMenuItem(int32_t view) {
-  for (int32_t each = 0; each < kViewOrderCount; ++each) {
-    platform::CheckMenuItem(ViewOrderMenu, ViewOrderCommand(each), each == view);
-  }
-}
-
 int HandleActionKey(int key) {
   WindowHandle tree = LibraryTreeView();
   TreeItemHandle item = platform::TreeSelection(tree);

@@ -53,8 +53,6 @@ int32_t PlaylistTypeOfCommand(int command);
 int PlayerCommand(int32_t playlistType);
 // Exactly the Player item of `playlistType` checked.
 void CheckPlayerMenuItem(int32_t playlistType);
-// Exactly the view-order item of `view` checked.
-void CheckViewOrderMenuItem(int32_t view);
 
 // A key on the Song Library tab with `useAction` on: 1 when the key moved through the tree or
 // played the selection, 0 when it is left to others.

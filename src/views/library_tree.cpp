@@ -1,5 +1,6 @@
 #include "views/library_tree.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <unordered_map>
@@ -300,14 +301,6 @@ void BuildView(WindowHandle tree, int32_t view) {
   }
 }
 
-void CheckViewOrderMenu(int32_t view) {
-  platform::MenuHandle menu = platform::MenuBarSubMenu(kViewOrderMenuCommand);
-  if (menu == 0) return;
-  for (const ViewOrderEntry& entry : kViewOrders) {
-    platform::CheckMenuItem(menu, entry.command, entry.command == ViewOrderCommand(view));
-  }
-}
-
 // --- The page ----------------------------------------------------------------------------
 
 void CreateLibraryTree(WindowHandle page) {
@@ -333,21 +326,38 @@ void CreateLibraryTree(WindowHandle page) {
   });
 }
 
-// The input panel took or gave back room: page and tree follow the visible screen height.
+// The input panel took or gave back room: page and tree follow the height left visible between
+// the navigation bar and the menu bar (less the panel while it is up). With the panel down the
+// page gets back the 221 pixels start-up gave it, which keep the tab strip uncovered.
 void FitPageToScreen(WindowHandle page) {
-  int screen = platform::kScreenHeight - (platform::InputPanelUp() ? kInputPanelHeight : 0);
+  int screen = platform::FullScreenRect().height -
+               (platform::InputPanelUp() ? kInputPanelHeight : 0);
   int height = screen - 26 > 214 ? screen - 47 : screen - 26;
   platform::Rect rect = platform::WindowRect(page);
   rect.height = height;
   platform::MoveWindow(page, rect);
-  if (WindowHandle tree = LibraryTreeView()) {
-    platform::Rect treeRect = platform::WindowRect(tree);
-    treeRect.height = height - kTreeBottomMargin;
-    platform::MoveWindow(tree, treeRect);
-  }
+  FitLibraryTreeToPage();
 }
 
 }  // namespace
+
+void CheckViewOrderMenuItem(int32_t view) {
+  platform::MenuHandle menu = platform::MenuBarSubMenu(kViewOrderMenuCommand);
+  if (menu == 0) return;
+  for (const ViewOrderEntry& entry : kViewOrders) {
+    platform::CheckMenuItem(menu, entry.command, entry.command == ViewOrderCommand(view));
+  }
+}
+
+void FitLibraryTreeToPage() {
+  WindowHandle tree = LibraryTreeView();
+  if (tree == 0) return;
+  platform::Rect page = platform::WindowRect(LibraryPage);
+  platform::Rect rect = platform::WindowRect(tree);
+  rect.width = page.width;
+  rect.height = std::max(page.height - kTreeBottomMargin, 0);
+  platform::MoveWindow(tree, rect);
+}
 
 WindowHandle LibraryTreeView() {
   return LibraryPage == 0 ? 0 : platform::DialogItem(LibraryPage, kLibraryTreeControlId);
@@ -394,7 +404,7 @@ void SetViewOrder(int32_t view) {
   platform::UpdateWindow(LibraryPage);
   platform::UpdateWindow(platform::DialogItem(platform::MainWindow(), kTabControlId));
   ViewOrder = view;
-  CheckViewOrderMenu(view);
+  CheckViewOrderMenuItem(view);
   BuildLibraryTree();
   if (treeMarksRefresh) treeMarksRefresh();
   platform::SetArrowCursor();

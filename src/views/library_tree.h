@@ -68,6 +68,8 @@ constexpr int32_t NodeRecordIndex(uint64_t parameter) {
 void BuildLibraryTree();
 // Switches the view order: checks its menu item and rebuilds the tree.
 void SetViewOrder(int32_t view);
+// Exactly the view-order menu item of `view` checked (none for a value outside 0..6).
+void CheckViewOrderMenuItem(int32_t view);
 
 // The text a node shows, taken from the tables by its parameter (kinds below 8); empty for a
 // folder or a record index outside its table.
@@ -83,6 +85,9 @@ platform::WindowHandle LibraryTreeView();
 // Close goes to the main window, and so does activation; an input panel change resizes page
 // and tree.
 bool LibraryPageProc(platform::WindowHandle page, const platform::Message& message);
+// The tree sized to the page's client area less 21 pixels at the bottom; the main window calls
+// it once it has placed the page (the tree is made while the page still has full-screen size).
+void FitLibraryTreeToPage();
 // Folder images follow expanding and collapsing in view 5.
 void HandleLibraryTreeNotify(const platform::Notification& notification);
 

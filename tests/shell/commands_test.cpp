@@ -193,3 +193,20 @@ TEST_F(CommandsTest, CommandsOfLaterWorkAreLeftToTheDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandsTest, RebuildWhoseTablesCannotBeHadStopsAfterTheError) {
+  platform::ClearMessageLog();
+  InjectAllocationFailure(1);  // the Song List's new table comes first
+  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandRebuildLibrary));
+  ClearAllocationFailures();
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1601: Couldn't allocate memory!"}));
+  EXPECT_EQ(SongTable.count, 0);
+  EXPECT_EQ(platform::TreeItemCount(LibraryTreeView()), 0);
+  EXPECT_TRUE(platform::IsWindowEnabled(LibraryPage));
+  EXPECT_EQ(platform::CurrentCursor(), platform::Cursor::Arrow);
+}
+
+}  // namespace

@@ -107,6 +107,9 @@ TEST_F(StartUpTest, BuildsTheWindowReadsTheDeviceAndShowsTheTree) {
     ASSERT_NE(page, 0u);
     EXPECT_EQ(platform::WindowRect(page), (platform::Rect{0, 26, 240, 221}));
   }
+  // The tree fills the page as placed, less 21 pixels at its bottom.
+  EXPECT_EQ(platform::WindowRect(LibraryTreeView()).width, 240);
+  EXPECT_EQ(platform::WindowRect(LibraryTreeView()).height, 200);
   EXPECT_EQ(platform::CurrentPage(), LibraryPage);
   EXPECT_TRUE(platform::IsWindowVisible(LibraryPage));
   platform::WindowHandle nameLabel = platform::DialogItem(SongListPage, kSongListNameLabel);

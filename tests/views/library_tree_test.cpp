@@ -545,8 +545,9 @@ TEST(LibraryPage, FollowsTheInputPanel) {
     bool panelUp;
     int pageHeight;
   };
-  // 320 less 26 exceeds 214, so 47 come off; with the panel's 80 pixels up, 240 less 26 fits.
-  for (Case c : {Case{true, 214}, Case{false, 273}}) {
+  // Between the navigation bar and the menu bar 268 pixels show: 268 less 26 exceeds 214, so 47
+  // come off and the tab strip stays uncovered; with the panel's 80 pixels up, 188 less 26 fits.
+  for (Case c : {Case{true, 162}, Case{false, 221}}) {
     platform::SetInputPanelUp(c.panelUp);
     ASSERT_TRUE(platform::SendWindowMessage(page, change));
     EXPECT_EQ(platform::WindowRect(page).height, c.pageHeight);
