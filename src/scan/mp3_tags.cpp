@@ -40,9 +40,13 @@ constexpr std::array<TextFrame, 5> kTextFrames{{
     {"TRK", "TRCK", TagValue::Track},
 }};
 
-// How the frames of one ID3v2 version are laid out.
+// How the frames of one ID3v2 tag are laid out.
 struct FrameLayout {
   uint8_t major = 3;
+  uint64_t framesStart = 0;  // where the first frame starts
+  // ID3v2.4: whether the tag's frame sizes are plain rather than syncsafe, decided for the
+  // whole tag the first time a frame's two readings differ.
+  std::optional<bool> plainSizes;
   size_t idSize() const { return major == 2 ? 3 : 4; }
   size_t headerSize() const { return major == 2 ? 6 : 10; }
 };
@@ -70,36 +74,57 @@ std::vector<uint8_t> Resynchronise(std::span<const uint8_t> bytes) {
   return out;
 }
 
-// Whether a frame could start at `pos`: the tag's end, padding, or a frame identifier.
-bool LooksLikeFrameStart(FileWindow& window, uint64_t pos, uint64_t end,
-                         const FrameLayout& layout) {
-  if (pos == end) return true;
-  if (pos > end) return false;
-  std::span<const uint8_t> next;
-  if (!window.View(pos, layout.idSize(), next) || next.empty()) return false;
-  if (next[0] == 0) return true;
-  return next.size() == layout.idSize() && IsFrameId(next, layout);
+bool HasSyncsafeBytes(std::span<const uint8_t> size) {
+  return std::none_of(size.begin(), size.begin() + 4, [](uint8_t b) { return (b & 0x80) != 0; });
 }
 
-// The frame's data size. ID3v2.4 sizes are syncsafe, but some taggers wrote plain ones there:
-// a size that cannot be syncsafe, or one whose frame would not be followed by another frame
-// where the plain size would be, is taken as plain.
-uint64_t FrameDataSize(FileWindow& window, std::span<const uint8_t> header, uint64_t pos,
-                       uint64_t end, const FrameLayout& layout) {
+struct SizeTrial {
+  int frames = 0;      // frames with a valid identifier met on the way
+  bool clean = false;  // the walk ended at the tag's end or in padding
+};
+
+// Walks the ID3v2.4 frame headers from the first frame with every size read one way (a size
+// that cannot be syncsafe is plain either way), until the tag ends or the bytes are no frame.
+SizeTrial TrySizes(FileWindow& window, uint64_t end, const FrameLayout& layout, bool plain) {
+  SizeTrial trial;
+  uint64_t pos = layout.framesStart;
+  while (pos < end) {
+    const size_t wanted =
+        static_cast<size_t>(std::min<uint64_t>(layout.headerSize(), end - pos));
+    std::span<const uint8_t> header;
+    if (!window.View(pos, wanted, header) || header.size() < wanted) return trial;
+    if (std::all_of(header.begin(), header.end(), [](uint8_t b) { return b == 0; })) {
+      trial.clean = true;
+      return trial;
+    }
+    if (wanted < layout.headerSize() || !IsFrameId(header, layout)) return trial;
+    ++trial.frames;
+    const std::span<const uint8_t> size = header.subspan(4, 4);
+    pos += layout.headerSize() +
+           static_cast<uint64_t>(plain || !HasSyncsafeBytes(size) ? BigEndian32(size)
+                                                                  : Syncsafe32(size));
+  }
+  trial.clean = pos == end;
+  return trial;
+}
+
+// The frame's data size. ID3v2.4 sizes are syncsafe, but some taggers (older iTunes among
+// them) wrote plain ones there. Which of the two a tag uses is decided once for the whole tag,
+// by which reading walks through more of its frames, and ends cleanly on a tie.
+uint64_t FrameDataSize(FileWindow& window, std::span<const uint8_t> header, uint64_t end,
+                       FrameLayout& layout) {
   if (layout.major == 2) return BigEndian24(header.subspan(3));
   const uint32_t plain = BigEndian32(header.subspan(4));
-  if (layout.major == 3) return plain;
-  const bool syncsafeBytes = std::none_of(header.begin() + 4, header.begin() + 8,
-                                          [](uint8_t b) { return (b & 0x80) != 0; });
-  if (!syncsafeBytes) return plain;
+  if (layout.major == 3 || !HasSyncsafeBytes(header.subspan(4))) return plain;
   const uint32_t syncsafe = Syncsafe32(header.subspan(4));
   if (syncsafe == plain) return syncsafe;
-  const uint64_t dataStart = pos + layout.headerSize();
-  if (!LooksLikeFrameStart(window, dataStart + syncsafe, end, layout) &&
-      LooksLikeFrameStart(window, dataStart + plain, end, layout)) {
-    return plain;
+  if (!layout.plainSizes) {
+    const SizeTrial asSyncsafe = TrySizes(window, end, layout, false);
+    const SizeTrial asPlain = TrySizes(window, end, layout, true);
+    layout.plainSizes = asPlain.frames > asSyncsafe.frames ||
+                        (asPlain.frames == asSyncsafe.frames && asPlain.clean && !asSyncsafe.clean);
   }
-  return syncsafe;
+  return *layout.plainSizes ? plain : syncsafe;
 }
 
 struct FrameData {
@@ -203,20 +228,22 @@ bool SkipExtendedHeader(FileWindow& window, uint64_t& pos, uint64_t end, uint8_t
 // False on a read failure.
 bool WalkFrames(FileWindow& window, uint64_t pos, uint64_t end, uint8_t major, uint8_t flags,
                 SongInfo& song, FoundTags& found) {
-  const FrameLayout layout{major};
+  FrameLayout layout;
+  layout.major = major;
   const bool tagUnsynchronised = major == 4 && (flags & kTagUnsynchronised) != 0;
   if (!SkipExtendedHeader(window, pos, end, major, flags)) return false;
+  layout.framesStart = pos;
   while (pos + layout.headerSize() <= end && !found.All()) {
     std::span<const uint8_t> viewed;
     if (!window.View(pos, layout.headerSize(), viewed)) return false;
     if (viewed.size() < layout.headerSize() || viewed[0] == 0 || !IsFrameId(viewed, layout)) {
       break;  // padding, or bytes that are no frame: the frames end here
     }
-    // A copy: looking ahead for the next frame can move the window.
+    // A copy: deciding how the tag's frame sizes read can move the window.
     std::array<uint8_t, 10> copy{};
     std::copy(viewed.begin(), viewed.end(), copy.begin());
     const std::span<const uint8_t> header(copy.data(), viewed.size());
-    const uint64_t size = FrameDataSize(window, header, pos, end, layout);
+    const uint64_t size = FrameDataSize(window, header, end, layout);
     const uint64_t frameEnd = std::min(pos + layout.headerSize() + size, end);
     if (const TextFrame* frame = FindTextFrame(header, layout)) {
       const FrameData data = LocateFrameData(header, pos, layout, tagUnsynchronised);

@@ -107,6 +107,10 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
   for (char& c : garbage) c = static_cast<char>(random());
   garbage[0] = 'X';  // not "ID3"
   const std::string longL(127, 'L');
+  std::string utf16Title = "\x01\xFF\xFE"s;  // 256 bytes: size 00 00 01 00, 128 if syncsafe
+  for (int i = 0; i < 126; ++i) utf16Title += "A\0"s;
+  utf16Title += '\0';
+  const std::string a126(126, 'A');
 
   const tags_test::ByteCase cases[] = {
       {"size bytes 0,1,0,0 are 16384: a title past 9000 bytes of another frame is found",
@@ -153,6 +157,11 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
                        Frame24("TPE1", "\x03" "A"s)) +
            Audio(),
        {longL.c_str(), "A", "Unknown", "  None", -1}},
+      {"ID3v2.4 with plain sizes: a zero byte where the syncsafe size would end is no padding",
+       Id3v2(4, 0, Frame("TIT2", utf16Title) + Frame("TPE1", Text("A")) +
+                       Frame("TALB", Text("B")) + Frame("TRCK", Text("2"))) +
+           Audio(),
+       {a126.c_str(), "A", "B", "  None", 2}},
       {"an ID3v2.2 tag marked compressed is not read", Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(),
        {"f", "Unknown", "Unknown", "  None", -1}},
   };
