@@ -1,13 +1,15 @@
 #include "shell/later_steps.h"
 
 #include "library/tables.h"
+#include "platform/file_system.h"
 #include "shell/main_window.h"
 #include "text/text_helpers.h"
 
 void RunPreferencesDialog() {}
 
-std::optional<std::u16string> ChooseLibraryFileAtStartUp(std::u16string_view /*currentPath*/) {
-  return std::nullopt;
+std::optional<std::u16string> ChooseLibraryFileAtStartUp(std::u16string_view currentPath) {
+  if (!platform::GetFileAttributes(currentPath)) return std::nullopt;
+  return std::u16string(currentPath);
 }
 
 void CreatePlaylistsPageContent(platform::WindowHandle /*page*/) {}

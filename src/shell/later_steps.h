@@ -16,7 +16,9 @@ void RunPreferencesDialog();
 
 // The file browser's "Select Library File:" request at start-up ("Select" and "Rebuild"),
 // starting in the folder of `currentPath` with its file name proposed. The chosen file, or
-// nullopt for "Rebuild" (always, until the file browser exists).
+// nullopt for "Rebuild". Until the file browser exists the proposed file is kept when it exists
+// (so a library holding edits is never rebuilt over unasked) and "Rebuild" is the answer when
+// it does not.
 std::optional<std::u16string> ChooseLibraryFileAtStartUp(std::u16string_view currentPath);
 
 // The content of the Playlists and Song List pages, made when the page is created. Nothing yet.

@@ -167,22 +167,25 @@ TEST_F(StartUpTest, LastLibAsksForTheLibraryFileBeforeThePlaylistSearchUnlessReb
   struct Case {
     bool lastLib;
     bool rebuild;
+    bool fileExists;
     bool asked;         // "Library Database will be created." before the playlist search
     bool fromTheFile;   // the library read from its file rather than scanned
   };
   const Case cases[] = {
-      {true, false, true, false},
-      {true, true, false, false},
-      {false, false, false, true},
+      {true, false, true, false, true},
+      {true, false, false, true, false},
+      {true, true, true, false, false},
+      {false, false, true, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "lastLib " << c.lastLib << " rebuild " << c.rebuild);
+    SCOPED_TRACE(testing::Message() << "lastLib " << c.lastLib << " rebuild " << c.rebuild
+                                    << " file " << c.fileExists);
     test::TempDevice device;
     platform::ResetUiModel();
     platform::ClearUiEventLog();
     seen_.clear();
     PutSongsOnDevice();
-    WriteLibraryFileWithOneSong();
+    if (c.fileExists) WriteLibraryFileWithOneSong();
     StorePreference(u"lastLib", c.lastLib);
     StorePreference(u"rebuild", c.rebuild);
     RecordMessages();
