@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,27 +59,32 @@ bool EndsWith(const std::u16string& name, std::u16string_view ending) {
   return true;
 }
 
-// What the readers need of one song file: the first 32 bytes, then the ID3v2 tag body, the
-// ASF Header Object, or the first 4096 bytes of an Ogg file.
+// What the intake and the readers need of one song file: its size and time, then the ID3v2
+// tag, the ASF Header Object or the Ogg headers. Read as the readers read: one read of the
+// file's first 8192 bytes at most (their window), then the rest of a longer tag or header.
 void ReadWhatReadersNeed(platform::File& file, const std::u16string& name, BareWalkCount& count,
                          std::vector<uint8_t>& buffer) {
-  uint8_t head[32];
-  uint32_t got = 0;
-  if (!file.Read(head, sizeof head, got) || got < 30) return;
-  count.bytesRead += got;
-  uint64_t more = 0;
-  if (EndsWith(name, u".mp3") && std::memcmp(head, "ID3", 3) == 0) {
-    more = Syncsafe(head + 6);
-  } else if (EndsWith(name, u".wma")) {
-    more = LittleEndian64(head + 16);
-  } else if (EndsWith(name, u".ogg")) {
-    more = 4096 - got;
-  }
-  if (more > (1u << 20)) more = 1u << 20;
-  buffer.resize(more);
-  if (more > 0 && file.Read(buffer.data(), static_cast<uint32_t>(more), got)) count.bytesRead += got;
+  constexpr uint64_t kWindow = 8192;
   platform::FileInformation information;
-  file.Information(information);
+  if (!file.Information(information)) return;
+  uint32_t first = static_cast<uint32_t>(std::min(kWindow, information.size));
+  buffer.resize(first);
+  uint32_t got = 0;
+  if (!file.Read(buffer.data(), first, got) || got < 30) return;
+  count.bytesRead += got;
+  const uint8_t* head = buffer.data();
+  uint64_t needed = 0;
+  if (EndsWith(name, u".mp3") && std::memcmp(head, "ID3", 3) == 0) {
+    needed = 10 + uint64_t{Syncsafe(head + 6)};
+  } else if (EndsWith(name, u".wma")) {
+    needed = LittleEndian64(head + 16);
+  }
+  needed = std::min<uint64_t>({needed, 1u << 20, information.size});
+  if (needed > got) {
+    uint32_t more = static_cast<uint32_t>(needed - got);
+    buffer.resize(first + more);
+    if (file.Read(buffer.data() + first, more, got)) count.bytesRead += got;
+  }
 }
 
 void BareWalk(const std::u16string& folder, int level, BareWalkCount& count,
