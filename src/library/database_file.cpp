@@ -294,11 +294,11 @@ LineOutcome AddSongLine(std::string_view line, SongBeingRead& song) {
   SongInfo& info = song.info;
   if (!song.known || fields[1] != song.artistBytes) {
     song.artistBytes = fields[1];
-    info.artist = ToWideText(fields[1]);
+    AssignWideText(info.artist, fields[1]);
   }
   if (!song.known || fields[2] != song.albumBytes) {
     song.albumBytes = fields[2];
-    info.album = ToWideText(fields[2]);
+    AssignWideText(info.album, fields[2]);
   }
   if (!song.known || fields[10] != song.genreBytes) {
     song.genreBytes = fields[10];
@@ -306,14 +306,14 @@ LineOutcome AddSongLine(std::string_view line, SongBeingRead& song) {
   }
   song.known = info.genreIndex < GenreTable.count;
   if (!song.known) return LineOutcome::Corrupt;
-  info.title = ToWideText(fields[3]);
+  AssignWideText(info.title, fields[3]);
   info.fileSize = static_cast<uint32_t>(DecimalValue(fields[4]));
   info.fileTime = (uint64_t(uint32_t(DecimalValue(fields[5]))) << 32) |
                   uint32_t(DecimalValue(fields[6]));
-  info.fileType = ToWideText(fields[7]);
+  AssignWideText(info.fileType, fields[7]);
   info.sortOrder = DecimalValue(fields[8]);
   info.trackNumber = DecimalValue(fields[9]);
-  info.path = ToWideText(fields[11]);
+  AssignWideText(info.path, fields[11]);
   return AddSong(info) ? LineOutcome::Added : LineOutcome::Corrupt;
 }
 

@@ -1,6 +1,7 @@
 #include "library/tables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -270,7 +271,7 @@ int32_t FirstMatchingAlbum(std::u16string_view title, int32_t artist) {
 template <class Record>
 int32_t FindOrAddName(Table<Record>& table, NameIndex& index, std::u16string Record::*field,
                       std::u16string_view given, int growthCode) {
-  std::u16string name = FitField(given, kNameWidth);
+  std::u16string_view name = FittedView(given, kNameWidth);
   int32_t found = index.FirstMatch(name);
   if (found >= 0) {
     std::u16string& stored = table[found].*field;
@@ -287,29 +288,47 @@ int32_t FindOrAddName(Table<Record>& table, NameIndex& index, std::u16string Rec
 
 std::function<void()> songListResetHook;
 
-// "%0<digits>d" of a number below 10^digits.
-void AppendDigits(std::u16string& out, unsigned value, int digits) {
-  char16_t text[10];
-  for (int i = digits - 1; i >= 0; --i, value /= 10) text[i] = static_cast<char16_t>(u'0' + value % 10);
-  out.append(text, static_cast<size_t>(digits));
+// Writes "%0<digits>d" of a number below 10^digits at `at`; returns the end.
+char16_t* PutDigits(char16_t* at, unsigned value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char16_t>(u'0' + value % 10);
+  return at + digits;
 }
 
-// "%02d/%02d/%04d  %02d:%02d" of month, day, year, hour and minute.
-std::u16string DateTextOf(uint64_t fileTime) {
+int DigitCount(unsigned value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// "%d" of a number, cut to a field of `width` units.
+void AssignDecimal(std::u16string& out, int32_t value, size_t width) {
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  size_t length = std::min(static_cast<size_t>(end - digits), width - 1);
+  char16_t text[12];
+  std::copy(digits, digits + length, text);
+  out.assign(text, length);
+}
+
+// "%02d/%02d/%04d  %02d:%02d" of month, day, year, hour and minute, into `out`.
+void AssignDateText(std::u16string& out, uint64_t fileTime) {
   platform::SystemTime time;
-  if (!platform::FileTimeToSystemTime(fileTime, time)) return u"";
-  std::u16string text;
-  text.reserve(18);
-  AppendDigits(text, time.month, 2);
-  text += u'/';
-  AppendDigits(text, time.day, 2);
-  text += u'/';
-  AppendDigits(text, time.year, time.year >= 10000 ? 5 : 4);
-  text += u"  ";
-  AppendDigits(text, time.hour, 2);
-  text += u':';
-  AppendDigits(text, time.minute, 2);
-  return text;
+  if (!platform::FileTimeToSystemTime(fileTime, time)) {
+    out.clear();
+    return;
+  }
+  char16_t text[kDateTextWidth];
+  char16_t* end = PutDigits(text, time.month, 2);
+  *end++ = u'/';
+  end = PutDigits(end, time.day, 2);
+  *end++ = u'/';
+  end = PutDigits(end, time.year, time.year >= 10000 ? 5 : 4);
+  *end++ = u' ';
+  *end++ = u' ';
+  end = PutDigits(end, time.hour, 2);
+  *end++ = u':';
+  end = PutDigits(end, time.minute, 2);
+  out.assign(text, static_cast<size_t>(end - text));
 }
 
 }  // namespace
@@ -395,8 +414,42 @@ bool ResetSongList() {
   return true;
 }
 
+namespace {
+
+// Empties a song record but keeps its texts' storage for the next song put there.
+void ClearKeepingStorage(SongRecord& song) {
+  for (std::u16string* text : {&song.Title, &song.FileType, &song.Path, &song.SizeText,
+                               &song.SortOrderText, &song.DateText, &song.TrackText}) {
+    text->clear();
+  }
+  song.ArtistIndex = song.AlbumIndex = 0;
+  song.FileSize = 0;
+  song.FileTime = 0;
+  song.SortOrder = song.GenreIndex = song.TrackNumber = 0;
+  song.TreeItem = 0;
+  song.Removed = 0;
+}
+
+// A table no larger than the old one is made from the old records, emptied in place: the
+// library read again after a rebuild or a load then needs no storage released and allocated
+// anew for each song.
+bool ReuseSongTable(int32_t capacity) {
+  if (!AllocationAllowed()) return false;
+  SongTable.records.resize(static_cast<size_t>(capacity));
+  SongTable.records.shrink_to_fit();
+  for (SongRecord& song : SongTable.records) ClearKeepingStorage(song);
+  SongTable.count = 0;
+  SongTable.capacity = capacity;
+  SongTable.growthStep = 0;
+  SongTable.currentIndex = 0;
+  return true;
+}
+
+}  // namespace
+
 bool AllocateSongTable(int32_t capacity) {
-  if (ReplaceTable(SongTable, capacity, 0)) return true;
+  bool fitsOldTable = capacity >= 0 && static_cast<size_t>(capacity) <= SongTable.records.size();
+  if (fitsOldTable ? ReuseSongTable(capacity) : ReplaceTable(SongTable, capacity, 0)) return true;
   ReleaseTable(SongTable);
   return false;
 }
@@ -434,7 +487,7 @@ namespace {
 
 // FindOrAddAlbum without the remembered last lookup.
 int32_t FindOrAddAlbumOnce(std::u16string_view given, int32_t artist) {
-  std::u16string title = FitField(given, kNameWidth);
+  std::u16string_view title = FittedView(given, kNameWidth);
   int32_t found = FirstMatchingAlbum(title, artist);
   if (found >= 0) {
     AlbumTitleRecord* record = TitleOfAlbum(found);
@@ -463,7 +516,7 @@ int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
 
 int32_t FindOrAddGenre(std::u16string_view given) {
   if (lastGenre.Holds(given)) return lastGenre.result;
-  std::u16string name = FitField(given, kGenreNameWidth);
+  std::u16string_view name = FittedView(given, kGenreNameWidth);
   auto it = genreIndex.find(platform::UpperCase(name));
   if (it != genreIndex.end()) {
     lastGenre.Remember(given, it->second);
@@ -471,7 +524,7 @@ int32_t FindOrAddGenre(std::u16string_view given) {
   }
   if (!GrowIfFull(GenreTable, 2057)) return GenreTable.count;
   int32_t added = GenreTable.count++;
-  GenreTable[added] = GenreRecord{name, 0};
+  GenreTable[added] = GenreRecord{std::u16string(name), 0};
   IndexGenre(added);
   return added;
 }
@@ -507,11 +560,14 @@ std::u16string FormatSizeText(uint32_t size) {
   // "%d.%02dMB"; the divisor 10485 (not 10486) makes the last 75 bytes of a megabyte show
   // as ".100".
   unsigned fraction = (size & 0xFFFFF) / 10485;
-  std::u16string text = DecimalText(size >> 20);
-  text += u'.';
-  AppendDigits(text, fraction, fraction >= 100 ? 3 : 2);
-  text += u"MB";
-  return text;
+  unsigned whole = size >> 20;
+  char16_t text[kSizeTextWidth];
+  char16_t* end = PutDigits(text, whole, DigitCount(whole));
+  *end++ = u'.';
+  end = PutDigits(end, fraction, fraction >= 100 ? 3 : 2);
+  *end++ = u'M';
+  *end++ = u'B';
+  return std::u16string(text, static_cast<size_t>(end - text));
 }
 
 bool AddSong(SongInfo& info) {
@@ -531,21 +587,24 @@ bool AddSong(SongInfo& info) {
   bool genreKnown = info.genreIndex >= 0 && info.genreIndex < GenreTable.count;
   song.GenreIndex = genreKnown ? info.genreIndex : kNoGenre;
   song.AlbumIndex = album;
-  song.Path = FitField(info.path, kPathWidth);
-  song.Title = FitField(info.title, kNameWidth);
-  song.FileType = FitField(info.fileType, kFileTypeWidth);
+  song.Path.assign(FittedView(info.path, kPathWidth));
+  song.Title.assign(FittedView(info.title, kNameWidth));
+  song.FileType.assign(FittedView(info.fileType, kFileTypeWidth));
   song.FileSize = info.fileSize;
   song.SortOrder = info.sortOrder;
   if (song.GenreIndex < GenreTable.count) GenreTable[song.GenreIndex].SongCount += 1;
-  song.SortOrderText = FitField(DecimalText(info.sortOrder), kSortOrderTextWidth);
+  AssignDecimal(song.SortOrderText, info.sortOrder, kSortOrderTextWidth);
   song.SizeText = FormatSizeText(info.fileSize);
   song.TrackNumber = info.trackNumber;
-  song.TrackText =
-      info.trackNumber == -1 ? u"na" : FitField(DecimalText(info.trackNumber), kTrackTextWidth);
+  if (info.trackNumber == -1) {
+    song.TrackText = u"na";
+  } else {
+    AssignDecimal(song.TrackText, info.trackNumber, kTrackTextWidth);
+  }
   song.TreeItem = 0;
   song.Removed = 0;
   // Kept to whole milliseconds, as a round trip through calendar fields leaves it.
   song.FileTime = info.fileTime - info.fileTime % 10000;
-  song.DateText = DateTextOf(song.FileTime);
+  AssignDateText(song.DateText, song.FileTime);
   return true;
 }

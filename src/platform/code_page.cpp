@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/unicode_case_table.h"
 
@@ -89,6 +92,26 @@ size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
   return length;
 }
 
+// Copies the ASCII bytes from bytes[i] on, one unit each, up to the first other byte; advances
+// i past them and returns the end of the units written.
+char16_t* WidenAscii(std::string_view bytes, size_t& i, char16_t* units) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 <= bytes.size()) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+    if (_mm_movemask_epi8(sixteen) != 0) break;  // a byte with its top bit set
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(sixteen, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(sixteen, zero));
+    units += 16;
+    i += 16;
+  }
+#endif
+  for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {
+    *units++ = static_cast<unsigned char>(bytes[i]);
+  }
+  return units;
+}
+
 // The code point starting at text[i]; advances i past it.
 char32_t NextCodePoint(std::u16string_view text, size_t& i) {
   char32_t c = text[i++];
@@ -114,20 +137,40 @@ std::string WideToNarrow(std::u16string_view text) {
 
 std::u16string NarrowToWide(std::string_view bytes) {
   std::u16string out;
-  out.reserve(bytes.size());
+  NarrowToWide(bytes, out);
+  // Text outside ASCII takes fewer units than bytes; the result is kept, so it holds no more
+  // room than it needs.
+  if (out.size() < bytes.size()) out.shrink_to_fit();
+  return out;
+}
+
+void NarrowToWide(std::string_view bytes, std::u16string& out) {
+  // No byte sequence gives more units than it has bytes, so the text is written in place and
+  // cut to its length at the end.
+  out.resize(bytes.size());
+  char16_t* units = out.data();
   size_t i = 0;
   while (i < bytes.size()) {
+    // Most text is ASCII, which maps unit for unit.
+    units = WidenAscii(bytes, i, units);
+    if (i == bytes.size()) break;
+
     char32_t c = 0;
     size_t length = DecodeUtf8(bytes.substr(i), c);
     if (length == 0) {
-      out += Windows1252Unit(static_cast<unsigned char>(bytes[i]));
+      *units++ = Windows1252Unit(static_cast<unsigned char>(bytes[i]));
       ++i;
+    } else if (c >= 0x10000) {
+      c -= 0x10000;
+      *units++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *units++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+      i += length;
     } else {
-      AppendUtf16(out, c);
+      *units++ = static_cast<char16_t>(c);
       i += length;
     }
   }
-  return out;
+  out.resize(static_cast<size_t>(units - out.data()));
 }
 
 std::u16string Windows1252ToWide(std::string_view bytes) {

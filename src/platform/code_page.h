@@ -11,6 +11,8 @@ std::string WideToNarrow(std::u16string_view text);
 // MultiByteToWideChar: UTF-8 to UTF-16; a byte that does not start a valid UTF-8 sequence is
 // taken as Windows-1252.
 std::u16string NarrowToWide(std::string_view bytes);
+// The same into `out`, whose storage is reused.
+void NarrowToWide(std::string_view bytes, std::u16string& out);
 // Windows-1252 alone (for texts known to be 8-bit).
 std::u16string Windows1252ToWide(std::string_view bytes);
 // Latin-1 (each byte is the code point).

@@ -138,10 +138,6 @@ std::u16string DecodedWideText(std::string_view text) {
   return out;
 }
 
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
 bool IsAscii(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
 }
@@ -157,8 +153,11 @@ std::string ToNarrowText(std::u16string_view text, bool escape) {
 
 std::u16string ToWideText(std::string_view text, bool decode) {
   if (decode) return DecodedWideText(text);
-  if (IsAscii(text)) return std::u16string(text.begin(), text.end());
   return platform::NarrowToWide(text);
+}
+
+void AssignWideText(std::u16string& out, std::string_view text) {
+  platform::NarrowToWide(text, out);
 }
 
 std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n) {
@@ -174,13 +173,18 @@ size_t FileNameStart(std::u16string_view path) {
 }
 
 std::u16string FitField(std::u16string_view text, size_t width) {
+  return std::u16string(FittedView(text, width));
+}
+
+std::u16string_view FittedView(std::u16string_view text, size_t width) {
   size_t limit = width == 0 ? 0 : width - 1;
-  if (text.size() <= limit) return std::u16string(text);
+  if (text.size() <= limit) return text;
   if (limit > 0 && IsHighSurrogate(text[limit - 1]) && IsLowSurrogate(text[limit])) --limit;
-  return std::u16string(text.substr(0, limit));
+  return text.substr(0, limit);
 }
 
 std::u16string DecimalText(int64_t value) {
-  std::string digits = std::to_string(value);
-  return std::u16string(digits.begin(), digits.end());
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::u16string(digits, end);
 }

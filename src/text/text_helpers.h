@@ -15,6 +15,9 @@ std::string ToNarrowText(std::u16string_view text, bool escape = false);
 // first letters, their whole length skipped) and "&#N;" (any number of digits) become their
 // characters; an ampersand that starts none of them is copied with the character after it.
 std::u16string ToWideText(std::string_view text, bool decode = false);
+// ToWideText without decoding, into `out` (its storage reused: for readers that convert many
+// fields in a row).
+void AssignWideText(std::u16string& out, std::string_view text);
 // n two-byte units, each taken by its first byte.
 std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n);
 // The index just after the last '\' or ':' (0 when there is neither).
@@ -22,5 +25,7 @@ size_t FileNameStart(std::u16string_view path);
 // `text` cut so that it fits a field of `width` units including the terminator (at most
 // width - 1 units, never ending inside a surrogate pair).
 std::u16string FitField(std::u16string_view text, size_t width);
+// The part of `text` that FitField keeps.
+std::u16string_view FittedView(std::u16string_view text, size_t width);
 // "%d" of a number, as UTF-16.
 std::u16string DecimalText(int64_t value);

@@ -369,6 +369,34 @@ TEST_F(DatabaseFileTest, PhasesRunSeparately) {
   EXPECT_EQ(SongTable[1].TrackNumber, 2);
 }
 
+TEST_F(DatabaseFileTest, ReadingAgainLeavesNothingOfTheSongsBefore) {
+  test::WriteDeviceFile(kLibraryPath, kHeader + kLine1 + kLine2 + "S\r\n");
+  EXPECT_FALSE(Read());
+  ASSERT_EQ(SongTable.count, 2);
+  // Two songs announced, one line: the second record stays blank.
+  test::WriteDeviceFile(kLibraryPath,
+                        kHeader + "S\tC\tD\tThree\t5\t0\t0\togg\t4\t-1\tPop\t\\Three.ogg\r\n");
+  EXPECT_FALSE(Read());
+  ASSERT_EQ(SongTable.count, 1);
+  EXPECT_EQ(SongTable.capacity, 2);
+  EXPECT_EQ(SongTable.records.size(), 2u);
+  const SongRecord& song = SongTable[0];
+  EXPECT_EQ(song.Title, u"Three");
+  EXPECT_EQ(song.Path, u"\\Three.ogg");
+  EXPECT_EQ(song.FileType, u"ogg");
+  EXPECT_EQ(song.SizeText, u"0.00MB");
+  EXPECT_EQ(song.SortOrderText, u"4");
+  EXPECT_EQ(song.TrackText, u"na");
+  const SongRecord& unused = SongTable[1];
+  EXPECT_EQ(unused.Title + unused.FileType + unused.Path + unused.SizeText + unused.SortOrderText +
+                unused.DateText + unused.TrackText,
+            u"");
+  EXPECT_EQ(unused.FileSize, 0u);
+  EXPECT_EQ(unused.FileTime, 0u);
+  EXPECT_EQ(unused.TrackNumber, 0);
+  EXPECT_EQ(unused.GenreIndex, 0);
+}
+
 TEST_F(DatabaseFileTest, ReadFailuresReportTheirPhase) {
   struct Case {
     platform::FileOperation operation;

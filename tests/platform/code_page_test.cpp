@@ -25,9 +25,18 @@ TEST(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
       {"caf\xC3", u"cafÃ"},                                   // cut short at the end
       {"\xE2\x82x", u"â‚x"},                                  // cut short before ASCII
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+      // ASCII runs longer than 16 bytes around other bytes, and ending exactly at 16
+      {"\\Storage Card\\Music\\Bj\xC3\xB6rk\\Post\\01 Army of Me.mp3",
+       u"\\Storage Card\\Music\\Björk\\Post\\01 Army of Me.mp3"},
+      {"0123456789abcdef\xF6" "0123456789abcdef\xE2\x82\xAC", u"0123456789abcdefö0123456789abcdef€"},
+      {std::string(40, 'x') + "\xFF" + std::string(17, 'y'),
+       std::u16string(40, u'x') + u"ÿ" + std::u16string(17, u'y')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NarrowToWide(c.bytes), c.wide) << test::Printable(c.wide);
+    std::u16string reused = u"a text longer than most of the cases here, to be replaced";
+    NarrowToWide(c.bytes, reused);
+    EXPECT_EQ(reused, c.wide) << test::Printable(c.wide);
   }
   EXPECT_EQ(Windows1252ToWide("\xC3\xB6\x80"), u"Ã¶€");
   EXPECT_EQ(Latin1ToWide("\xC3\x80"), u"Ã\u0080");
