@@ -139,15 +139,15 @@ void SetTreeTextCallback(WindowHandle tree, TreeTextCallback callback) {
   if (TreeView* view = TreeOf(tree)) view->textCallback = std::move(callback);
 }
 
-TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& spec) {
+TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request) {
   TreeView* view = TreeOf(tree);
   uint32_t parent = kNoSlot;
-  if (!view || !ParentSlot(*view, spec.parent, parent)) return 0;
+  if (!view || !ParentSlot(*view, request.parent, parent)) return 0;
   size_t place = view->nodes[parent].children.size();
-  if (spec.at == TreeInsertAt::First) place = 0;
-  if (spec.at == TreeInsertAt::Sorted) {
-    std::u16string text = spec.text ? *spec.text
-                          : view->textCallback ? view->textCallback(0, spec.param)
+  if (request.at == TreeInsertAt::First) place = 0;
+  if (request.at == TreeInsertAt::Sorted) {
+    std::u16string text = request.text ? *request.text
+                          : view->textCallback ? view->textCallback(0, request.param)
                                                : std::u16string();
     place = SortedPlace(*view, parent, text);
   }
@@ -155,10 +155,10 @@ TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& spec) {
   TreeNode& node = view->nodes[slot];
   node.used = true;
   node.parent = parent;
-  node.text = spec.text;
-  node.image = spec.image;
-  node.selectedImage = spec.selectedImage;
-  node.param = spec.param;
+  node.text = request.text;
+  node.image = request.image;
+  node.selectedImage = request.selectedImage;
+  node.param = request.param;
   auto& children = view->nodes[parent].children;
   node.row = static_cast<uint32_t>(place);
   children.insert(children.begin() + static_cast<ptrdiff_t>(place), slot);

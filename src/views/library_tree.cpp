@@ -192,12 +192,12 @@ void BuildLevels(WindowHandle tree, TreeItemHandle parent, std::span<const int32
     }
     closeFrom(changed);
     for (size_t level = changed; level < levels.size(); ++level) {
-      const NodeLevel& spec = levels[level];
-      int32_t record = spec.recordOf(song);
+      const NodeLevel& rule = levels[level];
+      int32_t record = rule.recordOf(song);
       TreeItemHandle above = level == 0 ? parent : nodes[level - 1];
-      nodes[level] = InsertTreeNode(std::nullopt, above, spec.image, spec.image, record);
-      groups[level] = spec.groupOf(song);
-      spec.remember(record, nodes[level]);
+      nodes[level] = InsertTreeNode(std::nullopt, above, rule.image, rule.image, record);
+      groups[level] = rule.groupOf(song);
+      rule.remember(record, nodes[level]);
     }
     TreeItemHandle above = levels.empty() ? parent : nodes.back();
     SongTable[song].TreeItem = InsertTreeNode(std::nullopt, above, kImageSong, kImageSong, song);
@@ -365,14 +365,14 @@ WindowHandle LibraryTreeView() {
 
 TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle parent, int image,
                               int selectedImage, int32_t recordIndex, bool sorted) {
-  platform::TreeItemSpec spec;
-  spec.parent = parent;
-  spec.at = sorted ? platform::TreeInsertAt::Sorted : platform::TreeInsertAt::Last;
-  spec.text = std::move(text);
-  spec.image = image;
-  spec.selectedImage = selectedImage;
-  spec.param = NodeParameter(image, recordIndex);
-  return platform::TreeInsertItem(LibraryTreeView(), spec);
+  platform::TreeItemSpec request;
+  request.parent = parent;
+  request.at = sorted ? platform::TreeInsertAt::Sorted : platform::TreeInsertAt::Last;
+  request.text = std::move(text);
+  request.image = image;
+  request.selectedImage = selectedImage;
+  request.param = NodeParameter(image, recordIndex);
+  return platform::TreeInsertItem(LibraryTreeView(), request);
 }
 
 void BuildLibraryTree() {

@@ -7,16 +7,16 @@ namespace test {
 void BuildLibrary(const std::vector<SongSpec>& songs) {
   ASSERT_TRUE(ResetAllTables());
   ASSERT_TRUE(AllocateSongTable(static_cast<int32_t>(songs.size())));
-  for (const SongSpec& spec : songs) {
+  for (const SongSpec& song : songs) {
     SongInfo info;
-    info.artist = spec.artist;
-    info.album = spec.album;
-    info.title = spec.title;
-    info.path = spec.path.empty() ? u"\\Music\\" + spec.title + u".mp3" : spec.path;
+    info.artist = song.artist;
+    info.album = song.album;
+    info.title = song.title;
+    info.path = song.path.empty() ? u"\\Music\\" + song.title + u".mp3" : song.path;
     info.fileType = u"mp3";
-    info.genreIndex = spec.genre;
-    info.trackNumber = spec.track;
-    info.fileTime = spec.fileTime;
+    info.genreIndex = song.genre;
+    info.trackNumber = song.track;
+    info.fileTime = song.fileTime;
     ASSERT_TRUE(AddSong(info));
   }
 }
