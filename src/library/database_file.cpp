@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "library/library_file_dialogs.h"
 #include "library/tables.h"
@@ -259,18 +264,40 @@ bool ReadTotalsLine(std::string_view line, int64_t& total) {
   return true;
 }
 
-// Fields 1 to 11 of a song line; false when a TAB or the CR is missing.
-bool SplitSongLine(std::string_view line, std::array<std::string_view, 12>& fields) {
-  size_t start = line.find('\t');
-  for (size_t field = 1; field <= 10; ++field) {
-    size_t tab = line.find('\t', start + 1);
-    if (tab == std::string_view::npos) return false;
-    fields[field] = line.substr(start + 1, tab - start - 1);
-    start = tab;
+constexpr size_t kSongLineTabs = 11;  // the TABs before fields 1 to 11
+
+// The positions of the first `limit` TABs of a line (fewer when it has fewer); returns how many.
+size_t FindTabs(std::string_view line, size_t* positions, size_t limit) {
+  size_t found = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the fields are short, so one compare often covers several TABs.
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= line.size() && found < limit; i += 16) {
+    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, tab)));
+    for (; tabs != 0 && found < limit; tabs &= tabs - 1) {
+      positions[found++] = i + static_cast<size_t>(std::countr_zero(tabs));
+    }
   }
-  size_t cr = line.find('\r', start + 1);
+#endif
+  for (; i < line.size() && found < limit; ++i) {
+    if (line[i] == '\t') positions[found++] = i;
+  }
+  return found;
+}
+
+// Fields 1 to 11 of a song line from the positions of its eleven TABs; false when the CR that
+// ends field 11 is missing.
+bool SplitSongLine(std::string_view line, const size_t (&tabs)[kSongLineTabs],
+                   std::array<std::string_view, 12>& fields) {
+  for (size_t field = 1; field < kSongLineTabs; ++field) {
+    fields[field] = line.substr(tabs[field - 1] + 1, tabs[field] - tabs[field - 1] - 1);
+  }
+  size_t start = tabs[kSongLineTabs - 1] + 1;
+  size_t cr = line.find('\r', start);
   if (cr == std::string_view::npos) return false;
-  fields[11] = line.substr(start + 1, cr - start - 1);
+  fields[11] = line.substr(start, cr - start);
   return true;
 }
 
@@ -286,9 +313,11 @@ struct SongBeingRead {
 
 LineOutcome AddSongLine(std::string_view line, SongBeingRead& song) {
   if (line.empty() || line[0] != 'S') return LineOutcome::Corrupt;
-  if (line.find('\t') == std::string_view::npos) return LineOutcome::Skipped;
+  size_t tabs[kSongLineTabs];
+  size_t tabCount = FindTabs(line, tabs, kSongLineTabs);
+  if (tabCount == 0) return LineOutcome::Skipped;
   std::array<std::string_view, 12> fields;
-  if (!SplitSongLine(line, fields)) return LineOutcome::Corrupt;
+  if (tabCount < kSongLineTabs || !SplitSongLine(line, tabs, fields)) return LineOutcome::Corrupt;
   // The table holds exactly the songs the totals line announced.
   if (SongTable.count >= SongTable.capacity) return LineOutcome::Corrupt;
   SongInfo& info = song.info;

@@ -300,6 +300,16 @@ int DigitCount(unsigned value) {
   return digits;
 }
 
+// Puts `text` in a record's field: in its own storage when that is large enough (a reused
+// record), else in storage of exactly the text's size.
+void AssignText(std::u16string& field, std::u16string_view text) {
+  if (field.capacity() >= text.size()) {
+    field.assign(text);
+  } else {
+    field = std::u16string(text);
+  }
+}
+
 // "%d" of a number, cut to a field of `width` units.
 void AssignDecimal(std::u16string& out, int32_t value, size_t width) {
   char digits[12];
@@ -328,7 +338,7 @@ void AssignDateText(std::u16string& out, uint64_t fileTime) {
   end = PutDigits(end, time.hour, 2);
   *end++ = u':';
   end = PutDigits(end, time.minute, 2);
-  out.assign(text, static_cast<size_t>(end - text));
+  AssignText(out, std::u16string_view(text, static_cast<size_t>(end - text)));
 }
 
 }  // namespace
@@ -587,9 +597,9 @@ bool AddSong(SongInfo& info) {
   bool genreKnown = info.genreIndex >= 0 && info.genreIndex < GenreTable.count;
   song.GenreIndex = genreKnown ? info.genreIndex : kNoGenre;
   song.AlbumIndex = album;
-  song.Path.assign(FittedView(info.path, kPathWidth));
-  song.Title.assign(FittedView(info.title, kNameWidth));
-  song.FileType.assign(FittedView(info.fileType, kFileTypeWidth));
+  AssignText(song.Path, FittedView(info.path, kPathWidth));
+  AssignText(song.Title, FittedView(info.title, kNameWidth));
+  AssignText(song.FileType, FittedView(info.fileType, kFileTypeWidth));
   song.FileSize = info.fileSize;
   song.SortOrder = info.sortOrder;
   if (song.GenreIndex < GenreTable.count) GenreTable[song.GenreIndex].SongCount += 1;

@@ -155,6 +155,17 @@ void NarrowToWide(std::string_view bytes, std::u16string& out) {
     units = WidenAscii(bytes, i, units);
     if (i == bytes.size()) break;
 
+    // Two-byte sequences (Latin, Greek, Cyrillic, ...) are the most common others; with a lead
+    // byte of C2 to DF they are never overlong.
+    auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < bytes.size()) {
+      auto next = static_cast<unsigned char>(bytes[i + 1]);
+      if ((next & 0xC0) == 0x80) {
+        *units++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (next & 0x3F));
+        i += 2;
+        continue;
+      }
+    }
     char32_t c = 0;
     size_t length = DecodeUtf8(bytes.substr(i), c);
     if (length == 0) {
