@@ -1,6 +1,8 @@
 #include "library/later_hooks.h"
 
 #include "platform/ui_model.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
 #include "views/library_tree.h"
 
 bool ChooseMissingLibraryFile(std::u16string& /*path*/) {
@@ -26,15 +28,21 @@ void SetSongListItemCount(int32_t /*count*/) {}
 
 void SetSongListRedraw(bool /*on*/) {}
 
-void ClearPlaylistsList() {}
+void ClearPlaylistsList() {
+  // The Playlists list view is not made yet; its page is repainted all the same.
+  if (PlaylistsPage != 0) platform::UpdateWindow(PlaylistsPage);
+}
 
 void AddPlaylistRow(int32_t /*index*/) {}
 
 void SetMainWindowEnabled(bool enabled) {
-  platform::WindowHandle main = platform::MainWindow();
-  if (main != 0) platform::EnableWindow(main, enabled);
-  platform::WindowHandle page = platform::CurrentPage();
-  if (page != 0) platform::EnableWindow(page, enabled);
+  // The current page too, also before the three pages exist (a page of a test or of the
+  // command line's window).
+  for (platform::WindowHandle window :
+       {platform::MainWindow(), TabControl, PageOfTab(kTabSongLibrary), PageOfTab(kTabPlaylists),
+        PageOfTab(kTabSongList), platform::CurrentPage()}) {
+    if (window != 0) platform::EnableWindow(window, enabled);
+  }
 }
 
 void RepaintCurrentPage() {

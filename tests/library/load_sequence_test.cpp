@@ -16,6 +16,7 @@
 #include "platform/ui_headless.h"
 #include "platform/ui_model.h"
 #include "resources/program_resources.h"
+#include "shell/main_window.h"
 #include "shell/preferences.h"
 #include "support/support.h"
 #include "views/library_tree.h"
@@ -155,6 +156,36 @@ TEST_F(LoadSequenceTest, DialogsShowTheCountsAndTheFileBeingRead) {
   EXPECT_EQ(snapshot->barHigh, 3);
   EXPECT_EQ(snapshot->barPosition, 0);
   EXPECT_EQ(SongTable.count, 3);  // both answered No
+}
+
+// Whether the main window, its tab control and its three pages are enabled while the stop
+// question is up.
+class EnabledSnapshot : public platform::MessageBackend {
+ public:
+  int ShowMessageBox(std::u16string_view, std::u16string_view, uint32_t) override {
+    for (platform::WindowHandle window :
+         {platform::MainWindow(), TabControl, PageOfTab(0), PageOfTab(1), PageOfTab(2)}) {
+      enabled.push_back(platform::IsWindowEnabled(window));
+    }
+    return platform::kIdNo;
+  }
+  std::vector<bool> enabled;
+};
+
+TEST_F(LoadSequenceTest, ScanDisablesTheMainWindowItsTabsAndItsPages) {
+  ASSERT_TRUE(StartUp());
+  PutThreeSongs();
+  auto owned = std::make_unique<EnabledSnapshot>();
+  EnabledSnapshot* snapshot = owned.get();
+  platform::InstallMessageBackend(std::move(owned));
+  platform::ScheduleTap(2);
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(snapshot->enabled, std::vector<bool>(5, false));
+  for (platform::WindowHandle window :
+       {platform::MainWindow(), TabControl, PageOfTab(0), PageOfTab(1), PageOfTab(2)}) {
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(platform::IsWindowEnabled(window));
+  }
 }
 
 TEST_F(LoadSequenceTest, StopDuringCountingLeavesAnEmptyLibrary) {
