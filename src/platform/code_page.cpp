@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -93,17 +94,41 @@ size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
 }
 
 // Copies the ASCII bytes from bytes[i] on, one unit each, up to the first other byte; advances
-// i past them and returns the end of the units written.
+// i past them and returns the end of the units written. `units` may be written up to as many
+// units past it as there are bytes left (no byte gives more than one unit per byte).
 char16_t* WidenAscii(std::string_view bytes, size_t& i, char16_t* units) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
+  auto load = [&](size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+  };
+  auto store = [&](char16_t* at, __m128i sixteen) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(sixteen, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(sixteen, zero));
+  };
   while (i + 16 <= bytes.size()) {
-    __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-    if (_mm_movemask_epi8(sixteen) != 0) break;  // a byte with its top bit set
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units), _mm_unpacklo_epi8(sixteen, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), _mm_unpackhi_epi8(sixteen, zero));
+    __m128i sixteen = load(i);
+    store(units, sixteen);  // units past the first other byte are written over later
+    auto high = static_cast<unsigned>(_mm_movemask_epi8(sixteen));
+    if (high != 0) {
+      auto ascii = static_cast<size_t>(std::countr_zero(high));
+      i += ascii;
+      return units + ascii;
+    }
     units += 16;
     i += 16;
+  }
+  if (i < bytes.size() && bytes.size() >= 16) {
+    // The last few bytes: the final sixteen are taken whole. When all are ASCII, those before
+    // i were copied unit for unit, so writing them again changes nothing.
+    size_t last = bytes.size() - 16;
+    __m128i sixteen = load(last);
+    if (_mm_movemask_epi8(sixteen) == 0) {
+      store(units - (i - last), sixteen);
+      units += bytes.size() - i;
+      i = bytes.size();
+      return units;
+    }
   }
 #endif
   for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {

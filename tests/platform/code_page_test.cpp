@@ -31,6 +31,9 @@ TEST(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
       {"0123456789abcdef\xF6" "0123456789abcdef\xE2\x82\xAC", u"0123456789abcdefö0123456789abcdef€"},
       {std::string(40, 'x') + "\xFF" + std::string(17, 'y'),
        std::u16string(40, u'x') + u"ÿ" + std::u16string(17, u'y')},
+      {"\xF0\x9D\x84\x9E" "01234567890123456789", u"\U0001D11E" "01234567890123456789"},
+      {"\xE2\x82\xAC" "012345678901234", u"€012345678901234"},
+      {"0123456789abcde\xC3\xB6", u"0123456789abcdeö"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NarrowToWide(c.bytes), c.wide) << test::Printable(c.wide);
