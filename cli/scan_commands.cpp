@@ -70,14 +70,16 @@ int RunRebuild(CliContext& context) {
   if (!PrepareLibraryWork()) return 1;
   MakeFoldersOf(Preferences.defaultPath);
   BuildPlaylistIndex();
-  if (!StopFlag) RunScan(ScanKind::Library);
+  // A scan that could not be made (its error was shown) leaves the library file as it was.
+  bool made = !StopFlag && RunScan(ScanKind::Library);
   // With `rebuild` on the scan leaves the saving to nobody; the command line always keeps what
   // it built.
-  if (Preferences.rebuild) SaveLibrary();
+  if (made && Preferences.rebuild) SaveLibrary();
   PrintCounts();
+  bool unsaved = !made || LibraryChanged;
   std::printf("Library file: %s%s\n", Narrow(Preferences.defaultPath).c_str(),
-              LibraryChanged ? " (not saved)" : "");
-  return LibraryChanged && SongTable.count - RemovedCount > 0 ? 1 : 0;
+              unsaved ? " (not saved)" : "");
+  return !made || (LibraryChanged && SongTable.count - RemovedCount > 0) ? 1 : 0;
 }
 
 int RunLoad(CliContext& context) {

@@ -391,16 +391,17 @@ LibrarySource LoadSongLibrary(bool forceRebuild) {
   return corrupt ? LibrarySource::Scan : LibrarySource::File;
 }
 
-void RunScan(ScanKind kind) {
+bool RunScan(ScanKind kind) {
   if (!PrepareScan(kind)) {
     if (kind == ScanKind::Library) DestroyDialog(SearchDialog);
     platform::SetArrowCursor();
-    return;
+    return false;
   }
   platform::SetWaitCursor();
   SetMainWindowEnabled(false);
   StopFlag = false;
   bool countingPass = kind == ScanKind::Library;
+  bool made = true;
   for (;;) {
     WalkResult walked = WalkFolders(kind, countingPass);
     if (walked == WalkResult::RootNotListed && kind == ScanKind::Library) {
@@ -408,7 +409,7 @@ void RunScan(ScanKind kind) {
       DestroyScanDialogs();
       ZeroSongCounters();
       FinishScan();
-      return;
+      return false;
     }
     if (StopFlag) {
       DestroyDialog(SearchDialog);
@@ -420,6 +421,7 @@ void RunScan(ScanKind kind) {
     countingPass = false;
     if (!PrepareReadingPass()) {
       ZeroSongCounters();
+      made = false;
       break;
     }
   }
@@ -429,4 +431,5 @@ void RunScan(ScanKind kind) {
     if (!Preferences.rebuild) SaveRebuiltLibrary();
   }
   FinishScan();
+  return made;
 }

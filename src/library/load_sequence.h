@@ -48,5 +48,7 @@ LibrarySource LoadSongLibrary(bool forceRebuild);
 
 // ScanKind::Library: rebuilds the library from the song files under `defaultSourcePath` (a
 // counting pass, then a reading pass). ScanKind::Playlists: rebuilds the playlist index from the
-// playlist files under `defaultPlaylistPath`.
-void RunScan(ScanKind kind);
+// playlist files under `defaultPlaylistPath`. False when the scan could not be made: its table
+// could not be had, or a song scan's root could not be listed or its songs could not be given
+// room (the error was shown). A scan the user stopped counts as made.
+bool RunScan(ScanKind kind);

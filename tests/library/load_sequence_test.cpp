@@ -430,15 +430,17 @@ class CommandLineTest : public ::testing::Test {
     test::WriteDeviceFile(u"\\Music\\mix.m3u", "#EXTM3U\r\n");
   }
 
-  void StoreRebuildOff() {
+  // The preferences key holding `values` (lines of the registry export format).
+  void StorePreferences(const std::string& values) {
     std::FILE* f = std::fopen(device.RegistryPath().c_str(), "w");
     ASSERT_NE(f, nullptr);
-    std::fputs("Windows Registry Editor Version 5.00\r\n\r\n"
-               "[HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune]\r\n"
-               "\"rebuild\"=dword:00000000\r\n",
+    std::fputs(("Windows Registry Editor Version 5.00\r\n\r\n"
+                "[HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune]\r\n" + values)
+                   .c_str(),
                f);
     std::fclose(f);
   }
+  void StoreRebuildOff() { StorePreferences("\"rebuild\"=dword:00000000\r\n"); }
 
   test::CliResult Run(const char* command) {
     return test::RunCli({command}, device.Root(), device.RegistryPath());
@@ -456,6 +458,18 @@ TEST_F(CommandLineTest, RebuildSavesTheLibraryEvenWithRebuildOn) {
   EXPECT_EQ(result.out, std::string(kCounts) + "Library file: \\My Documents\\Marrowtune.tsv\n");
   EXPECT_EQ(result.err, "");
   EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, RebuildOfARootThatCannotBeListedKeepsTheLibraryFileAndFails) {
+  StorePreferences("\"defaultSourcePath\"=\"\\\\Missing\\\\\"\r\n");
+  test::WriteDeviceFile(kLibraryFile, LibraryFileText(2));
+  test::CliResult result = Run("rebuild");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error 1049: Error Finding First File!\n");
+  EXPECT_NE(result.out.find("Library file: \\My Documents\\Marrowtune.tsv (not saved)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(test::ReadDeviceFile(kLibraryFile), LibraryFileText(2));
 }
 
 TEST_F(CommandLineTest, LoadReadsTheLibraryFileWhenRebuildIsOff) {
