@@ -980,6 +980,11 @@ bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
+  // A file held by another open is not replaced, as opening it to overwrite would fail.
+  if (to.kind == Resolution::Exists && HeldByAnotherOpen(to.host)) {
+    SetLastError(kErrorSharingViolation);
+    return false;
+  }
   // The new content reaches the disk before it takes the original's name.
   int fd = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0) {

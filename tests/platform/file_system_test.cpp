@@ -190,6 +190,10 @@ TEST(DeviceFileSystem, ExclusiveOpenRefusesOtherOpensAndTruncatesNothing) {
     EXPECT_EQ(LastError(), kErrorSharingViolation);
     EXPECT_FALSE(DeleteFile(u"\\Marrowtune.tsv"));
     EXPECT_EQ(LastError(), kErrorSharingViolation);
+    // A fully written replacement does not take the place of a file another open holds.
+    test::WriteDeviceFile(u"\\new.tmp", "replacement");
+    EXPECT_FALSE(ReplaceFileWith(u"\\new.tmp", u"\\Marrowtune.tsv"));
+    EXPECT_EQ(LastError(), kErrorSharingViolation);
     EXPECT_EQ(test::ReadDeviceFile(u"\\Marrowtune.tsv"), "library");
   }
   File first = CreateFile(u"\\Marrowtune.tsv", Access::Read, Share::Read, Disposition::OpenExisting);
