@@ -118,6 +118,14 @@ LastLookup lastArtist;
 LastLookup lastAlbum;
 LastLookup lastGenre;
 
+// A name upper-cased for looking it up in an index, in storage kept from lookup to lookup (valid
+// until the next call).
+const std::u16string& LookupKey(std::u16string_view name) {
+  static std::u16string key;
+  platform::UpperCase(name, key);
+  return key;
+}
+
 // Finds the first record matching a name by NamesMatch without walking the table. `exact` maps
 // each stored name, upper-cased, to its record; `prefixes` maps the first 30 upper-cased units
 // of every stored name of 30 units or more to those records in table order.
@@ -167,7 +175,7 @@ struct NameIndex {
 
   // The first record whose name matches `name` by NamesMatch; -1 when none does.
   int32_t FirstMatch(std::u16string_view name) const {
-    std::u16string key = platform::UpperCase(name);
+    const std::u16string& key = LookupKey(name);
     if (name.size() == kPrefixLength) {
       // A 30-unit name matches every stored name that begins with it.
       const std::vector<int32_t>* list = PrefixMatches(key);
@@ -235,7 +243,7 @@ int32_t AlbumOf(int32_t artist, int32_t title) {
 
 // The first album of `artist` whose title matches `title` by NamesMatch; -1 when none.
 int32_t FirstMatchingAlbum(std::u16string_view title, int32_t artist) {
-  std::u16string key = platform::UpperCase(title);
+  const std::u16string& key = LookupKey(title);
   if (title.size() == kPrefixLength) {
     // Many titles can begin with a 30-unit title: look at whichever list is shorter.
     const std::vector<int32_t>* titles = titleIndex.PrefixMatches(key);
@@ -527,7 +535,7 @@ int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
 int32_t FindOrAddGenre(std::u16string_view given) {
   if (lastGenre.Holds(given)) return lastGenre.result;
   std::u16string_view name = FittedView(given, kGenreNameWidth);
-  auto it = genreIndex.find(platform::UpperCase(name));
+  auto it = genreIndex.find(LookupKey(name));
   if (it != genreIndex.end()) {
     lastGenre.Remember(given, it->second);
     return it->second;

@@ -233,6 +233,12 @@ char32_t UpperCaseCodePoint(char32_t c) {
 
 std::u16string UpperCase(std::u16string_view text) {
   std::u16string out;
+  UpperCase(text, out);
+  return out;
+}
+
+void UpperCase(std::u16string_view text, std::u16string& out) {
+  out.clear();
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
@@ -244,7 +250,6 @@ std::u16string UpperCase(std::u16string_view text) {
       AppendUtf16(out, UpperCaseCodePoint(c));
     }
   }
-  return out;
 }
 
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {

@@ -22,6 +22,8 @@ std::u16string Latin1ToWide(std::string_view bytes);
 char32_t UpperCaseCodePoint(char32_t c);
 // The text upper-cased unit by unit (surrogate pairs mapped as one code point).
 std::u16string UpperCase(std::u16string_view text);
+// The same into `out`, whose storage is reused.
+void UpperCase(std::u16string_view text, std::u16string& out);
 // Equal without regard to case (simple case mapping).
 bool EqualNoCase(std::u16string_view a, std::u16string_view b);
 
