@@ -5,7 +5,6 @@
 // on the same files.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +16,8 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+
+#include "support/bench_support.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ struct BenchDevice {
   std::vector<std::filesystem::path> hostPaths;
 
   BenchDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mt-fs-bench-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = bench::ScratchFolder();
     std::string block(4096, 'x');
     for (int f = 0; f < kFolders; ++f) {
       std::string folder = "Storage Card/Music/Artist " + std::to_string(f) + "/Album " +
@@ -55,10 +55,6 @@ struct BenchDevice {
       std::ofstream(root / "Big" / ("Song " + std::to_string(i) + ".mp3")) << "x";
     }
     platform::SetDeviceRoot(root);
-  }
-  ~BenchDevice() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 };
 

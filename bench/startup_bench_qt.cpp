@@ -30,8 +30,7 @@ namespace {
 struct StartUpDevice {
   std::filesystem::path folder;
   explicit StartUpDevice(int64_t songs) {
-    folder = std::filesystem::temp_directory_path() /
-             ("marrowtune-startup-bench-" + std::to_string(::getpid()));
+    folder = bench::ScratchFolder() / "startup";
     std::filesystem::create_directories(folder / "device" / "My Documents");
     platform::SetDeviceRoot(folder / "device");
     platform::LoadRegistry(folder / "registry.reg");
