@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/qt/qt_window.h"
-#include "platform/ui_list_view.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 
 using namespace platform;

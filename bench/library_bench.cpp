@@ -17,7 +17,7 @@
 #include "library/database_file.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "shell/preferences.h"
+#include "preferences/preferences.h"
 #include "support/bench_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/qt/qt_screen.h"
-#include "platform/ui_list_view.h"
-#include "platform/ui_model.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_model.h"
 #include "resources/program_resources.h"
 
 using namespace platform;

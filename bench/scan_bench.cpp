@@ -24,8 +24,10 @@
 #include "library/tables.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/preferences.h"
+#include "scan/scan_sequence.h"
+#include "shell/program_state.h"
 #include "support/song_device.h"
 #include "views/library_tree.h"
 
@@ -179,6 +181,7 @@ Phases TimePhases(const std::filesystem::path& registry) {
   std::filesystem::remove(registry);
   platform::LoadRegistry(registry);
   InstallProgramResources();
+  InstallProgramHooks();
   DetectPlatform();
   LoadPreferences();
   Phases phases;

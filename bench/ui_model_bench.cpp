@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_list_view.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 
 namespace {
 

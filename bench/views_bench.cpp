@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "library/tables.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "support/bench_support.h"
 #include "views/library_tree.h"

@@ -8,7 +8,7 @@
 #include "library/database_file.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "shell/preferences.h"
+#include "preferences/preferences.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include "cli.h"
 #include "platform/device_config.h"
-#include "platform/message_box.h"
-#include "shell/preferences.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
+#include "shell/program_state.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::EchoMessagesToStandardError(true);
+  InstallProgramHooks();
   DetectPlatform();
   LoadPreferences();
   return command->run(context);

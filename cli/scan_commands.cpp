@@ -11,8 +11,9 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/preferences.h"
+#include "scan/scan_sequence.h"
 #include "views/library_tree.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include "cli.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
-#include "platform/ui_model.h"
+#include "platform/ui/ui_model.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/preferences.h"
+#include "scan/scan_sequence.h"
 #include "views/library_tree.h"
 #include "views/library_tree_text.h"
 

@@ -14,9 +14,9 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "scan/tag_reader.h"
-#include "shell/preferences.h"
 
 namespace fuzz {
 

@@ -12,12 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "library/library_file_dialogs.h"
+#include "filedialog/library_file_requests.h"
 #include "library/tables.h"
 #include "platform/code_page.h"
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
-#include "shell/preferences.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "preferences/preferences.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -69,7 +69,8 @@ File CreateBeside(std::u16string_view target, std::u16string& temporary) {
 File CreateLibraryFile(std::u16string& temporary) {
   File file = CreateBeside(Preferences.defaultPath, temporary);
   if (file) return file;
-  if (std::optional<std::u16string> chosen = ChooseLibraryFileToSave(Preferences.defaultPath)) {
+  if (std::optional<std::u16string> chosen =
+          RequestLibraryFile(LibraryFileRequest::Save, Preferences.defaultPath)) {
     Preferences.defaultPath = *chosen;
     file = CreateBeside(Preferences.defaultPath, temporary);
     if (file) SavePreferences();

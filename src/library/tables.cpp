@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "library/genre_list.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
-#include "scan/genre_list.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-// Handle of a node in a tree view; 0 is none.
-using TreeItemHandle = uint64_t;
+#include "platform/ui/ui_types.h"  // TreeItemHandle
 
 // Field widths in UTF-16 units, terminator included.
 inline constexpr size_t kNameWidth = 128;

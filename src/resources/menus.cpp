@@ -1,6 +1,6 @@
 // Menu 102 and its menu bar, the string table, accelerator table 3 and the toolbar tooltips.
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 #include "resources/program_resources.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dialog_template.h"
+#include "platform/ui/dialog_template.h"
 
 // Image resource numbers. The tree's twelve icons and the program icon carry the numbers the
 // tree and the About box ask for; the others are this program's own.

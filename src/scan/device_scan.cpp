@@ -3,8 +3,8 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "preferences/preferences.h"
 #include "scan/song_intake.h"
-#include "shell/preferences.h"
 #include "text/messages.h"
 
 namespace {

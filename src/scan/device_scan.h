@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "library/load_sequence.h"
+#include "library/scan_progress.h"
 
 // Folders listed below the root: the root and the folders one to seven levels below it, so files
 // up to eight names below the root are found.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "library/genre_list.h"
 #include "platform/code_page.h"
-#include "scan/genre_list.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 

@@ -2,15 +2,15 @@
 
 #include <array>
 
-#include "library/later_hooks.h"
+#include "library/library_hooks.h"
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/wma_tags.h"
-#include "shell/preferences.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -190,6 +190,6 @@ int32_t AddPlaylistToIndex(std::u16string_view path, std::u16string_view fileNam
   record.Path = FitField(path, kPathWidth);
   record.Name = FitField(WithoutLastExtension(fileName), kNameWidth);
   record.Removed = 0;
-  AddPlaylistRow(index);
+  RunLibraryHook(&LibraryHooks::addPlaylistRow, index);
   return PlaylistIndexTable.count;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "library/load_sequence.h"
+#include "library/scan_progress.h"
 
 // Song files smaller than this are too short to hold a song and are skipped.
 inline constexpr uint64_t kMinimumSongFileSize = 1024;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
-#include "shell/preferences.h"
+#include "preferences/preferences.h"
 #include "text/text_helpers.h"
 
 std::u16string DefaultTitle(std::u16string_view path) {

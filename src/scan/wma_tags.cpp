@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "platform/message_box.h"
-#include "scan/genre_list.h"
+#include "library/genre_list.h"
+#include "platform/ui/message_box.h"
 #include "scan/mp3_tags.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"

@@ -1,15 +1,16 @@
 #include "shell/commands.h"
 
-#include "library/load_sequence.h"
-#include "library/later_hooks.h"
 #include "library/tables.h"
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
-#include "shell/later_steps.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
+#include "playlists/playlists_tab.h"
+#include "playlists/song_list.h"
+#include "preferences/preferences.h"
+#include "resources/product.h"
+#include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
-#include "shell/preferences.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
 
@@ -21,7 +22,6 @@ constexpr int kAboutDialog = 103;
 constexpr int kAboutTitle = 1072;
 constexpr int kAboutVersion = 1026;
 constexpr int kAboutBuild = 1137;
-constexpr std::u16string_view kVersion = u"1.94";
 constexpr std::u16string_view kBuild = u"1012031000";
 
 bool AboutProc(WindowHandle dialog, const platform::Message& message) {
@@ -29,7 +29,7 @@ bool AboutProc(WindowHandle dialog, const platform::Message& message) {
     case platform::MessageKind::Init:
       platform::InitShellDialog(dialog, platform::kDsDoneButton);
       platform::SetFont(platform::DialogItem(dialog, kAboutTitle), platform::FontRole::Title);
-      platform::SetItemText(dialog, kAboutVersion, u"Version " + std::u16string(kVersion));
+      platform::SetItemText(dialog, kAboutVersion, u"Version " + std::u16string(kProductVersion));
       platform::SetItemText(dialog, kAboutBuild, u"Build " + std::u16string(kBuild));
       platform::SetFont(platform::DialogItem(dialog, kAboutVersion), platform::FontRole::Normal);
       platform::SetFont(platform::DialogItem(dialog, kAboutBuild), platform::FontRole::Normal);

@@ -2,19 +2,25 @@
 
 #include <algorithm>
 
+#include "filedialog/library_file_requests.h"
 #include "library/database_file.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
-#include "platform/message_box.h"
 #include "platform/single_instance.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
+#include "playlists/playlists_tab.h"
+#include "playlists/song_list.h"
+#include "preferences/preferences.h"
+#include "resources/product.h"
 #include "resources/program_resources.h"
+#include "scan/scan_sequence.h"
 #include "shell/commands.h"
-#include "shell/later_steps.h"
 #include "shell/menus.h"
-#include "shell/preferences.h"
+#include "shell/preferences_dialog.h"
+#include "shell/program_state.h"
 #include "text/messages.h"
 #include "views/library_tree.h"
 
@@ -22,8 +28,6 @@ using platform::Message;
 using platform::MessageKind;
 using platform::WindowHandle;
 
-WindowHandle PlaylistsPage = 0;
-WindowHandle SongListPage = 0;
 WindowHandle TabControl = 0;
 
 // Tahoma, OEM_CHARSET (255), FF_ROMAN (0x10).
@@ -38,9 +42,7 @@ constexpr int kMainWindowHeight = 294;
 constexpr int kHeightAboveMenuBar =
     platform::kScreenHeight - platform::kMenuBarHeight - kMainWindowY;
 constexpr int kTabStripAllowance = 47;
-constexpr size_t kShownNameLength = 64;
 
-std::u16string songListName = u"Untitled";
 TreeItemHandle rememberedTreeItem = 0;
 bool shutDownDone = false;
 
@@ -56,7 +58,7 @@ bool CreateMainWindowWithMenuBar() {
   platform::CurrentInstanceChannel().Claim(BringMainWindowToFront);
 
   WindowHandle main = platform::CreateMainWindow(
-      kMainWindowTitle, {0, kMainWindowY, platform::kScreenWidth, kMainWindowHeight},
+      kProductName, {0, kMainWindowY, platform::kScreenWidth, kMainWindowHeight},
       MainWindowProc);
   if (main == 0) return false;
   CreateMenuBar(main, ToolbarBitmapOfTab(kTabSongLibrary));
@@ -172,13 +174,14 @@ void TakeOverViewSettings() {
 // when the library is to be rebuilt.
 bool AskForLibraryFile() {
   if (Preferences.rebuild || !Preferences.lastLib) return false;
-  if (std::optional<std::u16string> chosen = ChooseLibraryFileAtStartUp(Preferences.defaultPath)) {
+  if (std::optional<std::u16string> chosen =
+          RequestLibraryFile(LibraryFileRequest::AtStartUp, Preferences.defaultPath)) {
     Preferences.defaultPath = *chosen;
     SavePreferences();
     return false;
   }
   platform::SetWaitCursor();
-  ShowMessage(u"Library Database will be created.", u"Marrowtune",
+  ShowMessage(u"Library Database will be created.", kProductName,
               platform::kMbIconInformation);
   return true;
 }
@@ -255,6 +258,16 @@ WindowHandle PageOfTab(int tab) {
   }
 }
 
+void SetMainWindowEnabled(bool enabled) {
+  // The current page too, also before the three pages exist (a page of a test or of the
+  // command line's window).
+  for (WindowHandle window :
+       {platform::MainWindow(), TabControl, PageOfTab(kTabSongLibrary), PageOfTab(kTabPlaylists),
+        PageOfTab(kTabSongList), platform::CurrentPage()}) {
+    if (window != 0) platform::EnableWindow(window, enabled);
+  }
+}
+
 void EnableMainWindowAndPage(bool enabled) {
   platform::EnableWindow(platform::MainWindow(), enabled);
   if (platform::CurrentPage() != 0) platform::EnableWindow(platform::CurrentPage(), enabled);
@@ -268,6 +281,7 @@ int SelectedTab() {
 bool StartUp(const StartOptions& options) {
   shutDownDone = false;
   rememberedTreeItem = 0;
+  InstallProgramHooks();
   DetectPlatform();
   if (!CreateMainWindowWithMenuBar()) return false;
   CreatePages();
@@ -315,29 +329,6 @@ bool MainWindowProc(WindowHandle, const Message& message) {
     default:
       return false;
   }
-}
-
-void SetSongListName(std::u16string_view name) {
-  songListName = std::u16string(name.substr(0, 511));
-  ShowSongListName(songListName);
-}
-
-const std::u16string& SongListName() { return songListName; }
-
-std::u16string FittedSongListName(std::u16string_view name) {
-  if (name.size() > kShownNameLength) name = name.substr(name.size() - kShownNameLength);
-  auto width = [](std::u16string_view text) {
-    return platform::TextWidth(text, platform::FontRole::Dialog);
-  };
-  // The longest end of the name that fits: characters are dropped from the front.
-  size_t start = 0;
-  while (start < name.size() && width(name.substr(start)) > kSongListNameWidth) ++start;
-  return std::u16string(name.substr(start));
-}
-
-void ShowSongListName(std::u16string_view name) {
-  if (SongListPage == 0) return;
-  platform::SetItemText(SongListPage, kSongListNameLabel, FittedSongListName(name));
 }
 
 void ShutDown() {

@@ -5,19 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
-inline constexpr std::u16string_view kMainWindowTitle = u"Marrowtune";
 inline constexpr int kPageTemplate = 117;
 inline constexpr int kTabControlId = 1006;
-inline constexpr int kSongListNameLabel = 1016;
-// The widest the Song List's name may be drawn, in pixels.
-inline constexpr int kSongListNameWidth = 220;
 
-// The Playlists and Song List pages and the tab control (the Song Library page is the library
-// tree's LibraryPage); 0 while they do not exist.
-extern platform::WindowHandle PlaylistsPage;
-extern platform::WindowHandle SongListPage;
+// The tab control (the pages are the library tree's LibraryPage, the Playlists tab's
+// PlaylistsPage and the Song List's SongListPage); 0 while it does not exist.
 extern platform::WindowHandle TabControl;
 
 // The page of tab 0, 1 or 2 (0 for another number or a page that does not exist).
@@ -50,20 +44,15 @@ int RunMainMessageLoop();
 // StartUp, then the message loop. Returns the exit code (0 when start-up ended early).
 int RunMarrowtune(const StartOptions& options = {});
 
+// The main window, its tab control, its three pages and the current page, disabled while a scan
+// runs.
+void SetMainWindowEnabled(bool enabled);
 // The main window and the current page enabled or disabled together (while a dialog of the
 // shell is up).
 void EnableMainWindowAndPage(bool enabled);
 
 // The main window's procedure: commands, tab changes, keys, activation, close.
 bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
-
-// The Song List's file name ("Untitled" without a file), kept and shown in label 1016.
-void SetSongListName(std::u16string_view name);
-const std::u16string& SongListName();
-// Shows the end of `name` in label 1016, cut from the front to fit 220 pixels.
-void ShowSongListName(std::u16string_view name);
-// The part of `name` ShowSongListName shows.
-std::u16string FittedSongListName(std::u16string_view name);
 
 // The exit sequence: the save question for a changed library, `viewOrder` stored, the
 // preferences saved, the tables freed. Runs once per run.

@@ -4,14 +4,13 @@
 #include <string_view>
 
 #include "library/tables.h"
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "shell/commands.h"
-#include "shell/later_steps.h"
 #include "shell/main_window.h"
-#include "shell/preferences.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"
@@ -67,56 +66,6 @@ void EnableItem(int command, bool enabled) {
 void SetItemLabel(int command, std::u16string_view label) {
   platform::SetMenuItemText(FileMenu, command, label) ||
       platform::SetMenuItemText(ToolsMenu, command, label);
-}
-
-bool IsSongImage(int image) { return image == kImageSong || image == kImageSongMarked; }
-
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
-// Appends the songs below `item`, `level` being the depth of its children below the selected
-// item; at the eighth level only songs count.
-void CollectSongsBelow(WindowHandle tree, TreeItemHandle item, int level, int checkImage) {
-  constexpr int kDeepestLevel = 8;
-  for (TreeItemHandle child = platform::TreeFirstChild(tree, item); child != 0;
-       child = platform::TreeNextSibling(tree, child)) {
-    if (IsSongImage(platform::TreeItemImage(tree, child))) {
-      int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, child));
-      if (!InTable(SongTable, song)) continue;
-      SelectSong(song);
-      AppendSongListRow(song, checkImage);
-    } else if (level < kDeepestLevel) {
-      CollectSongsBelow(tree, child, level + 1, checkImage);
-    }
-  }
-}
-
-int SelectRecordOfItem(int image, int32_t index) {
-  switch (image) {
-    case kImageArtist:
-    case kImageArtistMarked:
-      if (InTable(ArtistTable, index)) SelectArtist(index);
-      return kSelectedArtist;
-    case kImageAlbum:
-    case kImageAlbumMarked:
-      if (InTable(AlbumTable, index)) {
-        SelectAlbum(index);  // and its title
-        SelectArtist(AlbumTable[index].ArtistIndex);
-      }
-      return kSelectedAlbum;
-    case kImageSong:
-    case kImageSongMarked:
-      if (InTable(SongTable, index)) SelectSong(index);
-      return kSelectedSong;
-    case kImageGenre:
-    case kImageGenreMarked:
-      if (InTable(GenreTable, index)) SelectGenre(index);
-      return kSelectedGenre;
-    default:
-      return kSelectedOther;
-  }
 }
 
 }  // namespace
@@ -250,25 +199,4 @@ int HandleActionKey(int key) {
     default:
       return 0;
   }
-}
-
-int CollectTreeSelection(int checkImage, bool collect) {
-  WindowHandle tree = LibraryTreeView();
-  TreeItemHandle item = platform::TreeSelection(tree);
-  if (item == 0) {
-    ShowMessage(u"No items were selected!", u"Warning", platform::kMbIconInformation);
-    return 1;
-  }
-  int image = platform::TreeItemImage(tree, item);
-  int32_t index = NodeRecordIndex(platform::TreeItemParam(tree, item));
-  if (!collect) return SelectRecordOfItem(image, index);
-  if (IsSongImage(image)) {
-    if (InTable(SongTable, index)) {
-      SelectSong(index);
-      AppendSongListRow(index, checkImage);
-    }
-  } else {
-    CollectSongsBelow(tree, item, 1, checkImage);
-  }
-  return 0;
 }

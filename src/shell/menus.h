@@ -1,12 +1,12 @@
 #pragma once
 // The menu bar with its toolbar, the menus' per-tab state, tab switching, the Action button
-// and cursor keys on the Song Library tab, and the walk over the tree's selected item.
+// and cursor keys on the Song Library tab.
 
 #include <cstdint>
 #include <string>
 
-#include "platform/ui_menu.h"
-#include "platform/ui_types.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_types.h"
 
 // The tabs of the main window.
 inline constexpr int kTabSongLibrary = 0;
@@ -57,19 +57,3 @@ void CheckPlayerMenuItem(int32_t playlistType);
 // A key on the Song Library tab with `useAction` on: 1 when the key moved through the tree or
 // played the selection, 0 when it is left to others.
 int HandleActionKey(int key);
-
-// Kinds reported by CollectTreeSelection without collecting.
-inline constexpr int kSelectedArtist = 1;
-inline constexpr int kSelectedAlbum = 2;
-inline constexpr int kSelectedSong = 3;
-inline constexpr int kSelectedGenre = 4;
-inline constexpr int kSelectedOther = 5;
-
-// The check images a collected Song List row gets.
-inline constexpr int kCheckImageNormal = 0;
-inline constexpr int kCheckImageTemporary = 3;
-
-// The tree's selected item. With `collect`: appends every song under it (at most eight levels
-// down) to the Song List with `checkImage`; 0, or 1 when nothing is selected. Without: selects
-// the item's record in its table and returns its kind (kSelected*; 1 when nothing is selected).
-int CollectTreeSelection(int checkImage, bool collect);

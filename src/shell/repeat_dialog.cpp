@@ -1,9 +1,9 @@
 #include "shell/repeat_dialog.h"
 
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "preferences/preferences.h"
 #include "shell/main_window.h"
-#include "shell/preferences.h"
 
 namespace {
 

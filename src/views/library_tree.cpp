@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "library/load_sequence.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "library/scan_progress.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "text/messages.h"
 #include "views/library_indexes.h"
@@ -93,8 +93,6 @@ namespace {
 
 constexpr int kTabControlId = 1006;
 constexpr int kViewOrderMenuCommand = 40039;
-constexpr int kProgressTextId = 1055;
-constexpr int kProgressTapTextId = 1118;
 constexpr int kTreeBottomMargin = 21;
 constexpr int kInputPanelHeight = 80;
 constexpr size_t kMaxFolderDepth = 8;
@@ -279,18 +277,20 @@ void BuildFolderView(WindowHandle tree) {
 
 // --- The build -------------------------------------------------------------------------
 
+// SongTable sorted by SongSortKey unless it already is.
+void ApplySongSortKey() {
+  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack &&
+      SongSortKey != AppliedSortKey) {
+    SortSongTable(SongSortKey);
+    AppliedSortKey = SongSortKey;
+  }
+}
+
 void ForgetTreeItems() {
   for (auto& song : SongTable.records) song.TreeItem = 0;
   for (auto& artist : ArtistTable.records) artist.TreeItem = 0;
   for (auto& title : AlbumTitleTable.records) title.TreeItem = 0;
   for (auto& album : AlbumTable.records) album.TreeItem = 0;
-}
-
-void ShowBuildStep(std::u16string_view text) {
-  if (ProgressDialog == 0) return;
-  platform::SetItemText(ProgressDialog, kProgressTextId, text);
-  platform::SetItemText(ProgressDialog, kProgressTapTextId, u"");
-  platform::UpdateWindow(ProgressDialog);
 }
 
 void BuildView(WindowHandle tree, int32_t view) {
@@ -381,14 +381,10 @@ void BuildLibraryTree() {
     ReportError(u"TreeView List could not be cleared!", 1059);
     return;
   }
-  ShowBuildStep(u"\r\n       Sorting Data ......");
+  ShowProgressStep(u"\r\n       Sorting Data ......");
   platform::SetWaitCursor();
-  if (SongSortKey >= kSortByDate && SongSortKey <= kSortByAlbumAndTrack &&
-      SongSortKey != AppliedSortKey) {
-    SortSongTable(SongSortKey);
-    AppliedSortKey = SongSortKey;
-  }
-  ShowBuildStep(u"\r\n       Building List View......");
+  ApplySongSortKey();
+  ShowProgressStep(u"\r\n       Building List View......");
   ForgetTreeItems();
   const platform::Window* window = platform::FindWindow(tree);
   bool redraw = window != nullptr && window->redraw;
@@ -397,6 +393,14 @@ void BuildLibraryTree() {
   if (ViewOrder != kViewDirectoryFilename) platform::TreeSortChildren(tree, 0);
   if (redraw) platform::SetRedraw(tree, true);
   platform::SetArrowCursor();
+}
+
+void BuildTreeFromTables() {
+  if (LibraryTreeView() != 0) {
+    BuildLibraryTree();
+  } else {
+    ApplySongSortKey();
+  }
 }
 
 void SetViewOrder(int32_t view) {

@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "library/tables.h"
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
+#include "preferences/preferences.h"  // kViewOrderCount
 #include "views/song_sort.h"
 
 // The current view order, 0..6 (see the kView* values); any other value leaves the tree empty.
@@ -26,7 +27,6 @@ inline constexpr int32_t kViewGenreAlbumArtist = 3;
 inline constexpr int32_t kViewAlbumTitleOnly = 4;
 inline constexpr int32_t kViewDirectoryFilename = 5;
 inline constexpr int32_t kViewArtistOnly = 6;
-inline constexpr int32_t kViewOrderCount = 7;
 
 // The view-order menu commands: view order -> command, and back (-1 for another command).
 int ViewOrderCommand(int32_t view);
@@ -66,6 +66,10 @@ constexpr int32_t NodeRecordIndex(uint64_t parameter) {
 // Clears the tree and fills it for ViewOrder, sorting SongTable first when SongSortKey differs
 // from AppliedSortKey.
 void BuildLibraryTree();
+// The tables were filled anew (a load or a scan): the tree built when it exists; without one
+// (the command line) SongTable still takes the order the tree would give it, so that a library
+// saved without a window is the one the window would save.
+void BuildTreeFromTables();
 // Switches the view order: checks its menu item and rebuilds the tree.
 void SetViewOrder(int32_t view);
 // Exactly the view-order menu item of `view` checked (none for a value outside 0..6).

@@ -1,7 +1,7 @@
 #include "views/library_tree_text.h"
 
 #include "platform/code_page.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_tree_view.h"
 #include "views/library_tree.h"
 
 namespace {

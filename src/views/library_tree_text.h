@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 // "artist", "album", "song", "genre" or "folder" for a node image (marked images included).
 const char* TreeNodeKindName(int image);

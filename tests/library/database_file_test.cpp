@@ -8,8 +8,8 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
-#include "shell/preferences.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "support/support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "library/genre_list.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
-#include "platform/message_box.h"
-#include "scan/genre_list.h"
+#include "platform/ui/message_box.h"
 #include "support/support.h"
 #include "text/text_helpers.h"
 

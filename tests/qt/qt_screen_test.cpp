@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/message_box.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_window.h"
-#include "platform/ui_menu.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_menu.h"
 #include "qt_test_support.h"
 
 using namespace platform;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 
 namespace qttest {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/qt/qt_screen.h"
-#include "platform/ui_model.h"
+#include "platform/ui/ui_model.h"
 #include "resources/program_resources.h"
 
 namespace qttest {

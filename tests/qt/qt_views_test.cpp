@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include "platform/ui_list_view.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_tree_view.h"
 #include "qt_test_support.h"
 
 using namespace platform;

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "library/tables.h"
-#include "platform/message_box.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "scan/device_scan.h"
-#include "shell/preferences.h"
 #include "support/support.h"
 
 namespace {

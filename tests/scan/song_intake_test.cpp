@@ -8,9 +8,9 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "scan/song_intake.h"
-#include "shell/preferences.h"
 #include "support/support.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The shell's commands through the menus, the accelerators and the headless dialogs.
 
 #include "library/load_sequence.h"
+#include "playlists/song_list.h"
+#include "playlists/tree_selection.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "playlists/song_list.h"
+#include "playlists/tree_selection.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell_test_support.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/message_box.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
-#include "shell/preferences.h"
+#include "platform/ui/message_box.h"
+#include "preferences/preferences.h"
 #include "support/support.h"
 
 namespace {

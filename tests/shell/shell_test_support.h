@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "library/tables.h"
-#include "platform/message_box.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
-#include "platform/ui_headless.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_headless.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/preferences.h"
 #include "support/support.h"
 
 namespace shell_test {

@@ -4,6 +4,8 @@
 
 #include "library/database_file.h"
 #include "library/load_sequence.h"
+#include "playlists/playlists_tab.h"
+#include "playlists/song_list.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"

@@ -14,8 +14,9 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/ui/message_box.h"
+#include "shell/program_state.h"
 
 namespace test {
 
@@ -71,6 +72,7 @@ TempDevice::TempDevice() {
   platform::ClearMessageLog();
   platform::ClearScriptedAnswers();
   platform::ClearFileFaults();
+  InstallProgramHooks();
 }
 
 TempDevice::~TempDevice() {

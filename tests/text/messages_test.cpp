@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "support/support.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST(ReportError, ShowsErrorBoxWithCodeInCaption) {
 TEST(ShowMessage, SurroundsTheBoxAndReturnsTheAnswer) {
   test::TempDevice device;
   std::vector<std::string> steps;
-  SetMessageSurroundings({
+  platform::SetMessageSurroundings({
       [&] { steps.push_back("arrow"); return 7; },
       [&](int previous) { steps.push_back("restore " + std::to_string(previous)); },
       [&](bool enabled) {
@@ -34,7 +34,7 @@ TEST(ShowMessage, SurroundsTheBoxAndReturnsTheAnswer) {
   });
   platform::ScriptMessageAnswer(u"Stop", platform::kIdNo);
   int answer = ShowMessage(u"Stop the scan?", u"Question", platform::kMbYesNo);
-  SetMessageSurroundings({});
+  platform::SetMessageSurroundings({});
   EXPECT_EQ(answer, platform::kIdNo);
   EXPECT_EQ(steps, (std::vector<std::string>{"arrow", "disable 0", "enable 1", "restore 7"}));
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_tree_view.h"
 #include "text/messages.h"
 #include "ui_test_fixture.h"
 
@@ -366,7 +366,7 @@ TEST_F(ControlsTest, ShowMessageDisablesTheCurrentPageAndShowsTheArrow) {
   EXPECT_TRUE(IsWindowEnabled(page));
   EXPECT_EQ(CurrentCursor(), Cursor::Wait);
   InstallMessageBackend(nullptr);
-  SetMessageSurroundings({});
+  platform::SetMessageSurroundings({});
 }
 
 TEST_F(ControlsTest, ScriptedMessageBoxAnswersByTextAndCaption) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/ui_tree_view.h"
 #include "ui_test_fixture.h"
 
 using namespace platform;

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/dialog_template.h"
-#include "platform/ui_menu.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/ui_menu.h"
 #include "ui_test_fixture.h"
 
 using namespace platform;

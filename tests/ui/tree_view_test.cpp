@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_tree_view.h"
 #include "ui_test_fixture.h"
 
 using namespace platform;

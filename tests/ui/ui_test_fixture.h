@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_headless.h"
+#include "platform/ui/ui_model.h"
 #include "support/support.h"
-#include "platform/ui_headless.h"
-#include "platform/ui_model.h"
 
 class UiTest : public ::testing::Test {
  protected:

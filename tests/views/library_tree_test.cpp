@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/message_box.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "support/support.h"
 #include "views/library_builder.h"

@@ -23,8 +23,8 @@
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_item_models.h"
 #include "platform/qt/qt_text.h"
-#include "platform/ui_list_view.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_tree_view.h"
 
 namespace platform::qt {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include "platform/ui_model.h"
+#include "platform/ui/ui_model.h"
 
 namespace platform::qt {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/dialog_template.h"
+#include "platform/ui/dialog_template.h"
 
 namespace platform::qt {
 namespace {

@@ -5,8 +5,8 @@
 #include <QPixmap>
 
 #include "platform/qt/qt_text.h"
-#include "platform/ui_list_view.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_tree_view.h"
 
 namespace platform::qt {
 

@@ -7,7 +7,7 @@
 #include <QAbstractTableModel>
 #include <functional>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 namespace platform::qt {
 

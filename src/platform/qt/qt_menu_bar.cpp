@@ -7,7 +7,7 @@
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_text.h"
-#include "platform/ui_menu.h"
+#include "platform/ui/ui_menu.h"
 
 namespace platform::qt {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_window.h"
-#include "platform/ui_model.h"
+#include "platform/ui/ui_model.h"
 
 namespace platform::qt {
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/qt/qt_menu_bar.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
-#include "platform/ui_menu.h"
-#include "platform/ui_model.h"
+#include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
 
 namespace platform::qt {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/qt/qt_window.h"
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 namespace platform::qt {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 namespace platform::qt {
 

@@ -1,0 +1,223 @@
+#include "library/scan_progress.h"
+
+#include <algorithm>
+#include <string>
+
+#include "library/tables.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "resources/product.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+bool StopFlag = false;
+platform::WindowHandle SearchDialog = 0;
+platform::WindowHandle ProgressDialog = 0;
+
+namespace {
+
+constexpr int kSearchDialogTemplate = 119;
+constexpr int kProgressDialogTemplate = 116;
+
+// Search dialog controls.
+constexpr int kSearchStatus = 1030;
+constexpr int kSearchFound = 1116;
+constexpr int kSearchStopHint = 1117;
+constexpr int kSearchProduct = 1031;
+constexpr int kSearchBar = 1118;
+// Progress dialog controls.
+constexpr int kProgressMp3 = 1007;
+constexpr int kProgressWma = 1008;
+constexpr int kProgressOgg = 1012;
+constexpr int kProgressTotal = 1009;
+constexpr int kProgressBar = 1010;
+constexpr int kProgressHeading = 1011;
+constexpr int kProgressSubject = 1055;
+constexpr int kProgressStopHint = 1118;
+constexpr int kProgressProduct = 1030;
+// Both dialogs.
+constexpr int kVersionText = 1026;
+
+constexpr std::u16string_view kStopHint = u"(Tap screen to stop at the next file)";
+
+// The number of songs the library file announces, shown while it is read.
+int32_t announcedSongs = 0;
+
+// The progress bar of whichever dialog is up, moved between files and lines.
+platform::WindowHandle currentProgressBar = 0;
+
+struct StopQuestion {
+  std::u16string_view text;
+  std::u16string_view caption;
+};
+
+StopQuestion StopQuestionOf(ScanKind kind) {
+  switch (kind) {
+    case ScanKind::Playlists: return {u"Stop Looking for Playlists?", u"Build Playlist Index"};
+    case ScanKind::FileTags: return {u"Stop Updating File Tags?", u"Updating Song File Tags"};
+    case ScanKind::Library: break;
+  }
+  return {u"Stop Building Library?", u"Build Library"};
+}
+
+std::u16string VersionLabel() { return u"v" + std::u16string(kProductVersion); }
+
+void Repaint(platform::WindowHandle dialog) {
+  if (dialog != 0) platform::UpdateWindow(dialog);
+}
+
+void ForgetBarOf(platform::WindowHandle dialog) {
+  if (currentProgressBar != 0 && platform::ParentOf(currentProgressBar) == dialog) {
+    currentProgressBar = 0;
+  }
+}
+
+void DestroyDialog(platform::WindowHandle& dialog) {
+  if (dialog == 0) return;
+  ForgetBarOf(dialog);
+  platform::DestroyWindow(dialog);
+  dialog = 0;
+}
+
+void ShowAndPaint(platform::WindowHandle dialog) {
+  platform::ShowWindow(dialog, true);
+  platform::UpdateWindow(dialog);
+}
+
+bool SearchDialogProc(platform::WindowHandle dialog, const platform::Message& message) {
+  if (message.kind != platform::MessageKind::Init) return false;
+  platform::SetItemText(dialog, kSearchStatus, u"Searching for Playlist Files");
+  platform::SetFont(platform::DialogItem(dialog, kSearchStatus), platform::FontRole::Title);
+  platform::SetItemText(dialog, kSearchStopHint, kStopHint);
+  platform::SetItemText(dialog, kSearchProduct, kProductName);
+  platform::SetItemText(dialog, kVersionText, VersionLabel());
+  platform::WindowHandle bar = platform::DialogItem(dialog, kSearchBar);
+  platform::ShowWindow(bar, false);
+  if (bar != 0) currentProgressBar = bar;
+  return true;
+}
+
+void SetNumber(platform::WindowHandle dialog, int id, int64_t value) {
+  platform::SetItemText(dialog, id, DecimalText(value));
+}
+
+bool ProgressDialogProc(platform::WindowHandle dialog, const platform::Message& message) {
+  if (message.kind != platform::MessageKind::Init) return false;
+  bool reading = message.param == static_cast<int64_t>(ProgressMode::Reading);
+  SetNumber(dialog, kProgressMp3, Mp3Count);
+  SetNumber(dialog, kProgressWma, WmaCount);
+  SetNumber(dialog, kProgressOgg, OggCount);
+  platform::SetItemText(dialog, kVersionText, VersionLabel());
+  int64_t total = reading ? announcedSongs
+                          : static_cast<int64_t>(Mp3Count) + WmaCount + OggCount;
+  SetNumber(dialog, kProgressTotal, total);
+  platform::SetItemText(dialog, kProgressHeading,
+                        reading ? u"Reading Database" : u"Building Library");
+  platform::SetItemText(dialog, kProgressStopHint, kStopHint);
+  platform::SetItemText(dialog, kProgressProduct, kProductName);
+  platform::SetFont(platform::DialogItem(dialog, kProgressProduct), platform::FontRole::Title);
+  // The whole count is the range (progress bars take 32-bit ranges); an empty scan still
+  // gets a range of 1 so the bar is drawn empty rather than full.
+  int32_t high = static_cast<int32_t>(reading ? total : std::max<int64_t>(total, 1));
+  platform::WindowHandle bar = platform::DialogItem(dialog, kProgressBar);
+  platform::SetProgressRange(bar, 0, high);
+  platform::SetProgressPosition(bar, 0);
+  if (bar != 0) currentProgressBar = bar;
+  StopFlag = false;
+  return true;
+}
+
+}  // namespace
+
+bool ContinueScan(ScanKind kind) {
+  if (StopFlag) return false;
+  platform::ProcessPendingEvents();
+  if (platform::ScreenTappedSinceLastPoll()) {
+    SetScanDialogsEnabled(false);
+    StopQuestion question = StopQuestionOf(kind);
+    int answer = ShowMessage(question.text, question.caption,
+                             platform::kMbYesNo | platform::kMbIconQuestion);
+    if (answer == platform::kIdYes) StopFlag = true;
+    RepaintCurrentPage();
+    SetScanDialogsEnabled(true);
+  }
+  return !StopFlag;
+}
+
+void RepaintCurrentPage() { Repaint(platform::CurrentPage()); }
+
+void MoveScanProgress(int32_t position) {
+  if (currentProgressBar == 0) return;
+  platform::SetProgressPosition(currentProgressBar, position);
+  Repaint(platform::ParentOf(currentProgressBar));
+}
+
+void ShowFoundCount(int32_t count) {
+  if (SearchDialog == 0) return;
+  std::u16string text = u"Found: ";
+  text += DecimalText(count);
+  platform::SetItemText(SearchDialog, kSearchFound, text);
+  Repaint(SearchDialog);
+}
+
+void ShowSongBeingRead(std::u16string_view path, int32_t position) {
+  if (currentProgressBar != 0) platform::SetProgressPosition(currentProgressBar, position);
+  SetProgressSubject(path);
+  Repaint(ProgressDialog);
+}
+
+void SetScanDialogsEnabled(bool enabled) {
+  for (platform::WindowHandle dialog : {SearchDialog, ProgressDialog}) {
+    if (dialog == 0) continue;
+    platform::EnableWindow(dialog, enabled);
+    if (enabled) Repaint(dialog);
+  }
+}
+
+void DestroyScanDialogs() {
+  DestroyDialog(ProgressDialog);
+  DestroyDialog(SearchDialog);
+}
+
+void CreateSearchDialog() {
+  DestroyDialog(SearchDialog);
+  SearchDialog = platform::CreateDialogWindow(kSearchDialogTemplate, platform::MainWindow(),
+                                              SearchDialogProc);
+  if (SearchDialog != 0) ShowAndPaint(SearchDialog);
+}
+
+void DestroySearchDialog() { DestroyDialog(SearchDialog); }
+
+void SetSearchStatus(std::u16string_view text) {
+  if (SearchDialog == 0) return;
+  platform::SetItemText(SearchDialog, kSearchStatus, text);
+  Repaint(SearchDialog);
+}
+
+bool CreateProgressDialog(ProgressMode mode, int failureCode, int32_t announcedTotal) {
+  DestroyDialog(ProgressDialog);
+  announcedSongs = announcedTotal;
+  ProgressDialog = platform::CreateDialogWindow(kProgressDialogTemplate, platform::MainWindow(),
+                                                ProgressDialogProc, static_cast<int64_t>(mode));
+  if (ProgressDialog == 0) {
+    // Without the dialog its initialisation did not run; the stop state is cleared all the same.
+    StopFlag = false;
+    ReportError(u"Error Creating Dialog!", failureCode);
+    return false;
+  }
+  ShowAndPaint(ProgressDialog);
+  return true;
+}
+
+void DestroyProgressDialog() { DestroyDialog(ProgressDialog); }
+
+void SetProgressSubject(std::u16string_view text) {
+  if (ProgressDialog != 0) platform::SetItemText(ProgressDialog, kProgressSubject, text);
+}
+
+void ShowProgressStep(std::u16string_view text) {
+  if (ProgressDialog == 0) return;
+  platform::SetItemText(ProgressDialog, kProgressSubject, text);
+  platform::SetItemText(ProgressDialog, kProgressStopHint, u"");
+  Repaint(ProgressDialog);
+}

@@ -1,0 +1,3 @@
+#include "shell/preferences_dialog.h"
+
+void RunPreferencesDialog() {}

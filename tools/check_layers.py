@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Fails on any #include that goes against the layers.
+
+The layers of src/ come from MARROWTUNE_LAYERS in CMakeLists.txt, bottom to top; a file of one
+layer includes only its own layer and the layers below it. Within platform/, the base (files,
+registry, code page, ...) is below platform/ui/, and platform/qt/ is above both. app/ and cli/
+stand above every layer. Qt headers belong to platform/qt/ alone (and to what renders or tests
+through it); platform/qt/ is included only by app/, tests/qt/ and the *_qt benchmarks.
+
+Usage: tools/check_layers.py [repository root]. Prints each wrong include and exits 1 if any.
+"""
+
+import pathlib
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+QT_HEADER = re.compile(r'^(Q[A-Za-z]|Qt[A-Za-z]*/)')
+
+
+def read_layers(top):
+    text = (top / "CMakeLists.txt").read_text()
+    found = re.search(r"set\(MARROWTUNE_LAYERS\s+([^)]*)\)", text)
+    if not found:
+        sys.exit("check_layers: MARROWTUNE_LAYERS not found in CMakeLists.txt")
+    return found.group(1).split()
+
+
+def place_of(path, layers):
+    """The layer a path inside src/ belongs to: 'platform', 'platform/ui', 'platform/qt' or a
+    layer name; None for a path outside the layers."""
+    parts = pathlib.PurePosixPath(path).parts
+    if not parts or parts[0] not in layers:
+        return None
+    if parts[0] == "platform" and len(parts) > 2 and parts[1] in ("ui", "qt"):
+        return "platform/" + parts[1]
+    return parts[0]
+
+
+def ranks(layers):
+    order = []
+    for layer in layers:
+        order.append(layer)
+        if layer == "platform":
+            order += ["platform/ui"]
+    rank = {name: i for i, name in enumerate(order)}
+    # platform/qt renders the user-interface model: it sees all of platform/ and nothing else.
+    rank["platform/qt"] = rank["platform/ui"] + 0.5
+    return rank
+
+
+def check_file(file, rel, layers, rank):
+    """The wrong includes of one file, as messages."""
+    top_folder = rel.parts[0]
+    own = place_of(rel.relative_to("src"), layers) if top_folder == "src" else None
+    qt_allowed = (own == "platform/qt" or rel.parts[:2] == ("tests", "qt")
+                  or (top_folder == "bench" and rel.stem.endswith("_qt")))
+    may_use_qt_backend = qt_allowed or top_folder == "app"
+    problems = []
+    for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+        match = INCLUDE.match(line)
+        if not match:
+            continue
+        kind, name = match.groups()
+        where = f"{rel}:{number}: #include {kind}{name}{'>' if kind == '<' else kind}"
+        if kind == "<":
+            if QT_HEADER.match(name) and not qt_allowed:
+                problems.append(f"{where}: Qt is used only in src/platform/qt/")
+            continue
+        target = place_of(name, layers)
+        if target is None:
+            continue  # a file beside this one, or test or benchmark support
+        if target == "platform/qt" and not may_use_qt_backend:
+            problems.append(f"{where}: platform/qt/ is only for app/, tests/qt/ and *_qt benchmarks")
+            continue
+        if own is None:
+            continue  # app/, cli/, tests/, bench/, fuzz/ stand above every layer
+        if own == "platform/qt" and target != own and not target.startswith("platform"):
+            problems.append(f"{where}: platform/qt/ renders the model and includes only platform/")
+        elif own != "platform/qt" and rank[target] > rank[own]:
+            problems.append(f"{where}: {own}/ is below {target}/")
+    return problems
+
+
+def main():
+    top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+    top = top.resolve()
+    layers = read_layers(top)
+    rank = ranks(layers)
+    problems = []
+    for folder in ("src", "app", "cli", "tests", "bench", "fuzz"):
+        for file in sorted((top / folder).rglob("*")):
+            if file.suffix in (".h", ".cpp") and file.is_file():
+                problems += check_file(file, file.relative_to(top), layers, rank)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"check_layers: {len(problems)} include(s) against the layers")
+        return 1
+    print("check_layers: every include follows the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
