@@ -211,6 +211,14 @@ bool CreateProgressDialog(ProgressMode mode, int failureCode, int32_t announcedT
 
 void DestroyProgressDialog() { DestroyDialog(ProgressDialog); }
 
+void ResetScanProgress() {
+  StopFlag = false;
+  SearchDialog = 0;
+  ProgressDialog = 0;
+  currentProgressBar = 0;
+  announcedSongs = 0;
+}
+
 void SetProgressSubject(std::u16string_view text) {
   if (ProgressDialog != 0) platform::SetItemText(ProgressDialog, kProgressSubject, text);
 }

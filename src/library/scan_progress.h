@@ -52,6 +52,9 @@ enum class ProgressMode { Building = 0, Reading = 1 };
 // with `failureCode`, when it could not be made; the work goes on without it.
 bool CreateProgressDialog(ProgressMode mode, int failureCode, int32_t announcedTotal = 0);
 void DestroyProgressDialog();
+// Back to a run's start: no dialog, no progress bar, StopFlag off.
+void ResetScanProgress();
+
 // The progress dialog's subject line (the library file, the song being read).
 void SetProgressSubject(std::u16string_view text);
 // A step that cannot be stopped (saving the library, building the tree) in the progress

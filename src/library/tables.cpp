@@ -423,6 +423,21 @@ bool ResetArtistsAndAlbums() {
 
 void SetSongListResetHook(std::function<void()> hook) { songListResetHook = std::move(hook); }
 
+void ResetLibraryTables() {
+  ReleaseTable(SongTable);
+  ReleaseTable(ArtistTable);
+  ReleaseTable(AlbumTitleTable);
+  ReleaseTable(AlbumTable);
+  ReleaseTable(GenreTable);
+  ReleaseTable(SongListTable);
+  ReleaseTable(PlaylistIndexTable);
+  RebuildNameIndexes();
+  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  LibraryChanged = false;
+  songListResetHook = nullptr;
+  ClearAllocationFailures();
+}
+
 bool ResetSongList() {
   if (songListResetHook) songListResetHook();
   if (!ReplaceTable(SongListTable, 25, 25)) {

@@ -171,3 +171,7 @@ bool GrowTableIfFull(Table<PlaylistIndexRecord>& table, int code);
 // AllocateSongTable each count as one allocation).
 void InjectAllocationFailure(uint32_t skip = 0);
 void ClearAllocationFailures();
+
+// Back to a run's start: every table released, the counters at 0, LibraryChanged off, no Song
+// List reset hook and no injected allocation failure.
+void ResetLibraryTables();

@@ -14,3 +14,5 @@ void ClearPlaylistsList() {
 void AddPlaylistRow(int32_t /*index*/) {}
 
 void SortPlaylistsByName() {}
+
+void ResetPlaylistsTabState() { PlaylistsPage = 0; }

@@ -17,3 +17,6 @@ void ClearPlaylistsList();
 void AddPlaylistRow(int32_t index);
 // The list sorted by name after the playlist search.
 void SortPlaylistsByName();
+
+// Back to a run's start: no page.
+void ResetPlaylistsTabState();

@@ -348,3 +348,12 @@ void ShutDown() {
   FreeLibraryTables();
   TitleFont.created = false;
 }
+
+void ResetMainWindowState() {
+  TabControl = 0;
+  FileMenu = ToolsMenu = ViewOrderMenu = 0;
+  rememberedTreeItem = 0;
+  shutDownDone = false;
+  TitleFont.created = false;
+  NormalFont.created = false;
+}

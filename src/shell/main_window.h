@@ -54,6 +54,10 @@ void EnableMainWindowAndPage(bool enabled);
 // The main window's procedure: commands, tab changes, keys, activation, close.
 bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
 
+// Back to a run's start: no tab control, menus or remembered tree item, fonts not made, the
+// exit sequence not run.
+void ResetMainWindowState();
+
 // The exit sequence: the save question for a changed library, `viewOrder` stored, the
 // preferences saved, the tables freed. Runs once per run.
 void ShutDown();

@@ -457,3 +457,11 @@ bool LibraryPageProc(WindowHandle page, const platform::Message& message) {
       return false;
   }
 }
+
+void ResetLibraryTreeState() {
+  ViewOrder = kViewArtistAlbum;
+  SongSortKey = kSortByAlbumAndTrack;
+  AppliedSortKey = -1;
+  LibraryPage = 0;
+  treeMarksRefresh = nullptr;
+}

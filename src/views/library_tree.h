@@ -100,6 +100,10 @@ void HandleLibraryTreeNotify(const platform::Notification& notification);
 TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle parent, int image,
                               int selectedImage, int32_t recordIndex, bool sorted = false);
 
+// Back to a run's start: the default view order and sort key, the table not sorted, no page,
+// no marks refresh.
+void ResetLibraryTreeState();
+
 // Re-applies the Song List's marks to the tree after SetViewOrder rebuilt it; installed by the
 // Song List once it exists.
 void SetTreeMarksRefresh(std::function<void()> refresh);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
@@ -10,7 +11,9 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
+using CliInfo = test::ProgramTest;
+
+TEST_F(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
   test::TempDevice device;
   test::CliResult missing = test::RunCli({"info"}, device.Root(), device.RegistryPath());
   EXPECT_EQ(missing.status, 0) << missing.err;
@@ -36,7 +39,7 @@ TEST(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
   EXPECT_TRUE(Contains(corrupt.out, "exists, corrupt")) << corrupt.out;
 }
 
-TEST(CliInfo, HelpAndArgumentErrors) {
+TEST_F(CliInfo, HelpAndArgumentErrors) {
   test::TempDevice device;
   test::CliResult help = test::RunCli({"--help"}, device.Root(), device.RegistryPath());
   EXPECT_EQ(help.status, 0);

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
@@ -18,7 +19,7 @@ using test::Printable;
 
 constexpr char16_t kLibraryPath[] = u"\\My Documents\\Marrowtune.tsv";
 
-class DatabaseFileTest : public ::testing::Test {
+class DatabaseFileTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ClearAllocationFailures();

@@ -19,6 +19,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_tree.h"
 
@@ -38,7 +39,7 @@ std::string LibraryFileText(int songs, int announced = -1) {
   return text;
 }
 
-class LoadSequenceTest : public ::testing::Test {
+class LoadSequenceTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     platform::ResetUiModel();
@@ -422,7 +423,7 @@ TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters)
 namespace {
 
 // The command line on a device of real song files.
-class CommandLineTest : public ::testing::Test {
+class CommandLineTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\a.mp3");

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
+#include "support/program_test.h"
 #include "support/support.h"
 #include "text/text_helpers.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using test::Printable;
 
-class TablesTest : public ::testing::Test {
+class TablesTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ClearAllocationFailures();
@@ -57,7 +58,9 @@ TEST_F(TablesTest, ResetAllTablesMakesEmptyTablesWithPresetGenres) {
   for (int32_t i = 0; i < GenreTable.count; ++i) EXPECT_EQ(GenreTable[i].SongCount, 0);
 }
 
-TEST(NamesMatch, ThirtyCharacterRuleExactly) {
+using NamesMatchTest = test::ProgramTest;
+
+TEST_F(NamesMatchTest, ThirtyCharacterRuleExactly) {
   const std::u16string p30 = u"Abcdefghijklmnopqrstuvwxyz0123";  // 30 units
   ASSERT_EQ(p30.size(), 30u);
   struct Case {
@@ -236,7 +239,9 @@ TEST_F(TablesTest, GenreNumbersMapToPresetsOrNamedGenres) {
   EXPECT_EQ(GenreTable.count, 151);
 }
 
-TEST(FormatSizeText, FormatsMegabytesWithTheOriginalDivisor) {
+using FormatSizeTextTest = test::ProgramTest;
+
+TEST_F(FormatSizeTextTest, FormatsMegabytesWithTheOriginalDivisor) {
   const std::vector<std::pair<uint32_t, std::u16string>> cases = {
       {0, u"NA"},          {1, u"0.00MB"},          {1048576, u"1.00MB"},
       {5767168, u"5.50MB"}, {2097151, u"1.100MB"},   {4294967295u, u"4095.100MB"},
@@ -245,7 +250,9 @@ TEST(FormatSizeText, FormatsMegabytesWithTheOriginalDivisor) {
   for (const auto& [size, text] : cases) EXPECT_EQ(FormatSizeText(size), text) << size;
 }
 
-TEST(TrimTrailingBlanks, RemovesOnlyTrailingBlanks) {
+using TrimTrailingBlanksTest = test::ProgramTest;
+
+TEST_F(TrimTrailingBlanksTest, RemovesOnlyTrailingBlanks) {
   const std::vector<std::pair<std::u16string, std::u16string>> cases = {
       {u"ABBA ", u"ABBA"}, {u"  ABBA  ", u"  ABBA"}, {u"   ", u""}, {u"A\t", u"A\t"}, {u"", u""}};
   for (auto [text, trimmed] : cases) {

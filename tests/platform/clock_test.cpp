@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "support/program_test.h"
 
 using namespace platform;
 
-TEST(Clock, FileTimesAndSystemTimesConvertBothWays) {
+using Clock = test::ProgramTest;
+
+TEST_F(Clock, FileTimesAndSystemTimesConvertBothWays) {
   struct Case {
     SystemTime time;
     FileTime fileTime;
@@ -30,7 +33,7 @@ TEST(Clock, FileTimesAndSystemTimesConvertBothWays) {
   }
 }
 
-TEST(Clock, OutOfRangeValuesAreRefused) {
+TEST_F(Clock, OutOfRangeValuesAreRefused) {
   FileTime out = 0;
   for (SystemTime bad : {SystemTime{1600, 12, 0, 31, 0, 0, 0, 0}, SystemTime{1900, 2, 0, 29},
                          SystemTime{2001, 13, 0, 1}, SystemTime{2001, 4, 0, 31},
@@ -45,7 +48,7 @@ TEST(Clock, OutOfRangeValuesAreRefused) {
   EXPECT_EQ(time.year, 30828);
 }
 
-TEST(Clock, FakesReplaceTheTickCountAndTheClock) {
+TEST_F(Clock, FakesReplaceTheTickCountAndTheClock) {
   SetFakeTickCount(4000000000u);
   EXPECT_EQ(TickCount(), 4000000000u);
   SetFakeTickCount(0);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_page.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
 
-TEST(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
+using CodePage = test::ProgramTest;
+
+TEST_F(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
   struct Case {
     std::string bytes;
     std::u16string wide;
@@ -45,7 +48,7 @@ TEST(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
   EXPECT_EQ(Latin1ToWide("\xC3\x80"), u"Ã\u0080");
 }
 
-TEST(CodePage, WideToNarrowWritesUtf8) {
+TEST_F(CodePage, WideToNarrowWritesUtf8) {
   struct Case {
     std::u16string wide;
     std::string bytes;
@@ -65,7 +68,7 @@ TEST(CodePage, WideToNarrowWritesUtf8) {
   }
 }
 
-TEST(CodePage, UpperCaseUsesTheSimpleMappingOfEveryCharacter) {
+TEST_F(CodePage, UpperCaseUsesTheSimpleMappingOfEveryCharacter) {
   struct Case {
     std::u16string text;
     std::u16string upper;
@@ -90,7 +93,7 @@ TEST(CodePage, UpperCaseUsesTheSimpleMappingOfEveryCharacter) {
   EXPECT_EQ(UpperCaseCodePoint(0x10FFFF), 0x10FFFFu);
 }
 
-TEST(CodePage, EqualNoCase) {
+TEST_F(CodePage, EqualNoCase) {
   EXPECT_TRUE(EqualNoCase(u"BJÖRK", u"björk"));
   EXPECT_TRUE(EqualNoCase(u"кино", u"КИНО"));
   EXPECT_TRUE(EqualNoCase(u"\U00010428x", u"\U00010400X"));

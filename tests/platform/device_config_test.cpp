@@ -5,6 +5,7 @@
 #include "platform/device_config.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -39,7 +40,9 @@ class ScopedEnvironment {
 
 }  // namespace
 
-TEST(DeviceConfig, OptionsComeBeforeTheEnvironmentAndTheEnvironmentBeforeTheDefaults) {
+using DeviceConfigTest = test::ProgramTest;
+
+TEST_F(DeviceConfigTest, OptionsComeBeforeTheEnvironmentAndTheEnvironmentBeforeTheDefaults) {
   ScopedEnvironment home("HOME", "/home/tester");
   ScopedEnvironment data("XDG_DATA_HOME", nullptr);
   ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
@@ -68,7 +71,7 @@ TEST(DeviceConfig, OptionsComeBeforeTheEnvironmentAndTheEnvironmentBeforeTheDefa
   EXPECT_TRUE(ResolveDeviceConfig("relative", "").root.is_absolute());
 }
 
-TEST(DeviceConfig, OptionsAreTakenOutOfTheArguments) {
+TEST_F(DeviceConfigTest, OptionsAreTakenOutOfTheArguments) {
   std::vector<std::string> arguments = {"--root", "/r", "info", "--registry=/x.reg", "--verbose"};
   std::string root, registry, error;
   ASSERT_TRUE(TakeDeviceOptions(arguments, root, registry, error));
@@ -83,7 +86,7 @@ TEST(DeviceConfig, OptionsAreTakenOutOfTheArguments) {
   }
 }
 
-TEST(DeviceConfig, ApplyMakesTheRootAndLoadsTheRegistry) {
+TEST_F(DeviceConfigTest, ApplyMakesTheRootAndLoadsTheRegistry) {
   test::TempDevice device;
   std::filesystem::path base = device.Root().parent_path();
   DeviceConfig config{base / "new" / "device", base / "new.reg"};

@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -33,7 +34,9 @@ void WriteHost(const std::filesystem::path& path, std::string_view bytes) {
 
 }  // namespace
 
-TEST(DeviceFileSystem, ResolvesEachNameExactlyElseFirstCaseInsensitiveMatch) {
+using DeviceFileSystem = test::ProgramTest;
+
+TEST_F(DeviceFileSystem, ResolvesEachNameExactlyElseFirstCaseInsensitiveMatch) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Music\\Björk\\Jóga.MP3", "song");
   test::WriteDeviceFile(u"\\Twins\\A.txt", "upper");
@@ -48,7 +51,7 @@ TEST(DeviceFileSystem, ResolvesEachNameExactlyElseFirstCaseInsensitiveMatch) {
   EXPECT_EQ(ResolveDevicePath(u"\\music\\New.mp3"), device.Root() / "Music" / "New.mp3");
 }
 
-TEST(DeviceFileSystem, NoPathLeavesTheDeviceRoot) {
+TEST_F(DeviceFileSystem, NoPathLeavesTheDeviceRoot) {
   test::TempDevice device;
   // registry.reg lies beside the device root, one folder up.
   ASSERT_TRUE(std::filesystem::exists(device.Root().parent_path()));
@@ -83,7 +86,7 @@ TEST(DeviceFileSystem, NoPathLeavesTheDeviceRoot) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(secret), {}), "secret");
 }
 
-TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
+TEST_F(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
   test::TempDevice device;
   std::filesystem::path outside = device.Root().parent_path() / "outside";
   WriteHost(outside / "song.mp3", "outside");
@@ -116,7 +119,7 @@ TEST(DeviceFileSystem, SymlinksAreFollowedOnlyInsideTheRoot) {
   EXPECT_FALSE(std::filesystem::exists(outside / "new.mp3"));
 }
 
-TEST(DeviceFileSystem, Win32ErrorNumbers) {
+TEST_F(DeviceFileSystem, Win32ErrorNumbers) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Folder\\file.txt", "x");
   test::WriteDeviceFile(u"\\Other.txt", "y");
@@ -174,7 +177,7 @@ TEST(DeviceFileSystem, Win32ErrorNumbers) {
   EXPECT_EQ(LastError(), kErrorNoMoreFiles);
 }
 
-TEST(DeviceFileSystem, ExclusiveOpenRefusesOtherOpensAndTruncatesNothing) {
+TEST_F(DeviceFileSystem, ExclusiveOpenRefusesOtherOpensAndTruncatesNothing) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Marrowtune.tsv", "library");
   {
@@ -208,7 +211,7 @@ TEST(DeviceFileSystem, ExclusiveOpenRefusesOtherOpensAndTruncatesNothing) {
                          Disposition::OpenExisting));
 }
 
-TEST(DeviceFileSystem, ListingsAreSortedFilteredAndCarryFileTimes) {
+TEST_F(DeviceFileSystem, ListingsAreSortedFilteredAndCarryFileTimes) {
   test::TempDevice device;
   for (const char16_t* name : {u"b.mp3", u"B.wma", u"a.MP3", u"Ärger.ogg", u"README", u"c.mp3x"}) {
     test::WriteDeviceFile(std::u16string(u"\\M\\") + name, "12345");
@@ -252,7 +255,7 @@ std::vector<std::string> ListAt(std::u16string_view pattern, FindInfoLevel level
   return names;
 }
 
-TEST(DeviceFileSystem, BasicListingsHoldTheSameEntriesAsStandardOnes) {
+TEST_F(DeviceFileSystem, BasicListingsHoldTheSameEntriesAsStandardOnes) {
   test::TempDevice device;
   std::filesystem::path outside = device.Root().parent_path() / "outside";
   WriteHost(outside / "song.mp3", "outside");
@@ -281,7 +284,7 @@ TEST(DeviceFileSystem, BasicListingsHoldTheSameEntriesAsStandardOnes) {
   }
 }
 
-TEST(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen) {
+TEST_F(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen) {
   test::TempDevice device;
   WriteHost(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3", "latin");
   WriteHost(device.Root() / "Caf\xE9" / "plain.mp3", "plain");
@@ -294,7 +297,7 @@ TEST(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen
   EXPECT_FALSE(std::filesystem::exists(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3"));
 }
 
-TEST(DeviceFileSystem, ReadWriteSeekAndSetEnd) {
+TEST_F(DeviceFileSystem, ReadWriteSeekAndSetEnd) {
   test::TempDevice device;
   File file = CreateFile(u"\\f.bin", Access::ReadWrite, Share::None, Disposition::CreateNew);
   ASSERT_TRUE(file);
@@ -332,7 +335,7 @@ TEST(DeviceFileSystem, ReadWriteSeekAndSetEnd) {
   EXPECT_EQ(LastError(), kErrorAccessDenied);
 }
 
-TEST(DeviceFileSystem, InjectedFaultsStrikeTheChosenCall) {
+TEST_F(DeviceFileSystem, InjectedFaultsStrikeTheChosenCall) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\f.bin", "abcdef");
   InjectFileFault(FileOperation::Read, kErrorReadFault, 1);
@@ -363,7 +366,7 @@ TEST(DeviceFileSystem, InjectedFaultsStrikeTheChosenCall) {
   EXPECT_TRUE(writer.Write("x", 1, n));
 }
 
-TEST(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
+TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "old");
   std::u16string temporary = TemporaryPathBeside(u"\\Docs\\Marrowtune.tsv");

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -17,7 +18,7 @@ void SetRedirector(uint32_t value) {
   CreateRegistryKey(kRedirectorKey).WriteDword(kRegisterFSRoot, value);
 }
 
-class NetworkShareTest : public ::testing::Test {
+class NetworkShareTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     share = device.Root().parent_path() / "share";

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -25,7 +26,9 @@ void WriteText(const std::filesystem::path& path, std::string_view text) {
 
 }  // namespace
 
-TEST(RegistryStore, WritesTheExportFormatAndReadsItBack) {
+using RegistryStore = test::ProgramTest;
+
+TEST_F(RegistryStore, WritesTheExportFormatAndReadsItBack) {
   test::TempDevice device;
   {
     RegistryKey key = CreateRegistryKey(kKey);
@@ -60,7 +63,7 @@ TEST(RegistryStore, WritesTheExportFormatAndReadsItBack) {
   EXPECT_FALSE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Comm\\Redir"));
 }
 
-TEST(RegistryStore, TextsWithLineBreaksCannotForgeOtherValues) {
+TEST_F(RegistryStore, TextsWithLineBreaksCannotForgeOtherValues) {
   test::TempDevice device;
   {
     RegistryKey key = CreateRegistryKey(kKey);
@@ -75,7 +78,7 @@ TEST(RegistryStore, TextsWithLineBreaksCannotForgeOtherValues) {
   EXPECT_FALSE(OpenRegistryKey(u"HKEY_LOCAL_MACHINE\\Evil"));
 }
 
-TEST(RegistryStore, UnpairedSurrogatesComeBackWhole) {
+TEST_F(RegistryStore, UnpairedSurrogatesComeBackWhole) {
   // A device name taken from a host file name that was not valid UTF-8 may hold one.
   test::TempDevice device;
   const std::u16string lone = u"\\Music\\" + std::u16string(1, char16_t(0xD800)) + u"x" +
@@ -85,7 +88,7 @@ TEST(RegistryStore, UnpairedSurrogatesComeBackWhole) {
   EXPECT_EQ(OpenRegistryKey(kKey).ReadString(u"defaultSourcePath"), lone);
 }
 
-TEST(RegistryStore, BrokenLinesAreSkippedAndTheFileKeptUntilTheNextSave) {
+TEST_F(RegistryStore, BrokenLinesAreSkippedAndTheFileKeptUntilTheNextSave) {
   test::TempDevice device;
   const std::string damaged =
       "Windows Registry Editor Version 5.00\n"
@@ -137,7 +140,7 @@ TEST(RegistryStore, BrokenLinesAreSkippedAndTheFileKeptUntilTheNextSave) {
   EXPECT_EQ(OpenRegistryKey(kKey).ReadString(u"good"), u"text");
 }
 
-TEST(RegistryStore, ReadsUtf16FilesAsRegeditWritesThem) {
+TEST_F(RegistryStore, ReadsUtf16FilesAsRegeditWritesThem) {
   test::TempDevice device;
   std::u16string text =
       u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune]\r\n"
@@ -152,7 +155,7 @@ TEST(RegistryStore, ReadsUtf16FilesAsRegeditWritesThem) {
   EXPECT_EQ(OpenRegistryKey(kKey).ReadString(u"myDocuments"), u"\\Мои документы\\");
 }
 
-TEST(RegistryStore, MissingOrUnreadableFilesNeverCrash) {
+TEST_F(RegistryStore, MissingOrUnreadableFilesNeverCrash) {
   test::TempDevice device;
   // A missing file, in a folder that does not exist yet: empty, and made by the first save.
   std::filesystem::path nested = device.Root().parent_path() / "config" / "marrowtune" / "r.reg";
@@ -178,7 +181,7 @@ TEST(RegistryStore, MissingOrUnreadableFilesNeverCrash) {
   EXPECT_EQ(ReadText(device.RegistryPath()), garbage);
 }
 
-TEST(RegistryStore, DeletedValuesAndKeyOrder) {
+TEST_F(RegistryStore, DeletedValuesAndKeyOrder) {
   test::TempDevice device;
   {
     RegistryKey key = CreateRegistryKey(kKey);

@@ -12,10 +12,11 @@
 #include "platform/qt/qt_screen.h"
 #include "platform/ui/ui_model.h"
 #include "resources/program_resources.h"
+#include "support/program_test.h"
 
 namespace qttest {
 
-class QtTest : public ::testing::Test {
+class QtTest : public test::ProgramTest {
  protected:
   void SetUp() override;
   void TearDown() override;

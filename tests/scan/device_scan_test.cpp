@@ -15,11 +15,12 @@
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/device_scan.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
 
-class DeviceScanTest : public ::testing::Test {
+class DeviceScanTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ResetProgramLocations();

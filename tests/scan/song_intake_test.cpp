@@ -11,13 +11,14 @@
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/song_intake.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
 
 constexpr char kRealMp3[] = "mp3/lame_id3v23.mp3";
 
-class SongIntakeTest : public ::testing::Test {
+class SongIntakeTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ResetProgramLocations();

@@ -15,6 +15,7 @@
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/tag_reader.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace tags_test {
@@ -102,7 +103,7 @@ inline void ExpectReadFailure(Reader reader, std::u16string_view devicePath,
 }
 
 // A temporary device, tables with the preset genres, warnings on.
-class TagReaderTest : public ::testing::Test {
+class TagReaderTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ResetAllTables());

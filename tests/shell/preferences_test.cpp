@@ -8,6 +8,7 @@
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr std::u16string_view kRedirectorQuestion =
     u"The registry needs to be updated to support networking.  Click OK and soft-reset the "
     u"PocketPC for the settings to take effect.";
 
-class PreferencesTest : public ::testing::Test {
+class PreferencesTest : public test::ProgramTest {
  protected:
   // Every field off its default, so that a value the load fails to set shows.
   void SetUp() override {

@@ -19,6 +19,7 @@
 #include "platform/ui/ui_tree_view.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace shell_test {
@@ -28,7 +29,7 @@ inline constexpr std::string_view kDeviceSongs[] = {
     "mp3/lame_id3v23.mp3",   "mp3/mutagen_id3v24_utf8.mp3", "mp3/id3v22.mp3",
     "wma/ffmpeg_tags.wma",   "wma/mutagen_track_dword.wma", "ogg/oggenc_tags.ogg"};
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     platform::ResetUiModel();

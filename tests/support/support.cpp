@@ -16,7 +16,6 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
-#include "shell/program_state.h"
 
 namespace test {
 
@@ -72,7 +71,6 @@ TempDevice::TempDevice() {
   platform::ClearMessageLog();
   platform::ClearScriptedAnswers();
   platform::ClearFileFaults();
-  InstallProgramHooks();
 }
 
 TempDevice::~TempDevice() {

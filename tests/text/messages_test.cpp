@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "platform/ui/message_box.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
 
-TEST(ReportError, ShowsErrorBoxWithCodeInCaption) {
+using ReportErrorTest = test::ProgramTest;
+
+TEST_F(ReportErrorTest, ShowsErrorBoxWithCodeInCaption) {
   test::TempDevice device;
   ReportError(u"Error Writing DB!", 1021);
   ASSERT_EQ(platform::MessageLog().size(), 1u);
@@ -21,7 +24,9 @@ TEST(ReportError, ShowsErrorBoxWithCodeInCaption) {
   EXPECT_EQ(box.answer, platform::kIdOk);
 }
 
-TEST(ShowMessage, SurroundsTheBoxAndReturnsTheAnswer) {
+using ShowMessageTest = test::ProgramTest;
+
+TEST_F(ShowMessageTest, SurroundsTheBoxAndReturnsTheAnswer) {
   test::TempDevice device;
   std::vector<std::string> steps;
   platform::SetMessageSurroundings({

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
@@ -16,7 +17,9 @@ struct NarrowCase {
   std::string narrow;
 };
 
-TEST(ToNarrowText, ConvertsToUtf8AndEscapesByCodePoint) {
+using ToNarrowTextTest = test::ProgramTest;
+
+TEST_F(ToNarrowTextTest, ConvertsToUtf8AndEscapesByCodePoint) {
   const std::vector<NarrowCase> cases = {
       {u"Plain ASCII 123", false, "Plain ASCII 123"},
       {u"Bj\u00F6rk", false, "Bj\xC3\xB6rk"},
@@ -36,7 +39,7 @@ TEST(ToNarrowText, ConvertsToUtf8AndEscapesByCodePoint) {
   }
 }
 
-TEST(ToNarrowText, HasNoLengthLimit) {
+TEST_F(ToNarrowTextTest, HasNoLengthLimit) {
   std::u16string path(511, u'\u00E9');
   EXPECT_EQ(ToNarrowText(path).size(), 1022u);
 }
@@ -47,7 +50,9 @@ struct WideCase {
   std::u16string wide;
 };
 
-TEST(ToWideText, ReadsUtf8WithWindows1252Fallback) {
+using ToWideTextTest = test::ProgramTest;
+
+TEST_F(ToWideTextTest, ReadsUtf8WithWindows1252Fallback) {
   const std::vector<WideCase> cases = {
       {"Plain ASCII", false, u"Plain ASCII"},
       {"Bj\xC3\xB6rk", false, u"Bj\u00F6rk"},
@@ -62,7 +67,7 @@ TEST(ToWideText, ReadsUtf8WithWindows1252Fallback) {
   }
 }
 
-TEST(ToWideText, DecodesEveryEntityForm) {
+TEST_F(ToWideTextTest, DecodesEveryEntityForm) {
   const std::vector<WideCase> cases = {
       {"&amp;", true, u"&"},
       {"&apos;", true, u"'"},
@@ -103,20 +108,24 @@ TEST(ToWideText, DecodesEveryEntityForm) {
   }
 }
 
-TEST(ToWideText, ReversesEscapedNarrowText) {
+TEST_F(ToWideTextTest, ReversesEscapedNarrowText) {
   std::u16string text = u"\"Caf\u00E9\" & <Bj\u00F6rk's> \u20AC\U0001F3B5 \u041A\u0418\u041D\u041E";
   EXPECT_EQ(Printable(ToWideText(ToNarrowText(text, true), true)), Printable(text));
   EXPECT_EQ(Printable(ToWideText(ToNarrowText(text))), Printable(text));
 }
 
-TEST(UnitsToWide, TakesTheFirstByteOfEachUnit) {
+using UnitsToWideTest = test::ProgramTest;
+
+TEST_F(UnitsToWideTest, TakesTheFirstByteOfEachUnit) {
   const uint8_t bytes[] = {'A', 0, 'b', 0x12, 0xE9, 0x00, 'Z', 0};
   EXPECT_EQ(UnitsToWide(bytes, 3), u"Ab\u00E9");
   EXPECT_EQ(UnitsToWide(bytes, 0), u"");
   EXPECT_EQ(UnitsToWide(std::span<const uint8_t>(bytes, 3), 5), u"A");  // bounded by the bytes
 }
 
-TEST(FileNameStart, IndexAfterLastBackslashOrColon) {
+using FileNameStartTest = test::ProgramTest;
+
+TEST_F(FileNameStartTest, IndexAfterLastBackslashOrColon) {
   const std::vector<std::pair<std::u16string, size_t>> cases = {
       {u"\\My Documents\\Marrowtune.tsv", 14},
       {u"\\Storage Card\\", 14},
@@ -128,7 +137,9 @@ TEST(FileNameStart, IndexAfterLastBackslashOrColon) {
   for (const auto& [path, start] : cases) EXPECT_EQ(FileNameStart(path), start) << Printable(path);
 }
 
-TEST(FitField, CutsAtWidthLessOneNeverInsideASurrogatePair) {
+using FitFieldTest = test::ProgramTest;
+
+TEST_F(FitFieldTest, CutsAtWidthLessOneNeverInsideASurrogatePair) {
   EXPECT_EQ(FitField(u"abc", 4), u"abc");
   EXPECT_EQ(FitField(u"abcd", 4), u"abc");
   EXPECT_EQ(FitField(u"ab\U0001F3B5", 5), u"ab\U0001F3B5");
@@ -139,7 +150,9 @@ TEST(FitField, CutsAtWidthLessOneNeverInsideASurrogatePair) {
   EXPECT_EQ(FitField(u"abc", 0), u"");
 }
 
-TEST(DecimalText, FormatsSignedNumbers) {
+using DecimalTextTest = test::ProgramTest;
+
+TEST_F(DecimalTextTest, FormatsSignedNumbers) {
   EXPECT_EQ(DecimalText(0), u"0");
   EXPECT_EQ(DecimalText(-1), u"-1");
   EXPECT_EQ(DecimalText(2147483647), u"2147483647");

@@ -6,9 +6,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_headless.h"
 #include "platform/ui/ui_model.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
-class UiTest : public ::testing::Test {
+class UiTest : public test::ProgramTest {
  protected:
   void SetUp() override { Clear(); }
   void TearDown() override { Clear(); }

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
+#include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_builder.h"
 #include "views/library_tree_text.h"
@@ -226,7 +227,7 @@ std::vector<SongSpec> MixedLibrary() {
   };
 }
 
-class LibraryTreeTest : public testing::Test {
+class LibraryTreeTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     platform::ResetUiModel();
@@ -515,7 +516,9 @@ TEST_F(LibraryTreeTest, WithoutATreeTheBuildReportsAndLeavesTheTableUnsorted) {
   EXPECT_EQ(test::SongTitles(), (std::vector<std::u16string>{u"b", u"a"}));
 }
 
-TEST(LibraryPage, HasNoTreeWhenAnIconIsMissing) {
+using LibraryPageTest = test::ProgramTest;
+
+TEST_F(LibraryPageTest, HasNoTreeWhenAnIconIsMissing) {
   platform::ResetUiModel();
   InstallProgramResources();
   platform::ResourceSet withoutImages = ProgramResources();
@@ -534,7 +537,7 @@ TEST(LibraryPage, HasNoTreeWhenAnIconIsMissing) {
 
 namespace {
 
-TEST(LibraryPage, FollowsTheInputPanel) {
+TEST_F(LibraryPageTest, FollowsTheInputPanel) {
   platform::ResetUiModel();
   InstallProgramResources();
   WindowHandle page = platform::CreateDialogWindow(117, 0, LibraryPageProc);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/program_test.h"
 #include "views/library_builder.h"
 
 namespace {
@@ -17,7 +18,7 @@ struct SortCase {
 
 void PrintTo(const SortCase& c, std::ostream* out) { *out << c.name; }
 
-class SongSortKeys : public testing::TestWithParam<SortCase> {};
+class SongSortKeys : public test::ProgramTestWithParam<SortCase> {};
 
 TEST_P(SongSortKeys, SortsTheTableInTheKeysOrder) {
   const SortCase& c = GetParam();
@@ -77,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {u"a1", u"b2", u"a3", u"b4", u"c1"}}),
     [](const testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
 
-TEST(SongSort, SongIndicesHeldElsewhereFollowTheirRecords) {
+using SongSort = test::ProgramTest;
+
+TEST_F(SongSort, SongIndicesHeldElsewhereFollowTheirRecords) {
   test::BuildLibrary({{u"A", u"X", u"c"}, {u"A", u"X", u"a"}, {u"A", u"X", u"b"}});
   SongTable[1].Removed = 1;
   SongListTable.count = 2;
@@ -94,7 +97,7 @@ TEST(SongSort, SongIndicesHeldElsewhereFollowTheirRecords) {
   EXPECT_EQ(SongTable.Current().Title, u"a");
 }
 
-TEST(SongSort, CompareSongsMatchesTheSortForEachKey) {
+TEST_F(SongSort, CompareSongsMatchesTheSortForEachKey) {
   test::BuildLibrary({{u"A", u"Hits", u"beta", u"\\b.mp3", 2, kNoGenre, 50000},
                       {u"B", u"hits", u"Alpha", u"\\A.mp3", 1, kNoGenre, 90000}});
   EXPECT_LT(CompareSongs(kSortByDate, SongTable[0], SongTable[1]), 0);

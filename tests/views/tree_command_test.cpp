@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
 
 // Five real song files in two folders; the first run scans them and saves the library file.
-class TreeCommandTest : public testing::Test {
+class TreeCommandTest : public test::ProgramTest {
  protected:
   void SetUp() override {
     test::MakeDeviceFolder(u"\\My Documents");
