@@ -18,6 +18,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
+#include "resources/product.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 using platform::File;
 
-constexpr char kVersionLine[] = "V\t1.0\t1.94\r\n";
+// The file format version 1.0, then the version of the program that wrote the file.
+constexpr char kVersionLine[] = "V\t1.0\t" MARROWTUNE_VERSION "\r\n";
 constexpr char16_t kErrorWriting[] = u"Error Writing DB!";
 constexpr char16_t kErrorReading[] = u"Error Reading file!";
 // "S", eleven TABs and CR LF: no song line is shorter, which bounds the songs a file can hold.

@@ -1,4 +1,4 @@
-// The icons and image strips, drawn as XPM text by icons/make_icons.py.
+// The icons and image strips, drawn as XPM text by tools/make_icons.py.
 
 #include "resources/program_resources.h"
 

@@ -10,5 +10,3 @@
 
 inline constexpr std::u16string_view kProductName = u"Marrowtune";
 inline constexpr std::u16string_view kProductVersion = u"" MARROWTUNE_VERSION;
-// The version as the library file's version line writes it.
-inline constexpr std::string_view kProductVersionBytes = MARROWTUNE_VERSION;

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the program's icons and toolbar images as XPM files beside this script.
+"""Writes the program's icons and toolbar images as XPM files into src/resources/icons/.
 
 Every image is drawn here as a grid of palette letters (16 by 16, or 16 by 15 for the file
 browser's entry images). The marked forms of the tree icons are the plain ones with a green
 tick in the lower right corner. Run it after changing a drawing:
 
-    python3 src/resources/icons/make_icons.py
+    python3 tools/make_icons.py
 """
 
 import os
@@ -666,7 +666,8 @@ def write_xpm(folder, name, rows):
 
 
 def main():
-    folder = os.path.dirname(os.path.abspath(__file__))
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    folder = os.path.join(top, 'src', 'resources', 'icons')
     images = {name: grid(name) for name in ART}
     for base in ['artist', 'album', 'song', 'genre', 'folder_closed', 'folder_open']:
         images[base + '_marked'] = marked(images[base])
