@@ -1,17 +1,27 @@
 #include "gallery.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "library/database_file.h"
+#include "library/tables.h"
+#include "platform/file_system.h"
 #include "platform/qt/qt_window.h"
+#include "platform/registry.h"
 #include "platform/ui/ui_list_view.h"
 #include "platform/ui/ui_menu.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
+#include "preferences/preferences.h"
+#include "resources/product.h"
 #include "resources/program_resources.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
 
 using namespace platform;
 
@@ -19,194 +29,69 @@ namespace {
 
 bool IgnoreMessages(WindowHandle, const Message&) { return false; }
 
-std::vector<ImageRef> Icons(std::span<const int> numbers) {
-  std::vector<ImageRef> images;
-  for (int number : numbers) images.push_back({number, 0});
-  return images;
-}
-
 std::vector<ImageRef> Strip(int number, int count) {
   std::vector<ImageRef> images;
   for (int index = 0; index < count; ++index) images.push_back({number, index});
   return images;
 }
 
-// --- The main screen -----------------------------------------------------------------------
+// --- The main window ---------------------------------------------------------------------------
 
-struct MainScreen {
-  WindowHandle main = 0;
-  WindowHandle tabs = 0;
-  WindowHandle library = 0;
-  WindowHandle playlists = 0;
-  WindowHandle songList = 0;
+// The real program on a sample device of its own (a temporary folder with its own registry), so
+// that the user's device and preferences are never touched.
+struct SampleDevice {
+  std::filesystem::path folder;
+  SampleDevice() {
+    folder = std::filesystem::temp_directory_path() /
+             ("marrowtune-gallery-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "device" / "My Documents");
+    SetDeviceRoot(folder / "device");
+    LoadRegistry(folder / "registry.reg");
+  }
+  ~SampleDevice() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
 };
 
-constexpr Rect kPageRect = {0, 26, 240, 221};
+struct SampleSong {
+  std::u16string_view genre;
+  std::u16string_view artist;
+  std::u16string_view album;
+  std::u16string_view title;
+  int32_t track;
+};
 
-ControlTemplate ViewTemplate(int id, ControlKind kind, Rect rect, uint32_t style) {
-  ControlTemplate control;
-  control.id = id;
-  control.kind = kind;
-  control.x = rect.x;
-  control.y = rect.y;
-  control.width = rect.width;
-  control.height = rect.height;
-  control.style = style;
-  return control;
-}
+constexpr SampleSong kSampleSongs[] = {
+    {u"Jazz", u"Miles Davis", u"Kind of Blue", u"So What", 1},
+    {u"Jazz", u"Miles Davis", u"Kind of Blue", u"Freddie Freeloader", 2},
+    {u"Jazz", u"Miles Davis", u"Kind of Blue", u"Blue in Green", 3},
+    {u"Jazz", u"Nina Simone", u"Little Girl Blue", u"Mood Indigo", 1},
+    {u"Rock", u"Björk", u"Debut", u"Human Behaviour", 1},
+    {u"  None", u"Unknown Artist", u"Unknown Album", u"Track 01", -1},
+};
 
-void FillLibraryTree(WindowHandle tree) {
-  SetImageList(tree, Icons(kTreeIcons));
-  struct Album {
-    std::u16string_view title;
-    std::vector<std::u16string_view> songs;
-  };
-  struct Artist {
-    std::u16string_view name;
-    std::vector<Album> albums;
-  };
-  const std::vector<std::pair<std::u16string_view, std::vector<Artist>>> genres = {
-      {u"Jazz",
-       {{u"Miles Davis", {{u"Kind of Blue", {u"So What", u"Freddie Freeloader", u"Blue in Green"}}}},
-        {u"Nina Simone", {{u"Little Girl Blue", {u"Mood Indigo"}}}}}},
-      {u"Rock", {{u"Björk", {{u"Debut", {u"Human Behaviour"}}}}}},
-      {u"  None", {{u"Unknown Artist", {{u"Unknown Album", {u"Track 01"}}}}}},
-  };
-  TreeItemHandle first = 0;
-  TreeItemHandle marked = 0;
-  for (const auto& [genre, artists] : genres) {
-    TreeItemHandle genreNode = TreeInsertItem(tree, {0, TreeInsertAt::Last, std::u16string(genre), 6, 6, 0});
-    for (const Artist& artist : artists) {
-      TreeItemHandle artistNode =
-          TreeInsertItem(tree, {genreNode, TreeInsertAt::Last, std::u16string(artist.name), 0, 0, 0});
-      for (const Album& album : artist.albums) {
-        TreeItemHandle albumNode = TreeInsertItem(
-            tree, {artistNode, TreeInsertAt::Last, std::u16string(album.title), 1, 1, 0});
-        for (std::u16string_view song : album.songs) {
-          bool inList = song == u"So What";
-          TreeItemHandle songNode = TreeInsertItem(
-              tree, {albumNode, TreeInsertAt::Last, std::u16string(song), inList ? 5 : 2,
-                     inList ? 5 : 2, 0});
-          if (first == 0) first = songNode;
-          if (inList) marked = songNode;
-        }
-      }
-      if (first != 0 && genre == u"Jazz") TreeExpand(tree, artistNode, kTreeExpand);
-    }
+// A library file of the sample songs, read by the start-up that follows.
+void WriteSampleLibrary() {
+  LoadPreferences();
+  Preferences.rebuild = false;
+  SavePreferences();
+  ResetAllTables();
+  AllocateSongTable(static_cast<int32_t>(std::size(kSampleSongs)));
+  for (const SampleSong& song : kSampleSongs) {
+    SongInfo info;
+    info.genreIndex = FindOrAddGenre(song.genre);
+    info.artist = song.artist;
+    info.album = song.album;
+    info.title = song.title;
+    info.fileType = u"MP3";
+    info.path = u"\\My Documents\\Music\\" + std::u16string(song.title) + u".mp3";
+    info.fileSize = 4'000'000;
+    info.trackNumber = song.track;
+    if (AddSong(info)) ++Mp3Count;
   }
-  TreeExpand(tree, TreeFirstRoot(tree), kTreeExpand);
-  TreeSelectItem(tree, marked != 0 ? marked : first);
-}
-
-void AddSongListColumns(WindowHandle list) {
-  struct Column {
-    std::u16string_view title;
-    int width;
-    Alignment alignment;
-  };
-  const Column columns[] = {
-      {u"", 20, Alignment::Left},       {u"Song", 125, Alignment::Left},
-      {u"Album", 125, Alignment::Left}, {u"Artist", 100, Alignment::Left},
-      {u"Genre", 100, Alignment::Left}, {u"Trk", 35, Alignment::Right},
-      {u"Size", 75, Alignment::Right},  {u"Date", 150, Alignment::Right},
-      {u"Type", 50, Alignment::Right},  {u"Sort", 50, Alignment::Right},
-      {u"Path", 300, Alignment::Left},  {u"listSort", 0, Alignment::Left},
-  };
-  int index = 0;
-  for (const Column& column : columns) {
-    ListInsertColumn(list, index, {std::u16string(column.title), column.width, column.alignment,
-                                   index == 0});
-    ++index;
-  }
-}
-
-void FillSongList(WindowHandle list) {
-  SetImageList(list, Icons(kListIcons));
-  AddSongListColumns(list);
-  const std::u16string_view rows[][4] = {
-      {u"So What", u"Kind of Blue", u"Miles Davis", u"Jazz"},
-      {u"Blue in Green", u"Kind of Blue", u"Miles Davis", u"Jazz"},
-      {u"Mood Indigo", u"Little Girl Blue", u"Nina Simone", u"Jazz"},
-      {u"Human Behaviour", u"Debut", u"Björk", u"Rock"},
-  };
-  int row = 0;
-  for (const auto& texts : rows) {
-    ListInsertRow(list, row, row == 2 ? 1 : 0, static_cast<uint64_t>(row));
-    for (int column = 0; column < 4; ++column) {
-      ListSetCellText(list, row, column + 1, std::u16string(texts[column]));
-    }
-    ListSetCellText(list, row, 5, std::u16string(u"1"));
-    ListSetCellText(list, row, 8, std::u16string(u"MP3"));
-    ++row;
-  }
-  ListSetRowSelected(list, 1, true);
-}
-
-void FillPlaylists(WindowHandle list) {
-  SetImageList(list, Icons(std::span<const int>(kListIcons, 2)));
-  ListInsertColumn(list, 0, {u"", 20, Alignment::Left, true});
-  ListInsertColumn(list, 1, {u"Playlist", 150, Alignment::Left, false});
-  ListInsertColumn(list, 2, {u"Path", 300, Alignment::Left, false});
-  const std::u16string_view rows[][2] = {
-      {u"Evening", u"\\My Documents\\Evening.m3u"},
-      {u"Road Trip", u"\\My Documents\\Road Trip.asx"},
-  };
-  int row = 0;
-  for (const auto& texts : rows) {
-    ListInsertRow(list, row, row == 0 ? 0 : 1, static_cast<uint64_t>(row));
-    ListSetCellText(list, row, 1, std::u16string(texts[0]));
-    ListSetCellText(list, row, 2, std::u16string(texts[1]));
-    ++row;
-  }
-}
-
-WindowHandle MakePage(WindowHandle main) {
-  WindowHandle page = CreateDialogWindow(117, main, IgnoreMessages);
-  MoveWindow(page, kPageRect);
-  return page;
-}
-
-MainScreen BuildMainScreen() {
-  MainScreen screen;
-  screen.main = CreateMainWindow(u"Marrowtune", {0, 26, 240, 268}, IgnoreMessages);
-  screen.tabs = CreateControl(
-      screen.main, ViewTemplate(1006, ControlKind::TabControl, {0, 0, 240, 268}, kCsTabsBottom));
-  for (int id = 40007; id <= 40009; ++id) {
-    InsertTab(screen.tabs, id - 40007, LoadStringResource(id), id - 40006);
-  }
-  screen.playlists = MakePage(screen.main);
-  WindowHandle playlistList = CreateControl(
-      screen.playlists, ViewTemplate(1004, ControlKind::ListView, {0, 0, 240, 200},
-                                     kCsBorder | kCsShowSelAlways));
-  FillPlaylists(playlistList);
-
-  screen.songList = MakePage(screen.main);
-  WindowHandle name = DialogItem(screen.songList, 1016);
-  ShowWindow(name, true);
-  WindowHandle songList = CreateControl(
-      screen.songList, ViewTemplate(1004, ControlKind::ListView, {0, 21, 240, 179},
-                                    kCsShowSelAlways));
-  FillSongList(songList);
-
-  screen.library = MakePage(screen.main);
-  WindowHandle tree = CreateControl(
-      screen.library,
-      ViewTemplate(1005, ControlKind::TreeView, {0, 0, 240, 200},
-                   kCsBorder | kCsTabStop | kCsShowSelAlways | kCsLinesAtRoot | kCsHasLines |
-                       kCsHasButtons));
-  FillLibraryTree(tree);
-  return screen;
-}
-
-void ShowTab(const MainScreen& screen, int tab) {
-  const WindowHandle pages[] = {screen.library, screen.playlists, screen.songList};
-  const int bitmaps[] = {kBitmapToolbarLibrary, kBitmapToolbarPlaylists, kBitmapToolbarSongList};
-  for (int i = 0; i < 3; ++i) ShowWindow(pages[i], i == tab);
-  SetCurrentTab(screen.tabs, tab);
-  SetCurrentPage(pages[tab]);
-  CreateMenuBar(screen.main, kMenuMain, bitmaps[tab]);
-  SetToolbarTooltips(ToolbarTooltips(bitmaps[tab]));
-  EnableMenuBarButton(40039, tab == 0);
+  SaveLibrary();
+  ResetAllTables();
 }
 
 // --- Sample content of the dialogs -----------------------------------------------------------
@@ -223,7 +108,7 @@ void AddItems(WindowHandle dialog, int id, std::initializer_list<std::u16string_
 void Check(WindowHandle dialog, int id) { CheckButton(DialogItem(dialog, id), true); }
 
 void FillProgress(WindowHandle dialog) {
-  SetText(dialog, 1026, u"v1.94");
+  SetText(dialog, 1026, u"v" + std::u16string(kProductVersion));
   SetText(dialog, 1007, u"412");
   SetText(dialog, 1008, u"37");
   SetText(dialog, 1012, u"9");
@@ -314,13 +199,13 @@ void FillSample(WindowHandle dialog, int number) {
   switch (number) {
     case 101: SetText(dialog, 1004, u"10"); break;
     case 103:
-      SetText(dialog, 1026, u"Version 1.94");
+      SetText(dialog, 1026, u"Version " + std::u16string(kProductVersion));
       SetText(dialog, 1137, u"Build 1012031000");
       break;
     case 116: FillProgress(dialog); break;
     case 117: ShowWindow(DialogItem(dialog, 1016), true); break;
     case 119:
-      SetText(dialog, 1026, u"v1.94");
+      SetText(dialog, 1026, u"v" + std::u16string(kProductVersion));
       SetText(dialog, 1116, u"Found: 12");
       break;
     case 130: Check(dialog, 1014); break;
@@ -381,22 +266,28 @@ int RunGallery(const std::string& folder) {
   std::filesystem::path out(folder);
   bool ok = true;
 
-  MainScreen screen = BuildMainScreen();
+  SampleDevice device;
+  WriteSampleLibrary();
+  if (!StartUp()) {
+    std::printf("the main window could not be started\n");
+    return 1;
+  }
   const char* names[] = {"main_library.png", "main_playlists.png", "main_song_list.png"};
-  for (int tab = 0; tab < 3; ++tab) {
-    ShowTab(screen, tab);
+  for (int tab = kTabSongLibrary; tab < kTabCount; ++tab) {
+    SwitchToTab(tab);
     ok = Save(out / names[tab]) && ok;
   }
-  ShowTab(screen, 0);
+  SwitchToTab(kTabSongLibrary);
 
   for (const DialogTemplate& dialog : ProgramResources().dialogs) {
-    WindowHandle shown = CreateDialogFromTemplate(dialog, screen.main, IgnoreMessages);
+    WindowHandle shown = CreateDialogFromTemplate(dialog, MainWindow(), IgnoreMessages);
     FillSample(shown, dialog.number);
     ShowWindow(shown, true);
     ok = Save(out / ("dialog_" + std::to_string(dialog.number) + ".png")) && ok;
     DestroyWindow(shown);
   }
-  DestroyMenuBar();
-  DestroyWindow(screen.main);
+  ShutDown();
+  ::DestroyMenuBar();
+  DestroyWindow(MainWindow());
   return ok ? 0 : 1;
 }
