@@ -16,6 +16,7 @@
 #include "preferences/preferences.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "tags/tag_update.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -59,5 +60,6 @@ void ResetProgramState() {
   ResetPlaylistsTabState();
   ResetSongListState();
   ResetMainWindowState();
+  ResetTagUpdateState();
   InstallProgramHooks();
 }
