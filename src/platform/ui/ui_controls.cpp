@@ -11,12 +11,6 @@
 
 namespace platform {
 
-using detail::Backend;
-using detail::ListControl;
-using detail::Model;
-using detail::ModelState;
-using detail::PostedMessage;
-
 namespace {
 
 // Clamps into the range whichever way round its ends are given.

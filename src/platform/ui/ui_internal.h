@@ -127,4 +127,12 @@ void ResetHeadless();
 void ResetMenus();
 
 }  // namespace detail
+
+// The model's own files name its state without detail::.
+using detail::Backend;
+using detail::ListControl;
+using detail::Model;
+using detail::ModelState;
+using detail::PostedMessage;
+
 }  // namespace platform

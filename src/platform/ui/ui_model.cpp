@@ -39,12 +39,6 @@ Window* ListControl(WindowHandle handle) {
 
 }  // namespace detail
 
-using detail::Backend;
-using detail::ListControl;
-using detail::Model;
-using detail::ModelState;
-using detail::PostedMessage;
-
 namespace {
 
 WindowHandle AddWindow(std::unique_ptr<Window> window) {

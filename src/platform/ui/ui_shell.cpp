@@ -11,12 +11,6 @@
 
 namespace platform {
 
-using detail::Backend;
-using detail::ListControl;
-using detail::Model;
-using detail::ModelState;
-using detail::PostedMessage;
-
 namespace {
 
 int EstimatedWidth(std::u16string_view text, FontRole font) {
