@@ -35,6 +35,7 @@ enum class Keepable : uint8_t { Off, On, Kept };
 enum class ExtensionFrom : uint8_t { Kept, Caller, Fixed };
 
 struct RequestSpec {
+  BrowseRequest kind;
   std::u16string_view title;
   std::u16string_view lookInLabel;
   std::u16string_view nameLabel;
@@ -47,40 +48,33 @@ struct RequestSpec {
   Keepable folderMode;
   bool inputPanel;
   bool selectRebuild;  // the custom buttons "Select" and "Rebuild"
+  bool emptyName;      // the name field is prefilled empty, whatever the caller gives
 };
 
-constexpr RequestSpec Spec(BrowseRequest kind) {
-  using enum ExtensionFrom;
-  switch (kind) {
-    case BrowseRequest::SelectPlaylistFile:
-      return {u"Select Playlist File:", u"Look in:", u"Playlist:", Kept, u"",
-              false, false, false, false, Keepable::Off, false, false};
-    case BrowseRequest::SavePlaylistFile:
-      return {u"Save Playlist File:", u"Save in:", u"Playlist:", Caller, u"",
-              true, true, true, true, Keepable::Off, true, false};
-    case BrowseRequest::SaveLibraryFile:
-      return {u"Save Library File:", u"Save in:", u"Library:", Fixed, u".tsv",
-              true, true, true, true, Keepable::Kept, false, false};
-    case BrowseRequest::LibraryFileNotFound:
-      return {u"Library File Not Found", u"Look in:", u"Library:", Fixed, u".tsv",
-              true, true, true, false, Keepable::Kept, false, true};
-    case BrowseRequest::SelectLibraryFile:
-      return {u"Select Library File:", u"Look in:", u"Library:", Fixed, u".tsv",
-              true, true, true, false, Keepable::Off, false, true};
-    case BrowseRequest::SelectLibraryLocation:
-      return {u"Select Library Location:", u"Look in:", u"Library:", Fixed, u".tsv",
-              true, false, true, false, Keepable::On, false, false};
-    case BrowseRequest::HelpFileLocation:
-      return {u"Help File Location:", u"Look in:", u"Help File:", Fixed, u".htm",
-              true, false, true, false, Keepable::On, false, false};
-    case BrowseRequest::SourceMusicFiles:
-      return {u"Source Music Files:", u"Look in:", u"", Kept, u"",
-              false, false, true, false, Keepable::On, false, false};
-    case BrowseRequest::SourcePlaylistFiles:
-      return {u"Source Playlist Files:", u"Look in:", u"", Kept, u"",
-              false, false, true, false, Keepable::On, false, false};
+using enum BrowseRequest;
+using enum ExtensionFrom;
+constexpr Keepable kOff = Keepable::Off, kOn = Keepable::On, kKept = Keepable::Kept;
+
+// clang-format off
+constexpr RequestSpec kRequests[] = {
+  // kind                  title                        look-in      name label     extension       filter editable prefill ask  folder input  select empty
+  {SelectPlaylistFile,    u"Select Playlist File:",    u"Look in:", u"Playlist:",  Kept,   u"",     false, false,   false,  false, kOff,  false, false, false},
+  {SavePlaylistFile,      u"Save Playlist File:",      u"Save in:", u"Playlist:",  Caller, u"",     true,  true,    true,   true,  kOff,  true,  false, false},
+  {SaveLibraryFile,       u"Save Library File:",       u"Save in:", u"Library:",   Fixed,  u".tsv", true,  true,    true,   true,  kKept, false, false, false},
+  {LibraryFileNotFound,   u"Library File Not Found",   u"Look in:", u"Library:",   Fixed,  u".tsv", true,  true,    true,   false, kKept, false, true,  false},
+  {SelectLibraryFile,     u"Select Library File:",     u"Look in:", u"Library:",   Fixed,  u".tsv", true,  true,    true,   false, kOff,  false, true,  false},
+  {SelectLibraryLocation, u"Select Library Location:", u"Look in:", u"Library:",   Fixed,  u".tsv", true,  false,   true,   false, kOn,   false, false, false},
+  {HelpFileLocation,      u"Help File Location:",      u"Look in:", u"Help File:", Fixed,  u".htm", true,  false,   true,   false, kOn,   false, false, false},
+  {SourceMusicFiles,      u"Source Music Files:",      u"Look in:", u"",           Kept,   u"",     false, false,   true,   false, kOn,   false, false, true},
+  {SourcePlaylistFiles,   u"Source Playlist Files:",   u"Look in:", u"",           Kept,   u"",     false, false,   true,   false, kOn,   false, false, true},
+};
+// clang-format on
+
+const RequestSpec& Spec(BrowseRequest kind) {
+  for (const RequestSpec& spec : kRequests) {
+    if (spec.kind == kind) return spec;
   }
-  return {};
+  return kRequests[0];
 }
 
 // --- The dialog --------------------------------------------------------------------------------
@@ -265,15 +259,24 @@ void OpenBrowser(WindowHandle dialog) {
 void HandleCommand(WindowHandle dialog, const platform::Message& message) {
   switch (message.id) {
     case platform::kIdOk:
-    case kOkButton: PressOk(dialog); break;
+    case kOkButton:
+      PressOk(dialog);
+      break;
     case platform::kIdCancel:
-    case kCancelButton: EndWithCancel(dialog); break;
-    case kNewFolderPicture: MakeNewFolder(dialog); break;
-    case kUpPicture: GoUpOneLevel(dialog); break;
+    case kCancelButton:
+      EndWithCancel(dialog);
+      break;
+    case kNewFolderPicture:
+      MakeNewFolder(dialog);
+      break;
+    case kUpPicture:
+      GoUpOneLevel(dialog);
+      break;
     case kLookInListId:
       if (message.code == platform::kCbnSelEndOk) ChooseLookInItem(dialog);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -309,13 +312,17 @@ bool BrowserProc(WindowHandle dialog, const platform::Message& message) {
 
 void PrepareBrowseRequest(BrowseRequest kind, std::u16string_view folder,
                           std::u16string_view initialName, std::u16string_view extension) {
-  const RequestSpec spec = Spec(kind);
+  const RequestSpec& spec = Spec(kind);
   FileBrowserRequestRecord& request = FileBrowserRequest;
   request.title = FitField(spec.title, kBrowseTitleWidth);
   request.lookInLabel = FitField(spec.lookInLabel, kBrowseLabelWidth);
   request.nameLabel = FitField(spec.nameLabel, kBrowseLabelWidth);
   request.path = FitField(folder, kBrowsePathWidth);
-  if (spec.prefill) request.initialName = FitField(initialName, kBrowseInitialNameWidth);
+  if (spec.emptyName) {
+    request.initialName.clear();
+  } else if (spec.prefill) {
+    request.initialName = FitField(initialName, kBrowseInitialNameWidth);
+  }
   if (spec.extensionFrom == ExtensionFrom::Fixed) extension = spec.extension;
   if (spec.extensionFrom != ExtensionFrom::Kept) {
     request.defaultExtension = FitField(ReversedExtension(extension), kBrowseExtensionWidth);

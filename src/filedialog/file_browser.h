@@ -30,12 +30,12 @@ struct FileBrowserRequestRecord {
   std::u16string defaultExtension;
   std::u16string okText = u"OK";          // with `customButtons`
   std::u16string cancelText = u"Cancel";  // with `customButtons`
-  bool filter = false;        // list only the files that end with the default extension
+  bool filter = false;                    // list only the files that end with the default extension
   bool editableName = false;  // the name can be typed; the default extension is forced onto it
   bool prefill = false;       // the initial name goes into the file name field
   bool askBeforeReplacing = false;
-  bool folderMode = false;    // a folder is chosen: file taps leave the name, OK takes it as typed
-  bool inputPanel = false;    // the input panel rises and falls with the focus
+  bool folderMode = false;  // a folder is chosen: file taps leave the name, OK takes it as typed
+  bool inputPanel = false;  // the input panel rises and falls with the focus
   bool customButtons = false;
 };
 
@@ -56,12 +56,12 @@ enum class BrowseRequest : uint8_t {
 };
 
 // Fills in the fields that `kind` sets: its texts and switches, `folder` as the starting
-// folder, `initialName` when the request prefills the name field, and `extension` (written
+// folder, `initialName` when the request prefills the name field (the two folder requests
+// always start with an empty name), and `extension` (written
 // with its dot, ".m3u") for the one request whose extension comes from its caller (the
 // playlist's). Fields the request does not set are left as they are.
 void PrepareBrowseRequest(BrowseRequest kind, std::u16string_view folder,
-                          std::u16string_view initialName = {},
-                          std::u16string_view extension = {});
+                          std::u16string_view initialName = {}, std::u16string_view extension = {});
 
 // Shows dialog 143 modally over `owner` (0: the main window) with the request as it stands;
 // the main window is disabled while it is up. 1 (OK) with the chosen full path in

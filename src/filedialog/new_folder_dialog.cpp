@@ -51,8 +51,7 @@ bool AskNewFolderName(WindowHandle browser, std::u16string& path) {
   NewFolderState state{&path};
   platform::EnableWindow(browser, false);
   int result = platform::RunModalDialog(
-      kNewFolderDialog, browser,
-      [&state](WindowHandle dialog, const platform::Message& message) {
+      kNewFolderDialog, browser, [&state](WindowHandle dialog, const platform::Message& message) {
         return NewFolderProc(state, dialog, message);
       });
   platform::EnableWindow(browser, true);
