@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 inline constexpr int kLookInListId = 1086;
 inline constexpr int kEntryListId = 1091;

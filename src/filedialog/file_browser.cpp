@@ -3,9 +3,9 @@
 #include "filedialog/browser_listing.h"
 #include "filedialog/new_folder_dialog.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 // Widths of the request's texts, terminator included.
 inline constexpr size_t kBrowseTitleWidth = 40;

@@ -1,7 +1,7 @@
 #include "filedialog/new_folder_dialog.h"
 
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
 #include "text/text_helpers.h"
 
 namespace {

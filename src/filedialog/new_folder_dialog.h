@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ui_types.h"
+#include "platform/ui/ui_types.h"
 
 // Shows `path` (the current folder, ending with a backslash) over the browser dialog, which is
 // disabled meanwhile. After OK the typed name (at most 511 characters) is appended to `path`

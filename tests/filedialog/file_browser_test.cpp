@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/message_box.h"
-#include "platform/ui_headless.h"
-#include "platform/ui_model.h"
-#include "platform/ui_tree_view.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_headless.h"
+#include "platform/ui/ui_model.h"
+#include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "support/support.h"
 
