@@ -14,6 +14,7 @@
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
+#include "support/browser_script.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -68,27 +69,8 @@ ScriptAction Capture(Snapshot& into) {
   return RunAction([&into](WindowHandle dialog) { into = Take(dialog); });
 }
 
-TreeItemHandle Entry(WindowHandle dialog, std::u16string_view name) {
-  WindowHandle tree = DialogItem(dialog, kEntries);
-  for (int row = 0; row < TreeChildCount(tree, 0); ++row) {
-    TreeItemHandle item = TreeChildAt(tree, 0, row);
-    if (TreeItemText(tree, item) == name) return item;
-  }
-  ADD_FAILURE() << "no entry " << test::Printable(name);
-  return 0;
-}
-
-ScriptAction TapEntry(std::u16string name) {
-  return RunAction([name](WindowHandle dialog) {
-    UserTapTreeItem(DialogItem(dialog, kEntries), Entry(dialog, name));
-  });
-}
-
-ScriptAction DoubleTapEntry(std::u16string name) {
-  return RunAction([name](WindowHandle dialog) {
-    UserDoubleTapTreeItem(DialogItem(dialog, kEntries), Entry(dialog, name));
-  });
-}
+using test::DoubleTapBrowserEntry;
+using test::TapBrowserEntry;
 
 class FileBrowserTest : public ::testing::Test {
  protected:
@@ -99,7 +81,6 @@ class FileBrowserTest : public ::testing::Test {
     ClearScriptedAnswers();
     ClearMessageLog();
     InstallProgramResources();
-    FileBrowserRequest = FileBrowserRequestRecord{};
     for (const char16_t* file : {u"\\Music\\party.m3u", u"\\Music\\song.mp3", u"\\Music\\b.WMA",
                                  u"\\Music\\c.ogg", u"\\Music\\notes.txt", u"\\Music\\list.asx",
                                  u"\\Music\\old.xml", u"\\My Documents\\Marrowtune.tsv"}) {
@@ -169,7 +150,7 @@ TEST_F(FileBrowserTest, ReplacingAFileIsAskedWithOnlyItsNameAndNoKeepsTheDialogO
   // A double tap asks with the request's title; No, then Cancel.
   ClearMessageLog();
   ScriptMessageAnswer(u"already exists", kIdNo);
-  ScriptDialog(kBrowser, {DoubleTapEntry(u"party.m3u"), TapAction(kCancel)});
+  ScriptDialog(kBrowser, {DoubleTapBrowserEntry(u"party.m3u"), TapAction(kCancel)});
   EXPECT_FALSE(BrowseFor(BrowseRequest::SavePlaylistFile, u"\\Music\\", u"x.m3u", u".m3u"));
   EXPECT_EQ(test::LoggedMessages(),
             std::vector<std::string>{"Save Playlist File:: party.m3u already exists. Do you want "
@@ -177,7 +158,7 @@ TEST_F(FileBrowserTest, ReplacingAFileIsAskedWithOnlyItsNameAndNoKeepsTheDialogO
 
   // Requests that open a file never ask.
   ClearMessageLog();
-  ScriptDialog(kBrowser, {DoubleTapEntry(u"party.m3u")});
+  ScriptDialog(kBrowser, {DoubleTapBrowserEntry(u"party.m3u")});
   ASSERT_TRUE(BrowseFor(BrowseRequest::SelectPlaylistFile, u"\\Music\\"));
   EXPECT_EQ(test::Printable(FileBrowserRequest.path), "\\Music\\party.m3u");
   EXPECT_TRUE(test::LoggedMessages().empty());
@@ -213,7 +194,7 @@ TEST_F(FileBrowserTest, EntriesAreSortedWithTheirImagesAndTheFilterKeepsFolders)
 
 TEST_F(FileBrowserTest, NavigatesByDoubleTapUpOneLevelAndTheLookInList) {
   Snapshot inLive, atRoot, upAgain, deep, chosen;
-  ScriptDialog(kBrowser, {DoubleTapEntry(u"Live"), Capture(inLive), TapAction(kUpPicture),
+  ScriptDialog(kBrowser, {DoubleTapBrowserEntry(u"Live"), Capture(inLive), TapAction(kUpPicture),
                           TapAction(kUpPicture), Capture(atRoot), TapAction(kUpPicture),
                           Capture(upAgain), TapAction(kCancel)});
   EXPECT_FALSE(BrowseFor(BrowseRequest::SelectPlaylistFile, u"\\Music\\"));
@@ -240,8 +221,8 @@ TEST_F(FileBrowserTest, NavigatesByDoubleTapUpOneLevelAndTheLookInList) {
 
 TEST_F(FileBrowserTest, TapsFillTheNameExceptInFolderMode) {
   Snapshot afterFile, afterFolder, folderMode;
-  ScriptDialog(kBrowser, {TapEntry(u"song.mp3"), Capture(afterFile), TapEntry(u"Live"),
-                          Capture(afterFolder), TapAction(kOk)});
+  ScriptDialog(kBrowser, {TapBrowserEntry(u"song.mp3"), Capture(afterFile),
+                          TapBrowserEntry(u"Live"), Capture(afterFolder), TapAction(kOk)});
   ASSERT_TRUE(BrowseFor(BrowseRequest::SelectPlaylistFile, u"\\Music\\"));
   EXPECT_EQ(afterFile.name, "song.mp3");
   EXPECT_EQ(afterFolder.name, "song.mp3");
@@ -249,8 +230,8 @@ TEST_F(FileBrowserTest, TapsFillTheNameExceptInFolderMode) {
 
   // Folder mode: a tap leaves the (empty) name, a double tap on a file does nothing, and OK
   // takes the folder.
-  ScriptDialog(kBrowser, {TapEntry(u"song.mp3"), DoubleTapEntry(u"song.mp3"), Capture(folderMode),
-                          TapAction(kOk)});
+  ScriptDialog(kBrowser, {TapBrowserEntry(u"song.mp3"), DoubleTapBrowserEntry(u"song.mp3"),
+                          Capture(folderMode), TapAction(kOk)});
   ASSERT_TRUE(BrowseFor(BrowseRequest::SourcePlaylistFiles, u"\\Music\\"));
   EXPECT_EQ(folderMode.name, "");
   EXPECT_EQ(test::Printable(FileBrowserRequest.path), "\\Music\\");

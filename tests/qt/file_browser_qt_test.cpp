@@ -22,7 +22,6 @@ class FileBrowserQtTest : public qttest::QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
-    FileBrowserRequest = FileBrowserRequestRecord{};
     for (const char16_t* file : {u"\\Music\\a.mp3", u"\\Music\\b.asx", u"\\Music\\c.xml",
                                  u"\\Music\\party.m3u", u"\\Music\\d.txt"}) {
       test::WriteDeviceFile(file, "x");
