@@ -357,6 +357,8 @@ std::optional<std::u16string> BrowseFor(BrowseRequest kind, std::u16string_view 
   return FileBrowserRequest.path;
 }
 
+void ResetFileBrowserRequest() { FileBrowserRequest = FileBrowserRequestRecord{}; }
+
 std::u16string ReversedExtension(std::u16string_view extension) {
   return std::u16string(extension.rbegin(), extension.rend());
 }

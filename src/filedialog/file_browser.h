@@ -41,6 +41,8 @@ struct FileBrowserRequestRecord {
 
 // The one request of the program, shared by every caller.
 extern FileBrowserRequestRecord FileBrowserRequest;
+// The request as a new run finds it.
+void ResetFileBrowserRequest();
 
 // The requests the program makes.
 enum class BrowseRequest : uint8_t {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "filedialog/file_browser.h"
 #include "library/library_hooks.h"
 #include "library/scan_progress.h"
 #include "library/tables.h"
@@ -53,6 +54,7 @@ void ResetProgramState() {
   ResetPlatformState();
   Preferences = PreferencesRecord{};
   IsPocketPC = false;
+  ResetFileBrowserRequest();
   ResetLibraryTables();
   ResetScanProgress();
   ResetLibraryTreeState();

@@ -15,6 +15,7 @@
 #include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "support/browser_script.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
@@ -72,14 +73,9 @@ ScriptAction Capture(Snapshot& into) {
 using test::DoubleTapBrowserEntry;
 using test::TapBrowserEntry;
 
-class FileBrowserTest : public ::testing::Test {
+class FileBrowserTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    ResetUiModel();
-    ClearUiEventLog();
-    ClearDialogScripts();
-    ClearScriptedAnswers();
-    ClearMessageLog();
     InstallProgramResources();
     for (const char16_t* file : {u"\\Music\\party.m3u", u"\\Music\\song.mp3", u"\\Music\\b.WMA",
                                  u"\\Music\\c.ogg", u"\\Music\\notes.txt", u"\\Music\\list.asx",
@@ -90,8 +86,6 @@ class FileBrowserTest : public ::testing::Test {
     test::MakeDeviceFolder(u"\\Storage Card\\Music\\Rock\\Old");
     test::MakeDeviceFolder(u"\\Empty");
   }
-  void TearDown() override { ResetUiModel(); }
-
   test::TempDevice device_;
 };
 

@@ -8,11 +8,11 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "platform/ui/message_box.h"
-#include "preferences/preferences.h"
 #include "platform/registry.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/ui_headless.h"
 #include "platform/ui/ui_model.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "support/browser_script.h"
 #include "support/program_test.h"
@@ -261,7 +261,6 @@ TEST_F(DatabaseFileTest, UncreatableFileReportsItsName) {
 
 TEST_F(DatabaseFileTest, UncreatableFileIsSavedWhereTheUserChooses) {
   InstallProgramResources();
-  platform::ResetUiModel();
   Preferences.defaultPath = u"\\No Such Folder\\Lib.tsv";
   test::MakeDeviceFolder(u"\\Storage Card");
   Add(Song(u"A", u"B", u"C"));
