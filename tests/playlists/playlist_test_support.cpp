@@ -66,6 +66,8 @@ std::vector<int32_t> PlaylistTest::AddSongs(const std::vector<std::u16string>& p
   return indices;
 }
 
+void PlaylistTest::ClearRows() { CurrentPlaylistHooks().clearSongList(); }
+
 void PlaylistTest::AppendRows(const std::vector<int32_t>& songs, int checkImage) {
   for (int32_t song : songs) CurrentPlaylistHooks().appendSongListRow(song, checkImage);
 }

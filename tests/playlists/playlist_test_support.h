@@ -20,6 +20,8 @@ class PlaylistTest : public test::ProgramTest {
 
   // Songs added to the library in this order (title from the file name); their indices.
   std::vector<int32_t> AddSongs(const std::vector<std::u16string>& paths);
+  // The Song List emptied through its hook.
+  void ClearRows();
   // Song List rows for these songs with the check image.
   void AppendRows(const std::vector<int32_t>& songs, int checkImage = 0);
   // The paths of the Song List's songs in row order, and the row images.

@@ -152,8 +152,7 @@ TEST_F(WriterTest, RepeatWritesTheListAgainAndEachPassIsShuffledAnew) {
   // saves the passes differ (a fixed order would repeat).
   std::vector<std::u16string> paths;
   for (int i = 0; i < 10; ++i) paths.push_back(u"\\Many\\" + DecimalText(i) + u".mp3");
-  ASSERT_TRUE(CurrentPlaylistHooks().clearSongList);
-  CurrentPlaylistHooks().clearSongList();
+  ClearRows();
   AppendRows(AddSongs(paths));
   AppendRows({songs_[1]}, 1);  // unchecked: shuffled with the others, never written
   Preferences.repeatCount = 3;
@@ -199,7 +198,7 @@ TEST_F(WriterTest, SaveAsksWhetherRepeatAndShuffleApply) {
   Preferences.repeat = true;
   Preferences.repeatCount = 1;
   auto twoCheckedRows = [this] {
-    CurrentPlaylistHooks().clearSongList();
+    ClearRows();
     AppendRows({songs_[0], songs_[2]});
   };
   for (const QuestionCase& c : cases) {
@@ -258,7 +257,7 @@ TEST_F(WriterTest, PltCountBytesAreTheCheckedRowsOnce) {
   Preferences.repeat = true;
   Preferences.repeatCount = 1;
   for (const auto& [count, low, high] : cases) {
-    CurrentPlaylistHooks().clearSongList();
+    ClearRows();
     std::vector<std::u16string> paths;
     for (int i = 0; i < count; ++i) paths.push_back(u"\\P\\" + DecimalText(i) + u".mp3");
     AppendRows(AddSongs(paths));
