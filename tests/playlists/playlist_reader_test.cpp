@@ -21,15 +21,6 @@ namespace {
 
 using test::WriteDeviceFile;
 
-std::string Utf16le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 std::vector<std::string> ViewEntries(std::u16string_view path, int expectedResult = 1) {
   std::vector<std::u16string> paths;
   EXPECT_EQ(ReadPlaylistPaths(path, paths), expectedResult) << test::Printable(path);

@@ -37,6 +37,9 @@ class PlaylistTest : public test::ProgramTest {
 // UTF-16 paths as UTF-8 for comparisons in messages.
 std::vector<std::string> Printable(const std::vector<std::u16string>& texts);
 
+// The text as UTF-16 little-endian bytes.
+std::string Utf16le(std::u16string_view text);
+
 // Runs a shell command; its standard output, and whether it ran and exited with 0.
 bool RunCommand(const std::string& command, std::string& output);
 // True when the program is on the PATH.

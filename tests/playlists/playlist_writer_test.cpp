@@ -32,15 +32,6 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string Utf16le(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 std::string PltRecord(std::u16string_view path) {
   std::string record = Utf16le(path);
   record.resize(524, '\0');
