@@ -283,6 +283,23 @@ TEST_F(WriterTest, OneSongPdlGetsTheFillerLine) {
             std::vector<std::string>{"Error 3066: Couldn't create Dummy Ogg file!\r\nError Code 3"});
 }
 
+// A filler that cannot be written leaves the playlist complete without its line.
+TEST_F(WriterTest, AFailedFillerIsReportedAndLeftOut) {
+  using platform::FileOperation;
+  const std::vector<std::tuple<FileOperation, uint32_t, int>> cases = {
+      {FileOperation::Write, 1, 3069}, {FileOperation::SetEnd, 0, 3078}, {FileOperation::Close, 0, 3079}};
+  platform::ListSetRowImage(list_, 2, 1);
+  SetPlaylistOutputChunk(1);
+  for (const auto& [operation, skip, code] : cases) {
+    platform::ClearMessageLog();
+    platform::InjectFileFault(operation, platform::kErrorDiskFull, skip);
+    EXPECT_EQ(Write(1), Utf16le(kCafe + u"\r\n")) << code;
+    platform::ClearFileFaults();
+    ASSERT_EQ(platform::MessageLog().size(), 1u) << code;
+    EXPECT_EQ(test::Printable(platform::MessageLog()[0].caption), "Error " + std::to_string(code));
+  }
+}
+
 TEST(FillerOgg, IsAValidMonoVorbisFileForOgginfo) {
   if (!HaveProgram("ogginfo")) GTEST_SKIP() << "ogginfo (vorbis-tools) is not installed";
   test::TempDevice device;
