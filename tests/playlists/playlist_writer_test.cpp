@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_list_view.h"
+#include "platform/ui/ui_model.h"
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
 #include "playlists/playlist_test_support.h"
@@ -379,6 +380,20 @@ TEST_F(WriterTest, SaveIndexesTheFileAndReadsItBack) {
   EXPECT_EQ(WritePlaylist(path, WriteMode::Save), 1);
   EXPECT_EQ(PlaylistIndexTable.count, 1);
   EXPECT_TRUE(test::LoggedMessages().empty());
+
+  // With a Playlists list shown, its rows are what counts; a row naming no record is passed over.
+  platform::WindowHandle playlists = platform::CreateControl(
+      platform::ParentOf(list_), {1005, platform::ControlKind::ListView, u"", 0, 21, 240, 205});
+  platform::ListInsertRow(playlists, 0, 0, 99);
+  PlaylistHooks hooks = CurrentPlaylistHooks();
+  int sorts = 0;
+  hooks.playlistsView = [playlists] { return playlists; };
+  hooks.sortPlaylistsByName = [&sorts] { ++sorts; };
+  SetPlaylistHooks(hooks);
+  EXPECT_EQ(WritePlaylist(path, WriteMode::Save), 1);
+  EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{"Error 1080: Error Getting Item!"});
+  EXPECT_EQ(PlaylistIndexTable.count, 2);
+  EXPECT_EQ(sorts, 1);
 }
 
 }  // namespace
