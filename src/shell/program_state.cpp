@@ -12,6 +12,8 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "playlists/playlist_hooks.h"
+#include "playlists/playlist_output.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
@@ -60,6 +62,8 @@ void ResetProgramState() {
   ResetLibraryTreeState();
   ResetPlaylistsTabState();
   ResetSongListState();
+  ResetPlaylistHooks();
+  SetPlaylistOutputChunk(0);
   ResetMainWindowState();
   InstallProgramHooks();
 }
