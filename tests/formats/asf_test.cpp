@@ -9,6 +9,7 @@
 
 #include "formats/byte_order.h"
 #include "formats/formats_test_support.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ Bytes Le(uint64_t value, size_t width) {
 
 Bytes GuidBytes(const Guid& guid) { return Bytes(guid.begin(), guid.end()); }
 
-TEST(AsfGuidTest, TextFormsGiveTheStoredBytes) {
+using AsfGuidTest = test::ProgramTest;
+
+TEST_F(AsfGuidTest, TextFormsGiveTheStoredBytes) {
   // The first three groups little-endian, the last two as written.
   EXPECT_EQ(GuidBytes(kAsfHeaderObject), B({0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6,
                                             0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C}));
@@ -47,7 +50,9 @@ TEST(AsfGuidTest, TextFormsGiveTheStoredBytes) {
   EXPECT_EQ(Slice(file, 734, 16), GuidBytes(kAsfDataObject));
 }
 
-TEST(AsfObjectTest, HeadersAndPreamblesBothWays) {
+using AsfObjectTest = test::ProgramTest;
+
+TEST_F(AsfObjectTest, HeadersAndPreamblesBothWays) {
   const Bytes object = Join({GuidBytes(kAsfPadding),                       // GUID
                              B({0x10, 0x04, 0, 0, 0, 0, 0, 0})});          // size 1040
   EXPECT_EQ(ParseAsfObjectHeader(object), (AsfObjectHeader{kAsfPadding, 1040}));
@@ -91,7 +96,9 @@ Walked WalkObjects(const Bytes& bytes, uint64_t start, uint64_t end) {
   return walked;
 }
 
-TEST(AsfObjectWalkTest, WalksARealHeaderAndTheObjectsInsideItsExtension) {
+using AsfObjectWalkTest = test::ProgramTest;
+
+TEST_F(AsfObjectWalkTest, WalksARealHeaderAndTheObjectsInsideItsExtension) {
   const Bytes file = Fixture("wma/mutagen_track_dword.wma");
   const Walked top = WalkObjects(file, kAsfHeaderObjectSize, 1759);
   EXPECT_EQ(top.offsets, (std::vector<uint64_t>{30, 134, 232, 346, 446, 528, 708}));
@@ -103,7 +110,7 @@ TEST(AsfObjectWalkTest, WalksARealHeaderAndTheObjectsInsideItsExtension) {
   EXPECT_EQ(inside.offsets, (std::vector<uint64_t>{180, 206}));
 }
 
-TEST(AsfObjectWalkTest, SizesAreCheckedAgainstTheBytesLeft) {
+TEST_F(AsfObjectWalkTest, SizesAreCheckedAgainstTheBytesLeft) {
   const Bytes padding = Join({GuidBytes(kAsfPadding), Le(24, 8)});
   const Bytes tooSmall = Join({GuidBytes(kAsfPadding), Le(23, 8)});
   const Bytes pastTheEnd = Join({GuidBytes(kAsfPadding), Le(1000, 8), Bytes(16, 0)});
@@ -118,7 +125,9 @@ TEST(AsfObjectWalkTest, SizesAreCheckedAgainstTheBytesLeft) {
   EXPECT_EQ(WalkObjects(Join({padding, Bytes(23, 0)}), 0, 47).offsets, (std::vector<uint64_t>{0}));
 }
 
-TEST(AsfContentDescriptionTest, ParsesAndRendersTheFiveStrings) {
+using AsfContentDescriptionTest = test::ProgramTest;
+
+TEST_F(AsfContentDescriptionTest, ParsesAndRendersTheFiveStrings) {
   const Bytes object = Join({
       GuidBytes(kAsfContentDescription),
       Le(34 + 6 + 4, 8),                             // object size
@@ -148,7 +157,9 @@ TEST(AsfContentDescriptionTest, ParsesAndRendersTheFiveStrings) {
   EXPECT_FALSE(ParseAsfContentDescription(Slice(object, 0, object.size() - 1)));
 }
 
-TEST(AsfDescriptorTest, EachValueTypeBothWays) {
+using AsfDescriptorTest = test::ProgramTest;
+
+TEST_F(AsfDescriptorTest, EachValueTypeBothWays) {
   struct Case {
     AsfDescriptor descriptor;
     Bytes value;
@@ -179,7 +190,7 @@ TEST(AsfDescriptorTest, EachValueTypeBothWays) {
   EXPECT_FALSE(AsfNumberValue(AsfValueType::Dword, B({1, 0, 0})));  // too short for its type
 }
 
-TEST(AsfDescriptorTest, RealObjectsRoundTripAndBrokenOnesAreRefused) {
+TEST_F(AsfDescriptorTest, RealObjectsRoundTripAndBrokenOnesAreRefused) {
   struct Case {
     const char* fixture;
     size_t offset;
@@ -213,7 +224,9 @@ TEST(AsfDescriptorTest, RealObjectsRoundTripAndBrokenOnesAreRefused) {
   EXPECT_FALSE(ParseAsfExtendedContentDescription(cutValue));
 }
 
-TEST(AsfDescriptorWalkTest, ValuesPastTheEndAreHeldAtIt) {
+using AsfDescriptorWalkTest = test::ProgramTest;
+
+TEST_F(AsfDescriptorWalkTest, ValuesPastTheEndAreHeldAtIt) {
   // Count 1; name "A"; type 0; value length 100 with only 2 bytes there.
   const Bytes body = Join({Le(1, 2), Le(4, 2), Utf16(u"A"), B({0, 0}), Le(0, 2), Le(100, 2),
                            B({'x', 0})});

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "formats/formats_test_support.h"
+#include "support/program_test.h"
 
 namespace {
 
 using formats_test::Bytes;
 
-class ByteWindowTest : public ::testing::Test {
+class ByteWindowTest : public test::ProgramTest {
  protected:
   // A file of three windows and a bit, its bytes all different from their neighbours.
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/formats_test_support.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ using formats_test::Fixture;
 using formats_test::FromText;
 using formats_test::Slice;
 
-TEST(Id3HeaderTest, ParsesAndRendersTheTenBytes) {
+using Id3HeaderTest = test::ProgramTest;
+
+TEST_F(Id3HeaderTest, ParsesAndRendersTheTenBytes) {
   const Bytes bytes = B({
       'I', 'D', '3',           // identifier
       0x04, 0x00,              // version 2.4.0
@@ -40,7 +43,7 @@ TEST(Id3HeaderTest, ParsesAndRendersTheTenBytes) {
   EXPECT_EQ(Bytes(again.begin(), again.end()), lame);
 }
 
-TEST(Id3HeaderTest, RefusesWhatIsNoTagOfAKnownVersion) {
+TEST_F(Id3HeaderTest, RefusesWhatIsNoTagOfAKnownVersion) {
   const Bytes cases[] = {
       FromText("ID3\x05\0\0\0\0\0\0"s),  // version 2.5
       FromText("ID3\x01\0\0\0\0\0\0"s),  // version 2.1
@@ -50,7 +53,9 @@ TEST(Id3HeaderTest, RefusesWhatIsNoTagOfAKnownVersion) {
   for (const Bytes& bytes : cases) EXPECT_FALSE(ParseId3v2Header(bytes));
 }
 
-TEST(Id3SyncsafeTest, SevenBitsInEachByteBothWays) {
+using Id3SyncsafeTest = test::ProgramTest;
+
+TEST_F(Id3SyncsafeTest, SevenBitsInEachByteBothWays) {
   struct Case {
     uint32_t value;
     Bytes bytes;
@@ -73,7 +78,9 @@ TEST(Id3SyncsafeTest, SevenBitsInEachByteBothWays) {
   EXPECT_FALSE(IsSyncsafe(B({0x00, 0x00, 0x01, 0x80})));
 }
 
-TEST(Id3UnsynchronisationTest, FalseSyncsAndZeroPairsAreEscapedAndRestored) {
+using Id3UnsynchronisationTest = test::ProgramTest;
+
+TEST_F(Id3UnsynchronisationTest, FalseSyncsAndZeroPairsAreEscapedAndRestored) {
   struct Case {
     const char* what;
     Bytes plain;
@@ -101,7 +108,9 @@ TEST(Id3UnsynchronisationTest, FalseSyncsAndZeroPairsAreEscapedAndRestored) {
   }
 }
 
-TEST(Id3ExtendedHeaderTest, SkippedByEachVersionsCount) {
+using Id3ExtendedHeaderTest = test::ProgramTest;
+
+TEST_F(Id3ExtendedHeaderTest, SkippedByEachVersionsCount) {
   // ID3v2.3 counts the bytes after its size field, ID3v2.4 the whole extended header.
   const Bytes v23 = B({0x00, 0x00, 0x00, 0x06, 0, 0, 0, 0, 0, 0, 'T'});
   const Bytes v24 = B({0x00, 0x00, 0x00, 0x06, 0x01, 0x00, 'T'});
@@ -123,7 +132,9 @@ TEST(Id3ExtendedHeaderTest, SkippedByEachVersionsCount) {
   EXPECT_EQ(pos, 2u);
 }
 
-TEST(Id3FrameHeaderTest, EachVersionsLayoutBothWays) {
+using Id3FrameHeaderTest = test::ProgramTest;
+
+TEST_F(Id3FrameHeaderTest, EachVersionsLayoutBothWays) {
   struct Case {
     const char* what;
     uint8_t major;
@@ -160,7 +171,7 @@ TEST(Id3FrameHeaderTest, EachVersionsLayoutBothWays) {
   EXPECT_FALSE(ParseId3FrameHeader(B({'T', 'I', 'T', '2', 0, 0, 0, 1, 0}), 3));
 }
 
-TEST(Id3FrameHeaderTest, FormatFlagsLocateTheContent) {
+TEST_F(Id3FrameHeaderTest, FormatFlagsLocateTheContent) {
   struct Case {
     uint8_t major;
     uint8_t format;
@@ -207,7 +218,9 @@ Walked WalkTag(const Bytes& file) {
   return walked;
 }
 
-TEST(Id3FrameWalkTest, WalksRealTagsToWhereTheirFramesEnd) {
+using Id3FrameWalkTest = test::ProgramTest;
+
+TEST_F(Id3FrameWalkTest, WalksRealTagsToWhereTheirFramesEnd) {
   const Walked lame = WalkTag(Fixture("mp3/lame_id3v23.mp3"));
   EXPECT_EQ(lame.ids, (std::vector<std::string>{"TSSE", "TIT2", "TPE1", "TALB", "TCON", "TRCK",
                                                 "TLEN"}));
@@ -221,7 +234,7 @@ TEST(Id3FrameWalkTest, WalksRealTagsToWhereTheirFramesEnd) {
   EXPECT_FALSE(v24.ids.empty());
 }
 
-TEST(Id3FrameWalkTest, StopsAtPaddingAndHoldsFramesAtTheTagsEnd) {
+TEST_F(Id3FrameWalkTest, StopsAtPaddingAndHoldsFramesAtTheTagsEnd) {
   const Bytes frames = formats_test::Join({
       RenderId3TextFrame("TIT2", kId3Latin1, u"Title", 3),  // 10 + 6 bytes
       B({0, 0, 0, 0, 0, 0, 0, 0}),                         // padding
@@ -245,7 +258,9 @@ TEST(Id3FrameWalkTest, StopsAtPaddingAndHoldsFramesAtTheTagsEnd) {
   EXPECT_FALSE(frame);
 }
 
-TEST(Id3TextTest, EachEncodingWritesItsBytesAndReadsBack) {
+using Id3TextTest = test::ProgramTest;
+
+TEST_F(Id3TextTest, EachEncodingWritesItsBytesAndReadsBack) {
   struct Case {
     uint8_t encoding;
     Bytes bytes;       // "Aé" unterminated
@@ -274,7 +289,7 @@ TEST(Id3TextTest, EachEncodingWritesItsBytesAndReadsBack) {
   EXPECT_EQ(Id3EncodingFor(wide, kId3Utf8), kId3Utf8);
 }
 
-TEST(Id3TextTest, TextEncodingsAreDecodedByTheirOwnRules) {
+TEST_F(Id3TextTest, TextEncodingsAreDecodedByTheirOwnRules) {
   const std::string le = "\xFF\xFE" "A\0\x06\x04"s;      // BOM FF FE, "A", U+0406
   const std::string be = "\xFE\xFF" "\0A\x04\x06"s;      // BOM FE FF
   EXPECT_EQ(DecodeId3Text(1, {reinterpret_cast<const uint8_t*>(le.data()), le.size()}),
@@ -293,7 +308,7 @@ TEST(Id3TextTest, TextEncodingsAreDecodedByTheirOwnRules) {
   EXPECT_FALSE(DecodeId3Text(4, {}).has_value());
 }
 
-TEST(Id3TextTest, TextFramesRenderWhole) {
+TEST_F(Id3TextTest, TextFramesRenderWhole) {
   EXPECT_EQ(RenderId3TextFrame("TIT2", kId3Latin1, u"Hi", 3),
             B({'T', 'I', 'T', '2', 0, 0, 0, 3,  // identifier, size 3
                0, 0,                            // flags
@@ -307,7 +322,9 @@ TEST(Id3TextTest, TextFramesRenderWhole) {
   EXPECT_EQ(ParseId3FrameHeader(frame, 4)->size, 200u);
 }
 
-TEST(Id3v1Test, ParsesAndRendersTheRecord) {
+using Id3v1Test = test::ProgramTest;
+
+TEST_F(Id3v1Test, ParsesAndRendersTheRecord) {
   // The ID3v1.1 tag LAME wrote: title, artist, album, no year or comment, track 3, genre 17.
   const Bytes file = Fixture("mp3/lame_id3v1.mp3");
   const Bytes lame = Slice(file, file.size() - kId3v1Size, kId3v1Size);
@@ -333,7 +350,7 @@ TEST(Id3v1Test, ParsesAndRendersTheRecord) {
             (Id3v1Tag{std::string(30, 't'), "a", "b", "1999", std::string(29, 'c'), 7, 255}));
 }
 
-TEST(Id3v1Test, TheMarkerIsReadInAnyCaseAndNeedsAllBytes) {
+TEST_F(Id3v1Test, TheMarkerIsReadInAnyCaseAndNeedsAllBytes) {
   Bytes tag(kId3v1Size, 0);
   tag[0] = 't';
   tag[1] = 'A';

@@ -11,6 +11,7 @@
 
 #include "formats/byte_order.h"
 #include "formats/formats_test_support.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ std::vector<Bytes> Packets(const Bytes& file, size_t count) {
   return packets;
 }
 
-TEST(OggPageTest, ParsesAndRendersTheHeader) {
+using OggPageTest = test::ProgramTest;
+
+TEST_F(OggPageTest, ParsesAndRendersTheHeader) {
   const Bytes bytes = B({
       'O', 'g', 'g', 'S',                              // capture pattern
       0x00,                                            // version
@@ -81,7 +84,7 @@ TEST(OggPageTest, ParsesAndRendersTheHeader) {
   EXPECT_FALSE(FindOggCapture(FromText("OggOgg")));
 }
 
-TEST(OggPageTest, RealPagesRoundTripAndTheirChecksumsMatch) {
+TEST_F(OggPageTest, RealPagesRoundTripAndTheirChecksumsMatch) {
   for (const char* fixture : kOggFixtures) {
     SCOPED_TRACE(fixture);
     const std::vector<Bytes> pages = Pages(Fixture(fixture));
@@ -97,7 +100,7 @@ TEST(OggPageTest, RealPagesRoundTripAndTheirChecksumsMatch) {
   }
 }
 
-TEST(OggPageTest, TheChecksumIsTheOggCrc) {
+TEST_F(OggPageTest, TheChecksumIsTheOggCrc) {
   // The check value of CRC-32 with polynomial 04C11DB7, initial value 0, no reflection and no
   // final inversion.
   EXPECT_EQ(OggCrc(FromText("123456789")), 0x89A1897Fu);
@@ -115,7 +118,9 @@ TEST(OggPageTest, TheChecksumIsTheOggCrc) {
   EXPECT_EQ(ParseOggPageHeader(page)->checksum, header->checksum);
 }
 
-TEST(OggLacingTest, PacketSizesToSegmentTablesAndBack) {
+using OggLacingTest = test::ProgramTest;
+
+TEST_F(OggLacingTest, PacketSizesToSegmentTablesAndBack) {
   struct Case {
     std::vector<size_t> sizes;
     Bytes lacing;
@@ -136,7 +141,9 @@ TEST(OggLacingTest, PacketSizesToSegmentTablesAndBack) {
   EXPECT_EQ(OggPacketSizes(B({10, 255, 255})), (OggLacedPackets{{10, 510}, true}));
 }
 
-TEST(OggPacketReaderTest, AssemblesPacketsAcrossPages) {
+using OggPacketReaderTest = test::ProgramTest;
+
+TEST_F(OggPacketReaderTest, AssemblesPacketsAcrossPages) {
   // The comment packet of this file is split across two pages inside "ARTIST=".
   const Bytes file = Fixture("ogg/comment_split_pages.ogg");
   const std::vector<Bytes> packets = Packets(file, 3);
@@ -161,7 +168,9 @@ TEST(OggPacketReaderTest, AssemblesPacketsAcrossPages) {
   EXPECT_EQ(setup, packets[2]);
 }
 
-TEST(VorbisCommentsTest, ParsesAndRendersThePacket) {
+using VorbisCommentsTest = test::ProgramTest;
+
+TEST_F(VorbisCommentsTest, ParsesAndRendersThePacket) {
   const Bytes packet = B({
       0x03, 'v', 'o', 'r', 'b', 'i', 's',  // type and signature
       2, 0, 0, 0, 'M', 'e',                 // vendor length and vendor
@@ -195,7 +204,7 @@ TEST(VorbisCommentsTest, ParsesAndRendersThePacket) {
   for (const Broken& b : broken) EXPECT_FALSE(ParseVorbisComments(b.packet)) << b.what;
 }
 
-TEST(VorbisCommentsTest, RealCommentPacketsRoundTrip) {
+TEST_F(VorbisCommentsTest, RealCommentPacketsRoundTrip) {
   for (const char* fixture : kOggFixtures) {
     SCOPED_TRACE(fixture);
     const Bytes packet = Packets(Fixture(fixture), 2)[1];
@@ -210,7 +219,7 @@ TEST(VorbisCommentsTest, RealCommentPacketsRoundTrip) {
                                       "album=Vorbis Album", "tracknumber=4"}));
 }
 
-TEST(VorbisCommentsTest, FieldNamesMatchInAnyCase) {
+TEST_F(VorbisCommentsTest, FieldNamesMatchInAnyCase) {
   const Bytes comment = FromText("TrackNumber=7");
   ASSERT_EQ(VorbisNameLength(comment), 11u);
   EXPECT_TRUE(VorbisNameIs(Slice(comment, 0, 11), "TRACKNUMBER"));
@@ -220,7 +229,9 @@ TEST(VorbisCommentsTest, FieldNamesMatchInAnyCase) {
   EXPECT_FALSE(IsVorbisHeader(FromText("\x03VORBIS"), kVorbisComment));
 }
 
-TEST(OggPaginateTest, LaysPacketsOutAsTheEncoderDid) {
+using OggPaginateTest = test::ProgramTest;
+
+TEST_F(OggPaginateTest, LaysPacketsOutAsTheEncoderDid) {
   // oggenc put the comment and setup headers together on the second page.
   const Bytes file = Fixture("ogg/oggenc_tags.ogg");
   const std::vector<Bytes> pages = Pages(file);
@@ -231,7 +242,7 @@ TEST(OggPaginateTest, LaysPacketsOutAsTheEncoderDid) {
   EXPECT_EQ(laid[0], pages[1]);
 }
 
-TEST(OggPaginateTest, LongPacketsGoOnOnNextPages) {
+TEST_F(OggPaginateTest, LongPacketsGoOnOnNextPages) {
   Bytes big(70000);
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
   const std::vector<Bytes> packets{big, B({1, 2, 3})};
@@ -273,7 +284,7 @@ std::pair<int, std::string> RunCommand(const std::string& command) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(OggPaginateTest, HeaderPagesLaidOutAnewPassOgginfo) {
+TEST_F(OggPaginateTest, HeaderPagesLaidOutAnewPassOgginfo) {
   if (RunCommand("command -v ogginfo >/dev/null 2>&1").first != 0) GTEST_SKIP() << "no ogginfo";
   // The comment packet grown past what one page holds, the header pages laid out anew and the
   // audio pages renumbered after them: what a tag writer does when the comments must grow.
