@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kPageTemplate = 117;
 
 const CliCommand& TreeCommand() {
   for (const CliCommand& command : CliCommands()) {

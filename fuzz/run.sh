@@ -14,7 +14,8 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTU
   -DMARROWTUNE_BENCH=OFF >/dev/null
 
 # Each target with the fixture folder that seeds it.
-targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library)
+targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library
+         fuzz_playlist_reader:playlists)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
 
 scratch=$(mktemp -d)

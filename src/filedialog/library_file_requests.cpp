@@ -1,16 +1,24 @@
 #include "filedialog/library_file_requests.h"
 
-#include "platform/file_system.h"
+#include "filedialog/file_browser.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+BrowseRequest BrowseRequestFor(LibraryFileRequest request) {
+  switch (request) {
+    case LibraryFileRequest::NotFound: return BrowseRequest::LibraryFileNotFound;
+    case LibraryFileRequest::AtStartUp: return BrowseRequest::SelectLibraryFile;
+    case LibraryFileRequest::Save: break;
+  }
+  return BrowseRequest::SaveLibraryFile;
+}
+
+}  // namespace
 
 std::optional<std::u16string> RequestLibraryFile(LibraryFileRequest request,
                                                  std::u16string_view currentPath) {
-  switch (request) {
-    case LibraryFileRequest::AtStartUp:
-      if (!platform::GetFileAttributes(currentPath)) return std::nullopt;
-      return std::u16string(currentPath);
-    case LibraryFileRequest::NotFound:
-    case LibraryFileRequest::Save:
-      break;
-  }
-  return std::nullopt;
+  size_t nameStart = FileNameStart(currentPath);
+  return BrowseFor(BrowseRequestFor(request), currentPath.substr(0, nameStart),
+                   currentPath.substr(nameStart));
 }

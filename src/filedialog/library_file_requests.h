@@ -17,11 +17,7 @@ enum class LibraryFileRequest {
   Save,
 };
 
-// Asks for the library file, starting in the folder of `currentPath` with its file name
-// proposed. The chosen path, or nullopt.
-//
-// Until the file browser exists no request shows a dialog: at start-up the proposed file is
-// kept when it exists (so a library holding edits is never rebuilt over unasked) and nothing is
-// chosen when it does not; the other two requests choose nothing.
+// Asks for the library file in the file browser, starting in the folder of `currentPath` with
+// its file name proposed. The chosen path, or nullopt ("Rebuild", Cancel or the dialog closed).
 std::optional<std::u16string> RequestLibraryFile(LibraryFileRequest request,
                                                  std::u16string_view currentPath);

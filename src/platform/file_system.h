@@ -175,6 +175,11 @@ std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath);
 // A name for a temporary file in the same folder as `devicePath` that does not exist yet.
 std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 
+// Writes `bytes` as the host file `hostPath` (outside the device root: a copy for a host
+// program), through a temporary file beside it renamed into place when complete, so a failed
+// write leaves what was there. False with LastError on failure.
+bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes);
+
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();

@@ -49,6 +49,14 @@ inline constexpr int kListIcons[4] = {kIconCheckOn, kIconCheckOff, kIconNoSign, 
 inline constexpr int kMenuMain = 102;
 inline constexpr int kAcceleratorsMain = 3;
 
+// The main window's pieces that several parts of the program reach by number: the template of
+// its three pages, its tab control, the menu-bar button of the view-order menu, and the string
+// of the first tab's caption (the other two follow it).
+inline constexpr int kPageTemplate = 117;
+inline constexpr int kTabControlId = 1006;
+inline constexpr int kViewOrderMenuButton = 40039;
+inline constexpr int kStringFirstTabCaption = 40007;
+
 const platform::ResourceSet& ProgramResources();
 void InstallProgramResources();
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/playlist_types.h"
 #include "library/library_hooks.h"
 #include "library/tables.h"
 #include "platform/code_page.h"
@@ -15,22 +16,6 @@
 #include "text/text_helpers.h"
 
 namespace {
-
-struct PlaylistType {
-  std::u16string_view type;
-  std::u16string_view leftOut;
-  std::u16string_view alsoLeftOut;  // empty for none
-};
-
-// The playlist types and the program's and players' own files that the index leaves out.
-constexpr std::array<PlaylistType, 6> kPlaylistTypes{{
-    {u"ASX", u"Marrowtune.asx", u""},
-    {u"WPL", u"Marrowtune.wpl", u""},
-    {u"PDL", u"Marrowtune.pdl", u""},
-    {u"M3U", u"Marrowtune.m3u", u"gsplay.m3u"},
-    {u"PLT", u"default.plt", u""},
-    {u"LST", u"default.lst", u""},
-}};
 
 enum class SongType { Mp3, Wma, Ogg };
 
@@ -58,11 +43,8 @@ std::u16string_view WithoutLastExtension(std::u16string_view fileName) {
 
 int TakePlaylistFile(std::u16string_view path, std::u16string_view fileName,
                      std::u16string_view type) {
-  for (const PlaylistType& playlist : kPlaylistTypes) {
-    if (!platform::EqualNoCase(type, playlist.type)) continue;
-    if (SameName(fileName, playlist.leftOut) || SameName(fileName, playlist.alsoLeftOut)) break;
+  if (PlaylistFormatOfExtension(type) && !IsLeftOutOfPlaylistIndex(fileName, type)) {
     AddPlaylistToIndex(path, fileName);
-    break;
   }
   return 1;
 }

@@ -138,9 +138,8 @@ void CreateTabControl() {
   tabs.height = client.height;
   tabs.style = platform::kCsTabsBottom;
   TabControl = platform::CreateControl(main, tabs);
-  constexpr int kFirstTabCaption = 40007;
   for (int tab = 0; tab < kTabCount; ++tab) {
-    std::u16string_view caption = platform::LoadStringResource(kFirstTabCaption + tab);
+    std::u16string_view caption = platform::LoadStringResource(kStringFirstTabCaption + tab);
     platform::InsertTab(TabControl, tab, caption.substr(0, 99), tab + 1);
   }
   platform::SetCurrentTab(TabControl, kTabSongLibrary);

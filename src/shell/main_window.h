@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "platform/ui/ui_types.h"
-
-inline constexpr int kPageTemplate = 117;
-inline constexpr int kTabControlId = 1006;
+#include "resources/program_resources.h"
 
 // The tab control (the pages are the library tree's LibraryPage, the Playlists tab's
 // PlaylistsPage and the Song List's SongListPage); 0 while it does not exist.

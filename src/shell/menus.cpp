@@ -88,7 +88,7 @@ int ToolbarBitmapOfTab(int tab) {
 
 bool CreateMenuBar(WindowHandle owner, int bitmap) {
   FileMenu = ToolsMenu = ViewOrderMenu = 0;
-  if (!platform::CreateMenuBar(owner, kMenuBarResource, bitmap)) {
+  if (!platform::CreateMenuBar(owner, kMenuMain, bitmap)) {
     ReportError(u"SHCreateMenuBar Failed", 1017);
     return false;
   }

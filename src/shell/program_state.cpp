@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "filedialog/file_browser.h"
 #include "library/library_hooks.h"
 #include "library/scan_progress.h"
 #include "library/tables.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "playlists/playlist_hooks.h"
+#include "playlists/playlist_output.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
@@ -54,11 +57,14 @@ void ResetProgramState() {
   ResetPlatformState();
   Preferences = PreferencesRecord{};
   IsPocketPC = false;
+  ResetFileBrowserRequest();
   ResetLibraryTables();
   ResetScanProgress();
   ResetLibraryTreeState();
   ResetPlaylistsTabState();
   ResetSongListState();
+  ResetPlaylistHooks();
+  SetPlaylistOutputChunk(0);
   ResetMainWindowState();
   ResetTagUpdateState();
   InstallProgramHooks();

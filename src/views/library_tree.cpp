@@ -91,8 +91,6 @@ std::u16string_view LibraryNodeText(uint64_t parameter) {
 
 namespace {
 
-constexpr int kTabControlId = 1006;
-constexpr int kViewOrderMenuCommand = 40039;
 constexpr int kTreeBottomMargin = 21;
 constexpr int kInputPanelHeight = 80;
 constexpr size_t kMaxFolderDepth = 8;
@@ -342,7 +340,7 @@ void FitPageToScreen(WindowHandle page) {
 }  // namespace
 
 void CheckViewOrderMenuItem(int32_t view) {
-  platform::MenuHandle menu = platform::MenuBarSubMenu(kViewOrderMenuCommand);
+  platform::MenuHandle menu = platform::MenuBarSubMenu(kViewOrderMenuButton);
   if (menu == 0) return;
   for (const ViewOrderEntry& entry : kViewOrders) {
     platform::CheckMenuItem(menu, entry.command, entry.command == ViewOrderCommand(view));

@@ -8,8 +8,13 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_headless.h"
+#include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
+#include "resources/program_resources.h"
+#include "support/browser_script.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -252,6 +257,34 @@ TEST_F(DatabaseFileTest, UncreatableFileReportsItsName) {
             std::vector<std::string>{"Error 1020: Couldn't open or create Lib.tsv! Library has "
                                      "not been saved.  Change Library Location in Preferences"});
   EXPECT_TRUE(LibraryChanged);
+}
+
+TEST_F(DatabaseFileTest, UncreatableFileIsSavedWhereTheUserChooses) {
+  InstallProgramResources();
+  Preferences.defaultPath = u"\\No Such Folder\\Lib.tsv";
+  test::MakeDeviceFolder(u"\\Storage Card");
+  Add(Song(u"A", u"B", u"C"));
+  std::string title, proposed;
+  platform::ScriptDialog(
+      test::kFileBrowserDialog,
+      {platform::RunAction([&](platform::WindowHandle dialog) {
+         title = Printable(platform::ItemText(dialog, 1072));
+         proposed = Printable(platform::ItemText(dialog, 1016));
+       }),
+       test::DoubleTapBrowserEntry(u"Storage Card"), platform::SetTextAction(1016, u"Backup"),
+       platform::TapAction(1005)});
+  SaveLibrary();
+
+  EXPECT_EQ(title, "Save Library File:");
+  EXPECT_EQ(proposed, "Lib.tsv");
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(Printable(Preferences.defaultPath), "\\Storage Card\\Backup.tsv");
+  EXPECT_NE(test::ReadDeviceFile(u"\\Storage Card\\Backup.tsv").find("\tC\t"), std::string::npos);
+  EXPECT_FALSE(LibraryChanged);
+  std::optional<std::u16string> stored =
+      platform::OpenRegistryKey(kPreferencesKey).ReadString(u"defaultPath");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(Printable(*stored), "\\Storage Card\\Backup.tsv");
 }
 
 struct ReadCase {

@@ -12,6 +12,7 @@
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_headless.h"
 #include "platform/ui/ui_model.h"
@@ -19,6 +20,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "support/browser_script.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_tree.h"
@@ -296,6 +298,31 @@ TEST_F(LoadSequenceTest, MissingLibraryFileIsCreatedByARebuild) {
             (std::vector<std::string>{"Marrowtune: Library Database will be created."}));
   EXPECT_EQ(SongTable.count, 3);
   EXPECT_TRUE(test::DeviceFileExists(kLibraryFile));
+}
+
+TEST_F(LoadSequenceTest, MissingLibraryFileCanBeSelectedElsewhere) {
+  Preferences.rebuild = false;
+  test::WriteDeviceFile(u"\\Storage Card\\Old.tsv", LibraryFileText(2));
+  std::string buttons;
+  platform::ScriptDialog(
+      test::kFileBrowserDialog,
+      {platform::RunAction([&](platform::WindowHandle dialog) {
+         buttons = test::Printable(platform::ItemText(dialog, 1072) + u"|" +
+                                   platform::ItemText(dialog, 1005) + u"|" +
+                                   platform::ItemText(dialog, 1006));
+       }),
+       platform::TapAction(1084), test::DoubleTapBrowserEntry(u"Storage Card"),
+       test::TapBrowserEntry(u"Old.tsv"), platform::TapAction(1005)});
+  LoadSongLibrary(false);
+
+  EXPECT_EQ(buttons, "Library File Not Found|Select|Rebuild");
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\0.mp3", "\\Music\\1.mp3"}));
+  EXPECT_EQ(test::Printable(Preferences.defaultPath), "\\Storage Card\\Old.tsv");
+  std::optional<std::u16string> stored =
+      platform::OpenRegistryKey(kPreferencesKey).ReadString(u"defaultPath");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(test::Printable(*stored), "\\Storage Card\\Old.tsv");
 }
 
 struct CorruptCase {

@@ -28,7 +28,10 @@ class RecordingMessages : public platform::MessageBackend {
   explicit RecordingMessages(std::vector<Seen>& seen) : seen_(seen) {}
   int ShowMessageBox(std::u16string_view text, std::u16string_view, uint32_t style) override {
     std::vector<int> opened = platform::DialogsOpened();
+    // The pages, and the file browser asking for the library file: what counts is whether
+    // the playlist search or the library work has begun.
     std::erase(opened, 117);
+    std::erase(opened, 143);
     seen_.push_back({std::u16string(text), opened.size(), SongTable.count});
     if (text == u"Open Preferences?") return platform::kIdNo;
     return platform::DefaultAnswer(style);
@@ -190,8 +193,12 @@ TEST_F(StartUpTest, LastLibAsksForTheLibraryFileBeforeThePlaylistSearchUnlessReb
     if (c.fileExists) WriteLibraryFileWithOneSong();
     StorePreference(u"lastLib", c.lastLib);
     StorePreference(u"rebuild", c.rebuild);
+    // The user takes the proposed library file with "Select" when it is there.
+    if (c.fileExists) platform::ScriptDialog(143, {platform::TapAction(1005)});
     RecordMessages();
     ASSERT_TRUE(StartUp());
+    std::vector<int> opened = DialogsAfterPages();
+    EXPECT_EQ(!opened.empty() && opened.front() == 143, c.lastLib && !c.rebuild);
 
     const auto* notice = SeenMessage(u"Library Database will be created.");
     EXPECT_EQ(notice != nullptr, c.asked);

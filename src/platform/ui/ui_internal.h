@@ -1,8 +1,10 @@
 #pragma once
 // Shared inside the user-interface model: the tree and list records, change and notification
-// plumbing, the event log and the resets. Not for use outside src/platform/ui_*.cpp.
+// plumbing, the event log and the resets. Not for use outside src/platform/ui/.
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +65,44 @@ struct ListView {
 
 namespace detail {
 
+// The model's state: every window, the modal stack, timers, posted messages and the rest.
+struct PostedMessage {
+  WindowHandle window = 0;
+  Message message;
+  bool quit = false;
+  int quitCode = 0;
+};
+
+struct ModelState {
+  // Handle h is windows[h - 1]; a destroyed window leaves an empty slot, so handles are
+  // never reused.
+  std::vector<std::unique_ptr<Window>> windows;
+  WindowHandle mainWindow = 0;
+  WindowHandle currentPage = 0;
+  WindowHandle foreground = 0;
+  WindowHandle capture = 0;
+  std::vector<WindowHandle> modalStack;
+  std::map<WindowHandle, int> endResults;
+  std::map<WindowHandle, std::vector<ImageRef>> imageLists;
+  Cursor cursor = Cursor::Arrow;
+  std::vector<Timer> timers;
+  std::deque<PostedMessage> posted;
+  bool quitRequested = false;
+  int quitCode = 0;
+  bool pendingTap = false;
+  bool inputPanelUp = false;
+  const AcceleratorTemplate* accelerators = nullptr;
+  // DWL_MSGRESULT of each dialog: set by its procedure, read after a Notify it handled.
+  std::map<WindowHandle, int64_t> messageResults;
+  std::unique_ptr<UiBackend> backend;
+};
+
+ModelState& Model();
+UiBackend& Backend();
+// The window if it is a list box or drop-down list.
+Window* ListControl(WindowHandle handle);
+
+
 // The window if it is a control of this kind.
 Window* ControlOfKind(WindowHandle handle, ControlKind kind);
 void Changed(WindowHandle handle, Change change, int64_t item = -1);
@@ -87,4 +127,12 @@ void ResetHeadless();
 void ResetMenus();
 
 }  // namespace detail
+
+// The model's own files name its state without detail::.
+using detail::Backend;
+using detail::ListControl;
+using detail::Model;
+using detail::ModelState;
+using detail::PostedMessage;
+
 }  // namespace platform

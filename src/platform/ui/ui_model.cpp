@@ -1,3 +1,5 @@
+// The user-interface model: its window records, windows and dialogs, and the backend in use.
+
 #include "platform/ui/ui_model.h"
 
 #include <algorithm>
@@ -16,53 +18,14 @@ Window::~Window() = default;
 Window::Window(Window&&) noexcept = default;
 Window& Window::operator=(Window&&) noexcept = default;
 
-namespace {
+namespace detail {
 
-struct PostedMessage {
-  WindowHandle window = 0;
-  Message message;
-  bool quit = false;
-  int quitCode = 0;
-};
-
-struct ModelState {
-  // Handle h is windows[h - 1]; a destroyed window leaves an empty slot, so handles are
-  // never reused.
-  std::vector<std::unique_ptr<Window>> windows;
-  WindowHandle mainWindow = 0;
-  WindowHandle currentPage = 0;
-  WindowHandle foreground = 0;
-  WindowHandle capture = 0;
-  std::vector<WindowHandle> modalStack;
-  std::map<WindowHandle, int> endResults;
-  std::map<WindowHandle, std::vector<ImageRef>> imageLists;
-  Cursor cursor = Cursor::Arrow;
-  std::vector<Timer> timers;
-  std::deque<PostedMessage> posted;
-  bool quitRequested = false;
-  int quitCode = 0;
-  bool pendingTap = false;
-  bool inputPanelUp = false;
-  const AcceleratorTemplate* accelerators = nullptr;
-  // DWL_MSGRESULT of each dialog: set by its procedure, read after a Notify it handled.
-  std::map<WindowHandle, int64_t> messageResults;
-  std::unique_ptr<UiBackend> backend;
-};
-
-ModelState& State() {
+ModelState& Model() {
   static ModelState state;
   return state;
 }
 
 UiBackend& Backend() { return CurrentUiBackend(); }
-
-WindowHandle AddWindow(std::unique_ptr<Window> window) {
-  auto& windows = State().windows;
-  windows.push_back(std::move(window));
-  WindowHandle handle = static_cast<WindowHandle>(windows.size());
-  windows.back()->handle = handle;
-  return handle;
-}
 
 bool IsListKind(ControlKind kind) {
   return kind == ControlKind::ListBox || kind == ControlKind::DropDownList;
@@ -74,31 +37,16 @@ Window* ListControl(WindowHandle handle) {
                                                                                     : nullptr;
 }
 
-// Clamps into the range whichever way round its ends are given.
-int32_t ClampToRange(int32_t value, int32_t low, int32_t high) {
-  return std::clamp(value, std::min(low, high), std::max(low, high));
-}
+}  // namespace detail
 
-std::u16string FilterDigits(std::u16string_view text) {
-  std::u16string digits;
-  for (char16_t c : text) {
-    if (c >= u'0' && c <= u'9') digits.push_back(c);
-  }
-  return digits;
-}
+namespace {
 
-std::optional<int64_t> ParseInteger(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  bool negative = i < text.size() && text[i] == u'-';
-  if (negative) ++i;
-  if (i == text.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < u'0' || text[i] > u'9' || value > 1'000'000'000'000) return std::nullopt;
-    value = value * 10 + (text[i] - u'0');
-  }
-  return negative ? -value : value;
+WindowHandle AddWindow(std::unique_ptr<Window> window) {
+  auto& windows = Model().windows;
+  windows.push_back(std::move(window));
+  WindowHandle handle = static_cast<WindowHandle>(windows.size());
+  windows.back()->handle = handle;
+  return handle;
 }
 
 std::unique_ptr<Window> MakeControlRecord(WindowHandle parent, const ControlTemplate& control) {
@@ -151,8 +99,8 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
     FindWindow(handle)->children.push_back(child);
     previous = child;
   }
-  if (dialog.style & kDsSipDown) State().inputPanelUp = false;
-  if (dialog.style & kDsSipUp) State().inputPanelUp = true;
+  if (dialog.style & kDsSipDown) Model().inputPanelUp = false;
+  if (dialog.style & kDsSipUp) Model().inputPanelUp = true;
   detail::LogEvent(UiEventKind::DialogOpened, dialog.number, modal ? 1 : 0);
   Backend().WindowCreated(handle);
   return handle;
@@ -165,117 +113,12 @@ void SendInit(WindowHandle dialog, int64_t initParam) {
   SendWindowMessage(dialog, init);
 }
 
-// Radio buttons of one group: from the nearest kCsGroup control at or before `radio` to the
-// next kCsGroup control.
-void UncheckGroupSiblings(const Window& radio) {
-  Window* parent = FindWindow(radio.parent);
-  if (!parent) return;
-  const auto& children = parent->children;
-  auto at = std::find(children.begin(), children.end(), radio.handle);
-  if (at == children.end()) return;
-  auto first = at;
-  while (first != children.begin() && !(FindWindow(*first)->style & kCsGroup)) --first;
-  for (auto it = first; it != children.end(); ++it) {
-    Window* sibling = FindWindow(*it);
-    if (it != first && (sibling->style & kCsGroup)) break;
-    if (sibling->kind == ControlKind::RadioButton && sibling->handle != radio.handle &&
-        sibling->checked) {
-      sibling->checked = false;
-      detail::Changed(sibling->handle, Change::State);
-    }
-  }
-}
-
-// The dialog that gets keys when no main window procedure takes them: the running modal
-// dialog, else the current page.
-WindowHandle KeyDialog() {
-  auto& stack = State().modalStack;
-  return stack.empty() ? State().currentPage : stack.back();
-}
-
-bool TreeKey(WindowHandle tree, int key) {
-  TreeItemHandle selected = TreeSelection(tree);
-  switch (key) {
-    case kKeyUp:
-    case kKeyPrior:
-    case kKeyNumpad8: {
-      TreeItemHandle previous = TreePreviousVisible(tree, selected);
-      return previous && TreeSelectItem(tree, previous, kTvcByKeyboard);
-    }
-    case kKeyDown:
-    case kKeyNext:
-    case kKeyNumpad2: {
-      TreeItemHandle next = selected ? TreeNextVisible(tree, selected) : TreeFirstRoot(tree);
-      return next && TreeSelectItem(tree, next, kTvcByKeyboard);
-    }
-    case kKeyLeft:
-    case kKeyNumpad4: return selected && TreeExpand(tree, selected, kTreeCollapse);
-    case kKeyRight:
-    case kKeyNumpad6: return selected && TreeExpand(tree, selected, kTreeExpand);
-    default: return false;
-  }
-}
-
-// Keys the dialog itself handles: the focused tree's cursor keys, an up-down stepped by the
-// cursor keys from its buddy, and the Action button as the default button.
-bool DialogKey(WindowHandle dialog, int key) {
-  Window* window = FindWindow(dialog);
-  if (!window || !window->enabled) return false;
-  WindowHandle focus = window->focus;
-  if (Window* focused = FindWindow(focus)) {
-    if (focused->kind == ControlKind::TreeView && TreeKey(focus, key)) return true;
-    for (WindowHandle child : window->children) {
-      Window* upDown = FindWindow(child);
-      if (upDown->kind == ControlKind::UpDown && upDown->buddy == focus &&
-          (upDown->style & kCsArrowKeys) && (key == kKeyUp || key == kKeyDown)) {
-        UserStepUpDown(child, key == kKeyUp ? 1 : -1);
-        return true;
-      }
-    }
-  }
-  if (key == kKeyReturn && window->role == WindowRole::Dialog && window->modal) {
-    for (WindowHandle child : window->children) {
-      Window* button = FindWindow(child);
-      if (button->kind == ControlKind::Button && (button->style & kCsDefaultButton)) {
-        UserTap(child);
-        return true;
-      }
-    }
-    Message ok;
-    ok.kind = MessageKind::Command;
-    ok.id = kIdOk;
-    SendWindowMessage(dialog, ok);
-    return true;
-  }
-  return false;
-}
-
-// To the window that has captured the stylus, if any, else to the window under it.
-void SendStylusMessage(MessageKind kind, WindowHandle window, int x, int y) {
-  WindowHandle capture = CaptureWindow();
-  Message message;
-  message.kind = kind;
-  message.x = x;
-  message.y = y;
-  SendWindowMessage(capture ? capture : window, message);
-}
-
-int EstimatedWidth(std::u16string_view text, FontRole font) {
-  int perUnit = font == FontRole::Title ? 7 : 5;
-  return static_cast<int>(text.size()) * perUnit;
-}
-
-int MeasuredWidth(std::u16string_view text, FontRole font) {
-  int width = Backend().MeasureText(text, font);
-  return width >= 0 ? width : EstimatedWidth(text, font);
-}
-
 }  // namespace
 
 // --- Records ---------------------------------------------------------------------------------
 
 Window* FindWindow(WindowHandle handle) {
-  auto& windows = State().windows;
+  auto& windows = Model().windows;
   if (handle == 0 || handle > windows.size()) return nullptr;
   return windows[handle - 1].get();
 }
@@ -317,7 +160,7 @@ bool CommandToParent(WindowHandle control, int code) {
 }
 
 int64_t MessageResultOf(WindowHandle window) {
-  auto& results = State().messageResults;
+  auto& results = Model().messageResults;
   auto at = results.find(window);
   return at == results.end() ? 0 : at->second;
 }
@@ -367,13 +210,13 @@ WindowHandle CreateMainWindow(std::u16string_view title, Rect rect, WindowProc p
   window->rect = rect;
   window->proc = std::move(proc);
   WindowHandle handle = AddWindow(std::move(window));
-  State().mainWindow = handle;
+  Model().mainWindow = handle;
   ConnectMessageBoxesToModel();
   Backend().WindowCreated(handle);
   return handle;
 }
 
-WindowHandle MainWindow() { return State().mainWindow; }
+WindowHandle MainWindow() { return Model().mainWindow; }
 
 WindowHandle CreateDialogWindow(int number, WindowHandle owner, WindowProc proc,
                                 int64_t initParam) {
@@ -398,7 +241,7 @@ int RunModalDialog(int number, WindowHandle owner, WindowProc proc, int64_t init
 int RunModalDialogFromTemplate(const DialogTemplate& dialog, WindowHandle owner,
                                WindowProc proc, int64_t initParam) {
   WindowHandle handle = BuildDialog(dialog, owner, std::move(proc), true);
-  State().modalStack.push_back(handle);
+  Model().modalStack.push_back(handle);
   SendInit(handle, initParam);
   Window* window = FindWindow(handle);
   if (window && !window->ended) {
@@ -406,9 +249,9 @@ int RunModalDialogFromTemplate(const DialogTemplate& dialog, WindowHandle owner,
   } else {
     detail::SkipDialogScript(dialog.number);
   }
-  auto& stack = State().modalStack;
+  auto& stack = Model().modalStack;
   stack.erase(std::remove(stack.begin(), stack.end(), handle), stack.end());
-  auto& results = State().endResults;
+  auto& results = Model().endResults;
   int result = results.count(handle) ? results[handle] : kIdCancel;
   results.erase(handle);
   detail::LogEvent(UiEventKind::DialogEnded, dialog.number, result);
@@ -421,7 +264,7 @@ void EndDialog(WindowHandle dialog, int result) {
   if (!window || window->role != WindowRole::Dialog) return;
   window->ended = true;
   window->result = result;
-  State().endResults[dialog] = result;
+  Model().endResults[dialog] = result;
   detail::Changed(dialog, Change::State);
 }
 
@@ -456,7 +299,7 @@ void DestroyWindow(WindowHandle handle) {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
   }
-  ModelState& state = State();
+  ModelState& state = Model();
   auto& timers = state.timers;
   size_t timerCount = timers.size();
   timers.erase(std::remove_if(timers.begin(), timers.end(),
@@ -490,582 +333,20 @@ WindowHandle ParentOf(WindowHandle handle) {
   return window ? window->parent : 0;
 }
 
-// --- Common properties -------------------------------------------------------------------------
-
-bool SetWindowText(WindowHandle handle, std::u16string_view text) {
-  Window* window = FindWindow(handle);
-  if (!window) return false;
-  window->text = std::u16string(text);
-  detail::Changed(handle, Change::Text);
-  return true;
-}
-
-std::u16string WindowText(WindowHandle handle) {
-  Window* window = FindWindow(handle);
-  if (!window) return {};
-  if (window->role == WindowRole::Control && window->kind == ControlKind::DropDownList) {
-    return ListText(handle, window->selectedItem);
-  }
-  return window->text;
-}
-
-bool SetItemText(WindowHandle dialog, int id, std::u16string_view text) {
-  return SetWindowText(DialogItem(dialog, id), text);
-}
-
-std::u16string ItemText(WindowHandle dialog, int id) { return WindowText(DialogItem(dialog, id)); }
-
-void EnableWindow(WindowHandle handle, bool enabled) {
-  if (Window* window = FindWindow(handle); window && window->enabled != enabled) {
-    window->enabled = enabled;
-    detail::Changed(handle, Change::State);
-  }
-}
-
-bool IsWindowEnabled(WindowHandle handle) {
-  Window* window = FindWindow(handle);
-  return window && window->enabled;
-}
-
-void ShowWindow(WindowHandle handle, bool visible) {
-  if (Window* window = FindWindow(handle); window && window->visible != visible) {
-    window->visible = visible;
-    detail::Changed(handle, Change::State);
-  }
-}
-
-bool IsWindowVisible(WindowHandle handle) {
-  Window* window = FindWindow(handle);
-  return window && window->visible;
-}
-
-void SetFont(WindowHandle handle, FontRole font) {
-  if (Window* window = FindWindow(handle)) {
-    window->font = font;
-    detail::Changed(handle, Change::State);
-  }
-}
-
-void SetFocus(WindowHandle control) {
-  Window* window = FindWindow(control);
-  if (!window) return;
-  if (Window* dialog = FindWindow(window->parent)) {
-    dialog->focus = control;
-    detail::Changed(dialog->handle, Change::State);
-  }
-}
-
-WindowHandle FocusedControl(WindowHandle dialog) {
-  Window* window = FindWindow(dialog);
-  return window && IsWindow(window->focus) ? window->focus : 0;
-}
-
-void MoveWindow(WindowHandle handle, Rect rect) {
-  if (Window* window = FindWindow(handle)) {
-    window->rect = rect;
-    detail::Changed(handle, Change::Geometry);
-  }
-}
-
-Rect WindowRect(WindowHandle handle) {
-  Window* window = FindWindow(handle);
-  return window ? window->rect : Rect{};
-}
-
-void SetRedraw(WindowHandle handle, bool on) {
-  Window* window = FindWindow(handle);
-  if (!window) return;
-  window->redraw = on;
-  if (on) detail::Changed(handle, Change::Redraw);
-}
-
-void UpdateWindow(WindowHandle handle) {
-  if (IsWindow(handle)) Backend().UpdateWindow(handle);
-}
-
-bool SendWindowMessage(WindowHandle handle, const Message& message) {
-  Window* window = FindWindow(handle);
-  if (!window || !window->proc) return false;
-  // A copy: the procedure may destroy its own window while it runs.
-  WindowProc proc = window->proc;
-  State().messageResults.erase(handle);
-  return proc(handle, message);
-}
-
-void PostWindowMessage(WindowHandle handle, const Message& message) {
-  State().posted.push_back({handle, message, false, 0});
-}
-
-void DispatchPostedMessages() {
-  auto& posted = State().posted;
-  while (!posted.empty() && !State().quitRequested) {
-    PostedMessage next = std::move(posted.front());
-    posted.pop_front();
-    if (next.quit) {
-      State().quitRequested = true;
-      State().quitCode = next.quitCode;
-    } else {
-      SendWindowMessage(next.window, next.message);
-    }
-  }
-}
-
-void PostQuitMessage(int code) { State().posted.push_back({0, Message{}, true, code}); }
-
-int RunMessageLoop() {
-  DispatchPostedMessages();
-  if (!State().quitRequested) Backend().RunMessageLoop();
-  DispatchPostedMessages();
-  return State().quitCode;
-}
-
-void ProcessPendingEvents() { Backend().ProcessPendingEvents(); }
-
-bool QuitRequested() { return State().quitRequested; }
-
-int QuitCode() { return State().quitCode; }
-
-// --- Buttons, edits ------------------------------------------------------------------------------
-
-void CheckButton(WindowHandle button, bool checked) {
-  if (Window* window = FindWindow(button); window && window->checked != checked) {
-    window->checked = checked;
-    detail::Changed(button, Change::State);
-  }
-}
-
-bool IsButtonChecked(WindowHandle button) {
-  Window* window = FindWindow(button);
-  return window && window->checked;
-}
-
-void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
-  Window* window = FindWindow(dialog);
-  if (!window) return;
-  for (WindowHandle child : window->children) {
-    int childId = FindWindow(child)->id;
-    if (childId >= first && childId <= last) CheckButton(child, childId == id);
-  }
-}
-
-void SetEditReadOnly(WindowHandle edit, bool readOnly) {
-  if (Window* window = detail::ControlOfKind(edit, ControlKind::Edit)) {
-    window->readOnly = readOnly;
-    detail::Changed(edit, Change::State);
-  }
-}
-
-void SetEditLimit(WindowHandle edit, int limit) {
-  if (Window* window = detail::ControlOfKind(edit, ControlKind::Edit)) {
-    window->textLimit = std::max(0, limit);
-  }
-}
-
-// --- List box and drop-down list -------------------------------------------------------------
-
-int AddListString(WindowHandle list, std::u16string_view text) {
-  Window* window = ListControl(list);
-  if (!window) return -1;
-  int index = static_cast<int>(window->items.size());
-  if (window->style & kCsSorted) {
-    auto at = std::upper_bound(window->items.begin(), window->items.end(), text,
-                               [](std::u16string_view value, const ListItem& item) {
-                                 return detail::CompareNoCase(value, item.text) < 0;
-                               });
-    index = static_cast<int>(at - window->items.begin());
-  }
-  return InsertListString(list, index, text);
-}
-
-int InsertListString(WindowHandle list, int index, std::u16string_view text) {
-  Window* window = ListControl(list);
-  if (!window) return -1;
-  int count = static_cast<int>(window->items.size());
-  if (index < 0 || index > count) index = count;
-  window->items.insert(window->items.begin() + index, ListItem{std::u16string(text), 0});
-  if (window->selectedItem >= index) ++window->selectedItem;
-  detail::Changed(list, Change::Items, index);
-  return index;
-}
-
-bool DeleteListString(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window || index < 0 || index >= static_cast<int>(window->items.size())) return false;
-  window->items.erase(window->items.begin() + index);
-  if (window->selectedItem == index) {
-    window->selectedItem = -1;
-  } else if (window->selectedItem > index) {
-    --window->selectedItem;
-  }
-  detail::Changed(list, Change::Items, index);
-  return true;
-}
-
-void ResetList(WindowHandle list) {
-  if (Window* window = ListControl(list)) {
-    window->items.clear();
-    window->selectedItem = -1;
-    detail::Changed(list, Change::Items);
-  }
-}
-
-int FindListStringExact(WindowHandle list, std::u16string_view text, int start) {
-  Window* window = ListControl(list);
-  if (!window) return -1;
-  int count = static_cast<int>(window->items.size());
-  if (start < -1 || start >= count) start = -1;
-  // From the item after `start` to the end, then from the top (CB_FINDSTRINGEXACT).
-  for (int step = 1; step <= count; ++step) {
-    int index = (start + step) % count;
-    if (detail::CompareNoCase(window->items[index].text, text) == 0) return index;
-  }
-  return -1;
-}
-
-bool SetListSelection(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window) return false;
-  if (index < -1 || index >= static_cast<int>(window->items.size())) {
-    window->selectedItem = -1;
-    detail::Changed(list, Change::Selection);
-    return false;
-  }
-  window->selectedItem = index;
-  detail::Changed(list, Change::Selection, index);
-  return true;
-}
-
-int ListSelection(WindowHandle list) {
-  Window* window = ListControl(list);
-  return window ? window->selectedItem : -1;
-}
-
-std::u16string ListText(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window || index < 0 || index >= static_cast<int>(window->items.size())) return {};
-  return window->items[index].text;
-}
-
-int ListCount(WindowHandle list) {
-  Window* window = ListControl(list);
-  return window ? static_cast<int>(window->items.size()) : 0;
-}
-
-bool SetListItemData(WindowHandle list, int index, int64_t data) {
-  Window* window = ListControl(list);
-  if (!window || index < 0 || index >= static_cast<int>(window->items.size())) return false;
-  window->items[index].data = data;
-  return true;
-}
-
-int64_t ListItemData(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window || index < 0 || index >= static_cast<int>(window->items.size())) return -1;
-  return window->items[index].data;
-}
-
-void SetHorizontalExtent(WindowHandle list, int pixels) {
-  if (Window* window = ListControl(list)) {
-    window->horizontalExtent = std::max(0, pixels);
-    detail::Changed(list, Change::Geometry);
-  }
-}
-
-// --- Tab control ---------------------------------------------------------------------------------
-
-int InsertTab(WindowHandle tabs, int index, std::u16string_view text, int64_t data) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  if (!window) return -1;
-  int count = static_cast<int>(window->tabs.size());
-  if (index < 0 || index > count) index = count;
-  window->tabs.insert(window->tabs.begin() + index, TabItem{std::u16string(text), data});
-  if (window->currentTab < 0) {
-    window->currentTab = 0;
-  } else if (window->currentTab >= index) {
-    ++window->currentTab;
-  }
-  detail::Changed(tabs, Change::Items, index);
-  return index;
-}
-
-int TabCount(WindowHandle tabs) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  return window ? static_cast<int>(window->tabs.size()) : 0;
-}
-
-int CurrentTab(WindowHandle tabs) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  return window ? window->currentTab : -1;
-}
-
-bool SetCurrentTab(WindowHandle tabs, int index) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  if (!window || index < 0 || index >= static_cast<int>(window->tabs.size())) return false;
-  window->currentTab = index;
-  detail::Changed(tabs, Change::Selection, index);
-  return true;
-}
-
-std::u16string TabText(WindowHandle tabs, int index) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  if (!window || index < 0 || index >= static_cast<int>(window->tabs.size())) return {};
-  return window->tabs[index].text;
-}
-
-int64_t TabData(WindowHandle tabs, int index) {
-  Window* window = detail::ControlOfKind(tabs, ControlKind::TabControl);
-  if (!window || index < 0 || index >= static_cast<int>(window->tabs.size())) return 0;
-  return window->tabs[index].data;
-}
-
-// --- Progress bar and up-down ------------------------------------------------------------------
-
-void SetProgressRange(WindowHandle bar, int32_t low, int32_t high) {
-  if (Window* window = detail::ControlOfKind(bar, ControlKind::ProgressBar)) {
-    window->low = low;
-    window->high = high;
-    window->position = ClampToRange(window->position, low, high);
-    detail::Changed(bar, Change::Value);
-  }
-}
-
-void SetProgressRange16(WindowHandle bar, uint32_t packedRange) {
-  SetProgressRange(bar, static_cast<int32_t>(packedRange & 0xFFFF),
-                   static_cast<int32_t>(packedRange >> 16));
-}
-
-void SetProgressPosition(WindowHandle bar, int32_t position) {
-  if (Window* window = detail::ControlOfKind(bar, ControlKind::ProgressBar)) {
-    window->position = ClampToRange(position, window->low, window->high);
-    detail::Changed(bar, Change::Value);
-  }
-}
-
-int32_t ProgressPosition(WindowHandle bar) {
-  Window* window = detail::ControlOfKind(bar, ControlKind::ProgressBar);
-  return window ? window->position : 0;
-}
-
-void SetUpDownBuddy(WindowHandle upDown, WindowHandle buddy) {
-  if (Window* window = detail::ControlOfKind(upDown, ControlKind::UpDown)) {
-    window->buddy = buddy;
-    detail::Changed(upDown, Change::State);
-  }
-}
-
-void SetUpDownRange(WindowHandle upDown, int32_t low, int32_t high) {
-  if (Window* window = detail::ControlOfKind(upDown, ControlKind::UpDown)) {
-    window->low = low;
-    window->high = high;
-    window->position = ClampToRange(window->position, low, high);
-    detail::Changed(upDown, Change::Value);
-  }
-}
-
-void SetUpDownPosition(WindowHandle upDown, int32_t position) {
-  Window* window = detail::ControlOfKind(upDown, ControlKind::UpDown);
-  if (!window) return;
-  window->position = ClampToRange(position, window->low, window->high);
-  int32_t shown = window->position;
-  WindowHandle buddy = window->buddy;
-  bool setBuddy = (window->style & kCsSetBuddyInt) != 0;
-  detail::Changed(upDown, Change::Value);
-  if (setBuddy && IsWindow(buddy)) SetWindowText(buddy, detail::DecimalText16(shown));
-}
-
-int32_t UpDownPosition(WindowHandle upDown, bool* error) {
-  Window* window = detail::ControlOfKind(upDown, ControlKind::UpDown);
-  if (error) *error = window == nullptr;
-  if (!window) return 0;
-  if ((window->style & kCsSetBuddyInt) && IsWindow(window->buddy)) {
-    std::optional<int64_t> number = ParseInteger(WindowText(window->buddy));
-    bool inRange = number && *number >= std::min(window->low, window->high) &&
-                   *number <= std::max(window->low, window->high);
-    if (!inRange) {
-      if (error) *error = true;
-      return window->position;
-    }
-    window->position = static_cast<int32_t>(*number);
-  }
-  return window->position;
-}
-
-// --- Cursor, timers, poll, keys, current page ------------------------------------------------
-
-Cursor SetCursor(Cursor cursor) {
-  Cursor previous = State().cursor;
-  if (cursor != previous) {
-    State().cursor = cursor;
-    detail::LogEvent(UiEventKind::Cursor, 0, static_cast<int>(cursor));
-    Backend().CursorChanged(cursor);
-  }
-  return previous;
-}
-
-Cursor SetWaitCursor() { return SetCursor(Cursor::Wait); }
-
-Cursor SetArrowCursor() { return SetCursor(Cursor::Arrow); }
-
-Cursor CurrentCursor() { return State().cursor; }
-
-void SetTimer(WindowHandle window, int id, int intervalMs) {
-  auto& timers = State().timers;
-  auto same = [&](const Timer& timer) { return timer.window == window && timer.id == id; };
-  timers.erase(std::remove_if(timers.begin(), timers.end(), same), timers.end());
-  timers.push_back({window, id, intervalMs});
-  detail::LogEvent(UiEventKind::TimerSet, id, intervalMs);
-  Backend().TimersChanged();
-}
-
-bool KillTimer(WindowHandle window, int id) {
-  auto& timers = State().timers;
-  auto same = [&](const Timer& timer) { return timer.window == window && timer.id == id; };
-  auto at = std::find_if(timers.begin(), timers.end(), same);
-  if (at == timers.end()) return false;
-  timers.erase(at);
-  detail::LogEvent(UiEventKind::TimerKilled, id);
-  Backend().TimersChanged();
-  return true;
-}
-
-const std::vector<Timer>& Timers() { return State().timers; }
-
-bool FireTimer(WindowHandle window, int id) {
-  auto& timers = State().timers;
-  bool live = std::any_of(timers.begin(), timers.end(), [&](const Timer& timer) {
-    return timer.window == window && timer.id == id;
-  });
-  if (!live) return false;
-  detail::LogEvent(UiEventKind::TimerFired, id);
-  Message timer;
-  timer.kind = MessageKind::Timer;
-  timer.id = id;
-  SendWindowMessage(window, timer);
-  return true;
-}
-
-bool ScreenTappedSinceLastPoll() {
-  bool backendTap = Backend().PollTap();
-  bool modelTap = std::exchange(State().pendingTap, false);
-  return backendTap || modelTap;
-}
-
-bool IsKeyDown(int key) { return Backend().IsKeyDown(key); }
-
-void SetCurrentPage(WindowHandle page) { State().currentPage = page; }
-
-WindowHandle CurrentPage() { return IsWindow(State().currentPage) ? State().currentPage : 0; }
-
-void ConnectMessageBoxesToModel() {
-  MessageSurroundings surroundings;
-  surroundings.setArrowCursor = [] { return static_cast<int>(SetArrowCursor()); };
-  surroundings.restoreCursor = [](int previous) { SetCursor(static_cast<Cursor>(previous)); };
-  surroundings.enableCurrentPage = [](bool enabled) {
-    if (WindowHandle page = CurrentPage()) EnableWindow(page, enabled);
-  };
-  SetMessageSurroundings(std::move(surroundings));
-}
-
-void SetCapture(WindowHandle window) { State().capture = window; }
-
-void ReleaseCapture() { State().capture = 0; }
-
-WindowHandle CaptureWindow() { return IsWindow(State().capture) ? State().capture : 0; }
-
-void SetAccelerators(const AcceleratorTemplate* table) { State().accelerators = table; }
-
-// --- Pocket PC shell -----------------------------------------------------------------------------
-
-Rect FullScreenRect() {
-  return {0, kNavigationBarHeight, kScreenWidth,
-          kScreenHeight - kNavigationBarHeight - kMenuBarHeight};
-}
-
-void InitShellDialog(WindowHandle dialog, uint32_t flags) {
-  Window* window = FindWindow(dialog);
-  if (!window) return;
-  window->style |= flags;
-  if (flags & kDsSipDown) SetInputPanelUp(false);
-  if (flags & kDsSipUp) SetInputPanelUp(true);
-  if (flags & kDsFullScreen) MoveWindow(dialog, FullScreenRect());
-  detail::Changed(dialog, Change::State);
-}
-
-void ClearDialogFlags(WindowHandle dialog, uint32_t flags) {
-  if (Window* window = FindWindow(dialog)) {
-    window->style &= ~flags;
-    detail::Changed(dialog, Change::State);
-  }
-}
-
-void SetInputPanelUp(bool up) { State().inputPanelUp = up; }
-
-bool InputPanelUp() { return State().inputPanelUp; }
-
-void SetForegroundWindow(WindowHandle window) {
-  if (!IsWindow(window)) return;
-  State().foreground = window;
-  detail::Changed(window, Change::State);
-}
-
-WindowHandle ForegroundWindow() { return State().foreground; }
-
-bool SetImageList(WindowHandle control, std::vector<ImageRef> images) {
-  if (!IsWindow(control)) return false;
-  for (const ImageRef& image : images) {
-    const ImageTemplate* resource = FindImageTemplate(image.resource);
-    if (!resource || image.index < 0 || image.index >= resource->count) return false;
-  }
-  State().imageLists[control] = std::move(images);
-  detail::Changed(control, Change::Items);
-  return true;
-}
-
-const std::vector<ImageRef>& ImageList(WindowHandle control) {
-  static const std::vector<ImageRef> none;
-  auto& lists = State().imageLists;
-  auto at = lists.find(control);
-  return at == lists.end() ? none : at->second;
-}
-
-int TextWidth(std::u16string_view text, FontRole font, int maxWidth, int* fit) {
-  int width = MeasuredWidth(text, font);
-  if (fit) {
-    // The widths of prefixes grow with their length: the longest that fits is found by
-    // halving.
-    size_t low = 0;
-    size_t high = text.size();
-    while (low < high) {
-      size_t middle = (low + high + 1) / 2;
-      if (MeasuredWidth(text.substr(0, middle), font) <= maxWidth) {
-        low = middle;
-      } else {
-        high = middle - 1;
-      }
-    }
-    *fit = static_cast<int>(low);
-  }
-  return width;
-}
-
-void SetMessageResult(WindowHandle dialog, int64_t result) {
-  if (IsWindow(dialog)) State().messageResults[dialog] = result;
-}
-
 // --- The backend ---------------------------------------------------------------------------------
 
 UiBackend& CurrentUiBackend() {
-  auto& backend = State().backend;
+  auto& backend = Model().backend;
   if (!backend) backend = detail::MakeHeadlessBackend();
   return *backend;
 }
 
 void InstallUiBackend(std::unique_ptr<UiBackend> backend) {
-  State().backend = std::move(backend);
+  Model().backend = std::move(backend);
 }
 
 void ResetUiModel() {
-  ModelState& state = State();
+  ModelState& state = Model();
   for (auto& window : state.windows) window.reset();
   state.mainWindow = 0;
   state.currentPage = 0;
@@ -1086,146 +367,5 @@ void ResetUiModel() {
   detail::ResetMenus();
   detail::ResetHeadless();
 }
-
-// --- User actions --------------------------------------------------------------------------------
-
-void UserTap(WindowHandle control) {
-  Window* window = FindWindow(control);
-  if (!window || window->role != WindowRole::Control || !detail::UserCanReach(control)) return;
-  switch (window->kind) {
-    case ControlKind::CheckBox:
-      if (window->style & kCsAuto) CheckButton(control, !window->checked);
-      break;
-    case ControlKind::RadioButton:
-      if (window->style & kCsAuto) {
-        CheckButton(control, true);
-        UncheckGroupSiblings(*FindWindow(control));
-      }
-      break;
-    case ControlKind::Button:
-    case ControlKind::PictureButton: break;
-    case ControlKind::Text:
-    case ControlKind::Picture:
-      if (!(window->style & kCsNotify)) return;
-      break;
-    case ControlKind::Edit:
-      SetFocus(control);
-      return;
-    default: return;
-  }
-  SetFocus(control);
-  detail::CommandToParent(control, kBnClicked);
-}
-
-void UserSetText(WindowHandle edit, std::u16string_view text) {
-  Window* window = detail::ControlOfKind(edit, ControlKind::Edit);
-  if (!window || window->readOnly || !detail::UserCanReach(edit)) return;
-  std::u16string typed = (window->style & kCsNumber) ? FilterDigits(text) : std::u16string(text);
-  if (window->textLimit > 0 && typed.size() > static_cast<size_t>(window->textLimit)) {
-    typed.resize(window->textLimit);
-  }
-  SetFocus(edit);
-  SetWindowText(edit, typed);
-  detail::CommandToParent(edit, kEnChange);
-}
-
-void UserChooseItem(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window || !detail::UserCanReach(list)) return;
-  if (index < 0 || index >= static_cast<int>(window->items.size())) return;
-  bool dropDown = window->kind == ControlKind::DropDownList;
-  if (!dropDown && (window->style & kCsNoSelection)) return;
-  bool notify = dropDown || (window->style & kCsNotify);
-  SetListSelection(list, index);
-  if (notify) detail::CommandToParent(list, dropDown ? kCbnSelEndOk : kLbnSelChange);
-}
-
-void UserDoubleTapListBoxItem(WindowHandle list, int index) {
-  Window* window = ListControl(list);
-  if (!window || window->kind != ControlKind::ListBox || !detail::UserCanReach(list)) return;
-  if (index < 0 || index >= static_cast<int>(window->items.size())) return;
-  if (window->style & kCsNoSelection) return;
-  if (window->selectedItem != index) UserChooseItem(list, index);
-  // The parent may have destroyed the list on the selection change.
-  window = ListControl(list);
-  if (window && (window->style & kCsNotify) && detail::UserCanReach(list)) {
-    detail::CommandToParent(list, kLbnDblClk);
-  }
-}
-
-void UserChooseTab(WindowHandle tabs, int index) {
-  if (!detail::UserCanReach(tabs) || !SetCurrentTab(tabs, index)) return;
-  Notification notification;
-  notification.code = kTcnSelChange;
-  detail::NotifyParent(tabs, notification);
-}
-
-void UserStepUpDown(WindowHandle upDown, int delta) {
-  if (!detail::ControlOfKind(upDown, ControlKind::UpDown) || !detail::UserCanReach(upDown)) {
-    return;
-  }
-  int32_t position = UpDownPosition(upDown);
-  Notification notification;
-  notification.code = kUdnDeltaPos;
-  notification.delta = delta;
-  detail::NotifyParent(upDown, notification);
-  if (detail::MessageResultOf(ParentOf(upDown)) != 0) return;
-  SetUpDownPosition(upDown, position + delta);
-}
-
-void UserClose(WindowHandle dialog) {
-  Window* window = FindWindow(dialog);
-  if (!window || window->role == WindowRole::Control) return;
-  Message close;
-  close.kind = MessageKind::Close;
-  if (!SendWindowMessage(dialog, close) && window->role == WindowRole::Dialog) {
-    // The default for a dialog that leaves Close alone: a Cancel command.
-    Message cancel;
-    cancel.kind = MessageKind::Command;
-    cancel.id = kIdCancel;
-    SendWindowMessage(dialog, cancel);
-  }
-}
-
-bool UserKey(int key, uint32_t modifiers) {
-  bool consumed = false;
-  if (State().modalStack.empty()) {
-    Message keyDown;
-    keyDown.kind = MessageKind::KeyDown;
-    keyDown.id = key;
-    WindowHandle main = MainWindow();
-    consumed = main && SendWindowMessage(main, keyDown);
-    if (!consumed && main && State().accelerators) {
-      for (const AcceleratorEntry& entry : State().accelerators->entries) {
-        if (entry.key == key && entry.modifiers == modifiers) {
-          Message command;
-          command.kind = MessageKind::Command;
-          command.id = entry.command;
-          command.code = kAccelerator;
-          SendWindowMessage(main, command);
-          consumed = true;
-          break;
-        }
-      }
-    }
-  }
-  if (!consumed) consumed = DialogKey(KeyDialog(), key);
-  detail::LogEvent(UiEventKind::Key, key, consumed ? 1 : 0);
-  return consumed;
-}
-
-void UserButtonDown(WindowHandle window, int x, int y) {
-  SendStylusMessage(MessageKind::ButtonDown, window, x, y);
-}
-
-void UserMouseMove(WindowHandle window, int x, int y) {
-  SendStylusMessage(MessageKind::MouseMove, window, x, y);
-}
-
-void UserButtonUp(WindowHandle window, int x, int y) {
-  SendStylusMessage(MessageKind::ButtonUp, window, x, y);
-}
-
-void UserTapScreen() { State().pendingTap = true; }
 
 }  // namespace platform

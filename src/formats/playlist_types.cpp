@@ -1,0 +1,42 @@
+#include "formats/playlist_types.h"
+
+#include "platform/code_page.h"
+
+const std::array<PlaylistTypeInfo, 7> kPlaylistTypes{{
+    {u".asx", PlaylistFormat::Asx, u"Marrowtune.asx", {u"Marrowtune.asx", u""}},
+    {u".pdl", PlaylistFormat::Pdl, u"Marrowtune.pdl", {u"Marrowtune.pdl", u""}},
+    {u".m3u", PlaylistFormat::M3u, u"Marrowtune.m3u", {u"Marrowtune.m3u", u""}},
+    {u".plt", PlaylistFormat::Plt, u"Default.plt", {u"default.plt", u""}},
+    {u".lst", PlaylistFormat::Lst, u"default.lst", {u"default.lst", u""}},
+    // GSPlayer keeps its own list as "gsplay.m3u".
+    {u".m3u", PlaylistFormat::M3u, u"GSPlayer2.m3u", {u"gsplay.m3u", u""}},
+    {u".wpl", PlaylistFormat::Wpl, u"Marrowtune.wpl", {u"Marrowtune.wpl", u""}},
+}};
+
+namespace {
+
+std::u16string_view WithoutDot(std::u16string_view extension) { return extension.substr(1); }
+
+}  // namespace
+
+const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType) {
+  if (playlistType < 0 || playlistType >= static_cast<int32_t>(kPlaylistTypes.size())) return kPlaylistTypes[0];
+  return kPlaylistTypes[static_cast<size_t>(playlistType)];
+}
+
+std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension) {
+  for (const PlaylistTypeInfo& type : kPlaylistTypes) {
+    if (platform::EqualNoCase(extension, WithoutDot(type.extension))) return type.format;
+  }
+  return std::nullopt;
+}
+
+bool IsLeftOutOfPlaylistIndex(std::u16string_view fileName, std::u16string_view extension) {
+  for (const PlaylistTypeInfo& type : kPlaylistTypes) {
+    if (!platform::EqualNoCase(extension, WithoutDot(type.extension))) continue;
+    for (std::u16string_view name : type.leftOutOfIndex) {
+      if (!name.empty() && platform::EqualNoCase(fileName, name)) return true;
+    }
+  }
+  return false;
+}

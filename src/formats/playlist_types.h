@@ -1,0 +1,36 @@
+#pragma once
+// The seven player types a playlist is written for (the preference `playlistType`): the file
+// extension of each, its format, the file name a Play Selection writes, and the file names the
+// playlist index leaves out.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The six file formats; types 2 and 5 share the M3U format.
+enum class PlaylistFormat { Asx, Pdl, M3u, Plt, Lst, Wpl };
+
+struct PlaylistTypeInfo {
+  std::u16string_view extension;          // with its dot: ".asx"
+  PlaylistFormat format;
+  std::u16string_view playSelectionName;  // "Marrowtune.asx"
+  // Files of this type's extension that the playlist index leaves out (empty for none):
+  // the program's own Play Selection files and the players' own lists.
+  std::array<std::u16string_view, 2> leftOutOfIndex;
+};
+
+
+// Indexed by `playlistType` (0 to 6).
+extern const std::array<PlaylistTypeInfo, 7> kPlaylistTypes;
+
+// The type's record; a value outside 0 to 6 gives type 0.
+const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType);
+
+// The format of a file by its extension without the dot ("M3U", "wpl"), compared without
+// regard to case; nullopt for any other extension.
+std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension);
+
+// True when `fileName` (compared without regard to case) is one of the names the playlist
+// index leaves out for files of this extension (without the dot).
+bool IsLeftOutOfPlaylistIndex(std::u16string_view fileName, std::u16string_view extension);

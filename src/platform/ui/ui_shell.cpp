@@ -1,0 +1,190 @@
+// The user-interface model: cursor, timers, the stop-check poll, keys, the current page and the Pocket PC shell.
+
+#include "platform/ui/ui_model.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/code_page.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_internal.h"
+
+namespace platform {
+
+namespace {
+
+int EstimatedWidth(std::u16string_view text, FontRole font) {
+  int perUnit = font == FontRole::Title ? 7 : 5;
+  return static_cast<int>(text.size()) * perUnit;
+}
+
+int MeasuredWidth(std::u16string_view text, FontRole font) {
+  int width = Backend().MeasureText(text, font);
+  return width >= 0 ? width : EstimatedWidth(text, font);
+}
+
+}  // namespace
+
+// --- Cursor, timers, poll, keys, current page ------------------------------------------------
+
+Cursor SetCursor(Cursor cursor) {
+  Cursor previous = Model().cursor;
+  if (cursor != previous) {
+    Model().cursor = cursor;
+    detail::LogEvent(UiEventKind::Cursor, 0, static_cast<int>(cursor));
+    Backend().CursorChanged(cursor);
+  }
+  return previous;
+}
+
+Cursor SetWaitCursor() { return SetCursor(Cursor::Wait); }
+
+Cursor SetArrowCursor() { return SetCursor(Cursor::Arrow); }
+
+Cursor CurrentCursor() { return Model().cursor; }
+
+void SetTimer(WindowHandle window, int id, int intervalMs) {
+  auto& timers = Model().timers;
+  auto same = [&](const Timer& timer) { return timer.window == window && timer.id == id; };
+  timers.erase(std::remove_if(timers.begin(), timers.end(), same), timers.end());
+  timers.push_back({window, id, intervalMs});
+  detail::LogEvent(UiEventKind::TimerSet, id, intervalMs);
+  Backend().TimersChanged();
+}
+
+bool KillTimer(WindowHandle window, int id) {
+  auto& timers = Model().timers;
+  auto same = [&](const Timer& timer) { return timer.window == window && timer.id == id; };
+  auto at = std::find_if(timers.begin(), timers.end(), same);
+  if (at == timers.end()) return false;
+  timers.erase(at);
+  detail::LogEvent(UiEventKind::TimerKilled, id);
+  Backend().TimersChanged();
+  return true;
+}
+
+const std::vector<Timer>& Timers() { return Model().timers; }
+
+bool FireTimer(WindowHandle window, int id) {
+  auto& timers = Model().timers;
+  bool live = std::any_of(timers.begin(), timers.end(), [&](const Timer& timer) {
+    return timer.window == window && timer.id == id;
+  });
+  if (!live) return false;
+  detail::LogEvent(UiEventKind::TimerFired, id);
+  Message timer;
+  timer.kind = MessageKind::Timer;
+  timer.id = id;
+  SendWindowMessage(window, timer);
+  return true;
+}
+
+bool ScreenTappedSinceLastPoll() {
+  bool backendTap = Backend().PollTap();
+  bool modelTap = std::exchange(Model().pendingTap, false);
+  return backendTap || modelTap;
+}
+
+bool IsKeyDown(int key) { return Backend().IsKeyDown(key); }
+
+void SetCurrentPage(WindowHandle page) { Model().currentPage = page; }
+
+WindowHandle CurrentPage() { return IsWindow(Model().currentPage) ? Model().currentPage : 0; }
+
+void ConnectMessageBoxesToModel() {
+  MessageSurroundings surroundings;
+  surroundings.setArrowCursor = [] { return static_cast<int>(SetArrowCursor()); };
+  surroundings.restoreCursor = [](int previous) { SetCursor(static_cast<Cursor>(previous)); };
+  surroundings.enableCurrentPage = [](bool enabled) {
+    if (WindowHandle page = CurrentPage()) EnableWindow(page, enabled);
+  };
+  SetMessageSurroundings(std::move(surroundings));
+}
+
+void SetCapture(WindowHandle window) { Model().capture = window; }
+
+void ReleaseCapture() { Model().capture = 0; }
+
+WindowHandle CaptureWindow() { return IsWindow(Model().capture) ? Model().capture : 0; }
+
+void SetAccelerators(const AcceleratorTemplate* table) { Model().accelerators = table; }
+
+// --- Pocket PC shell -----------------------------------------------------------------------------
+
+Rect FullScreenRect() {
+  return {0, kNavigationBarHeight, kScreenWidth,
+          kScreenHeight - kNavigationBarHeight - kMenuBarHeight};
+}
+
+void InitShellDialog(WindowHandle dialog, uint32_t flags) {
+  Window* window = FindWindow(dialog);
+  if (!window) return;
+  window->style |= flags;
+  if (flags & kDsSipDown) SetInputPanelUp(false);
+  if (flags & kDsSipUp) SetInputPanelUp(true);
+  if (flags & kDsFullScreen) MoveWindow(dialog, FullScreenRect());
+  detail::Changed(dialog, Change::State);
+}
+
+void ClearDialogFlags(WindowHandle dialog, uint32_t flags) {
+  if (Window* window = FindWindow(dialog)) {
+    window->style &= ~flags;
+    detail::Changed(dialog, Change::State);
+  }
+}
+
+void SetInputPanelUp(bool up) { Model().inputPanelUp = up; }
+
+bool InputPanelUp() { return Model().inputPanelUp; }
+
+void SetForegroundWindow(WindowHandle window) {
+  if (!IsWindow(window)) return;
+  Model().foreground = window;
+  detail::Changed(window, Change::State);
+}
+
+WindowHandle ForegroundWindow() { return Model().foreground; }
+
+bool SetImageList(WindowHandle control, std::vector<ImageRef> images) {
+  if (!IsWindow(control)) return false;
+  for (const ImageRef& image : images) {
+    const ImageTemplate* resource = FindImageTemplate(image.resource);
+    if (!resource || image.index < 0 || image.index >= resource->count) return false;
+  }
+  Model().imageLists[control] = std::move(images);
+  detail::Changed(control, Change::Items);
+  return true;
+}
+
+const std::vector<ImageRef>& ImageList(WindowHandle control) {
+  static const std::vector<ImageRef> none;
+  auto& lists = Model().imageLists;
+  auto at = lists.find(control);
+  return at == lists.end() ? none : at->second;
+}
+
+int TextWidth(std::u16string_view text, FontRole font, int maxWidth, int* fit) {
+  int width = MeasuredWidth(text, font);
+  if (fit) {
+    // The widths of prefixes grow with their length: the longest that fits is found by
+    // halving.
+    size_t low = 0;
+    size_t high = text.size();
+    while (low < high) {
+      size_t middle = (low + high + 1) / 2;
+      if (MeasuredWidth(text.substr(0, middle), font) <= maxWidth) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    *fit = static_cast<int>(low);
+  }
+  return width;
+}
+
+void SetMessageResult(WindowHandle dialog, int64_t result) {
+  if (IsWindow(dialog)) Model().messageResults[dialog] = result;
+}
+
+}  // namespace platform

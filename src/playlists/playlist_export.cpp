@@ -1,0 +1,39 @@
+#include "playlists/playlist_export.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "playlists/playlist_reader.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
+                                  const std::filesystem::path& hostFile) {
+  PlaylistExport result;
+  std::vector<std::u16string> paths;
+  if (ReadPlaylistPaths(devicePlaylist, paths) != 1) return result;
+  std::string text = "#EXTM3U\n";
+  for (const std::u16string& path : paths) {
+    std::optional<std::filesystem::path> host;
+    if (path.starts_with(u'\\')) host = platform::ResolveDevicePath(path);
+    // A line break in a name would split the entry.
+    if (!host || host->empty() || host->string().find_first_of("\r\n") != std::string::npos) {
+      ++result.left;
+      continue;
+    }
+    text += host->string();
+    text += '\n';
+    ++result.entries;
+  }
+  if (!platform::WriteHostFile(hostFile, text)) {
+    ReportError(u"Couldn't write " + platform::NarrowToWide(hostFile.string()) +
+                    u"!\r\nError Code " + DecimalText(platform::LastError()),
+                4201);
+    return result;
+  }
+  result.done = true;
+  return result;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The host copy of a device playlist: an M3U8 file (UTF-8, LF line ends) whose entries are the
+// host paths of the playlist's device paths, so that a player of the host can play it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+struct PlaylistExport {
+  bool done = false;
+  int32_t entries = 0;  // entries written
+  int32_t left = 0;     // entries left out: not a device path, or one that leaves the device
+};
+
+// Reads `devicePlaylist` as the playlist contents view does and writes the copy to
+// `hostFile`. Failures are reported (the reader's messages, or "Couldn't write ...").
+PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
+                                  const std::filesystem::path& hostFile);

@@ -1,0 +1,54 @@
+// The host M3U8 copy of a device playlist: host paths in the playlist's order, entries that are
+// no device path left out, a copy that cannot be written reported.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "playlists/playlist_export.h"
+#include "playlists/playlist_test_support.h"
+
+namespace {
+
+std::string ReadHostFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class ExportTest : public PlaylistTest {};
+
+TEST_F(ExportTest, WritesHostPathsInOrderAndLeavesOutWhatIsNoDevicePath) {
+  test::WriteDeviceFile(u"\\Music\\Caf\u00E9.mp3", "song");
+  test::MakeDeviceFolder(u"\\Other");
+  test::WriteDeviceFile(u"\\list.lst",
+                        "\\MUSIC\\Caf\xC3\xA9.mp3\r\n"  // the device ignores case
+                        "\\Other\\not yet there.mp3\r\n"
+                        "relative.mp3\r\n"
+                        "\\..\\outside.mp3\r\n"
+                        "\\Missing\\Folder\\song.mp3\r\n");
+  const std::filesystem::path copy = device_.Root().parent_path() / "copy.m3u8";
+  PlaylistExport result = ExportHostPlaylist(u"\\list.lst", copy);
+  EXPECT_TRUE(result.done);
+  EXPECT_EQ(result.entries, 2);
+  EXPECT_EQ(result.left, 3);
+  EXPECT_EQ(ReadHostFile(copy), "#EXTM3U\n" + test::HostPath(u"\\Music\\Caf\u00E9.mp3").string() +
+                                    "\n" + test::HostPath(u"\\Other\\not yet there.mp3").string() +
+                                    "\n");
+  EXPECT_TRUE(test::LoggedMessages().empty());
+}
+
+TEST_F(ExportTest, FailuresAreReported) {
+  EXPECT_FALSE(ExportHostPlaylist(u"\\none.m3u", device_.Root().parent_path() / "a.m3u8").done);
+  test::WriteDeviceFile(u"\\list.m3u", "\\a.mp3\r\n");
+  const std::filesystem::path unwritable = device_.Root().parent_path() / "no folder" / "a.m3u8";
+  EXPECT_FALSE(ExportHostPlaylist(u"\\list.m3u", unwritable).done);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1061: \\none.m3u does not exist!",
+                                      "Error 4201: Couldn't write " + unwritable.string() +
+                                          "!\r\nError Code 2"}));
+  EXPECT_FALSE(std::filesystem::exists(unwritable.parent_path()));
+}
+
+}  // namespace
