@@ -178,5 +178,7 @@ std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();
+// Test hook: resolve every path name by name, as on a kernel without openat2.
+void ResolveNameByName(bool always);
 
 }  // namespace platform

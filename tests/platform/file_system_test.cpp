@@ -390,3 +390,73 @@ TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   EXPECT_TRUE(RemoveDirectory(u"\\Docs\\Old"));
   EXPECT_EQ(GetFileAttributes(u"\\Docs"), kAttributeDirectory);
 }
+
+// Links are followed by handle, by both ways of resolving: in one call and name by name.
+class LinkResolutionTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { ResolveNameByName(GetParam()); }
+  void TearDown() override { ResolveNameByName(false); }
+  test::TempDevice device;
+};
+
+TEST_P(LinkResolutionTest, LinksStayingInsideAreFollowedAndNoOtherIs) {
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  WriteHost(outside / "song.mp3", "outside");
+  test::WriteDeviceFile(u"\\Music\\Deep\\in.mp3", "inside");
+  auto link = [&](const std::string& target, std::u16string_view at) {
+    std::filesystem::create_symlink(target, device.Host(at));
+  };
+  test::MakeDeviceFolder(u"\\Links");
+  link((device.Root() / "Music").string(), u"\\Links\\Absolute");  // absolute, inside
+  link("../Music/Deep/../Deep", u"\\Links\\Climbs");                // ".." that stays inside
+  link("Absolute", u"\\Links\\Chained");                            // a link to a link
+  link("../../outside", u"\\Links\\Out");                           // climbs out
+  link("../Links/Out/song.mp3", u"\\Links\\ThroughOut.mp3");       // through a link that leaves
+  link((outside / "song.mp3").string(), u"\\Links\\Abs.mp3");       // absolute, outside
+  link("Music/Deep/in.mp3", u"\\in.mp3");
+
+  struct Case {
+    std::u16string path;
+    std::string read;
+  };
+  const Case cases[] = {
+      {u"\\Links\\Absolute\\Deep\\in.mp3", "inside"},
+      {u"\\links\\absolute\\deep\\IN.MP3", "inside"},
+      {u"\\Links\\Climbs\\in.mp3", "inside"},
+      {u"\\Links\\Chained\\Deep\\in.mp3", "inside"},
+      {u"\\IN.mp3", "inside"},
+      {u"\\Links\\Out\\song.mp3", "<error 3>"},
+      {u"\\Links\\ThroughOut.mp3", "<error 2>"},
+      {u"\\Links\\Abs.mp3", "<error 2>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Printable(c.path));
+    EXPECT_EQ(ReadAll(c.path), c.read);
+  }
+  EXPECT_EQ(test::ListDevice(u"\\Links\\*"),
+            (std::vector<std::string>{"Absolute\\", "Chained\\", "Climbs\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\links\\chained\\deep\\*"), (std::vector<std::string>{"in.mp3"}));
+  // Made, moved and deleted through a link, each change lands inside.
+  ASSERT_TRUE(CreateFile(u"\\Links\\Absolute\\new.mp3", Access::Write, Share::None,
+                         Disposition::CreateNew));
+  EXPECT_TRUE(MoveFile(u"\\Links\\Climbs\\in.mp3", u"\\Links\\Chained\\moved.mp3"));
+  EXPECT_TRUE(CreateDirectory(u"\\Links\\Climbs\\Sub"));
+  EXPECT_FALSE(CreateFile(u"\\Links\\Out\\new.mp3", Access::Write, Share::None,
+                          Disposition::CreateAlways));
+  EXPECT_FALSE(CreateDirectory(u"\\Links\\Out\\Sub"));
+  EXPECT_EQ(test::ListDevice(u"\\Music\\*"),
+            (std::vector<std::string>{"Deep\\", "moved.mp3", "new.mp3"}));
+  EXPECT_EQ(test::ListDevice(u"\\Music\\Deep\\*"), (std::vector<std::string>{"Sub\\"}));
+  // Deleting a link deletes the link, not what it leads to.
+  test::WriteDeviceFile(u"\\Music\\kept.mp3", "kept");
+  link("Music/kept.mp3", u"\\kept.mp3");
+  EXPECT_TRUE(DeleteFile(u"\\kept.mp3"));
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Music\\kept.mp3"), "kept");
+  std::vector<std::string> outsideNames;
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+    outsideNames.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(outsideNames, std::vector<std::string>{"song.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(OneCallAndNameByName, LinkResolutionTest, ::testing::Bool());
