@@ -141,6 +141,18 @@ std::optional<std::string> ExactRelativePath(std::u16string_view devicePath);
 // fails; the caller then resolves name by name.
 int OpenBeneathRoot(const std::string& relative, int flags);
 
+// ---- rewrites ----------------------------------------------------------------------------
+
+// A fresh name for a temporary file that rewrites the file `targetName` (see TemporaryPathBeside).
+std::string TemporaryNameFor(std::u16string_view targetName);
+// Removes the temporary files in `folder` that rewrites of `targetName` left behind.
+void RemoveStaleTemporaries(int folder, std::u16string_view targetName);
+// Writes `content` to the host file `file` through a temporary file beside it, flushed to disk
+// before it replaces the file (which keeps its mode; a new file gets `modeOfNewFile`). False
+// (with LastError) when any step failed: `file` is then as it was.
+bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view content,
+                             mode_t modeOfNewFile);
+
 // True when another open holds the file `name` in `folder` (checked before deleting, moving
 // or replacing it).
 bool HeldByAnotherOpen(int folder, const std::string& name);

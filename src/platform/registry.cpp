@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_system_internal.h"
 
 namespace platform {
 
@@ -345,38 +346,6 @@ std::string FormatStore() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to a temporary file beside `file` and renames it into place.
-bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  std::string temporary = file.string() + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) {
-    // Keep the mode of an existing file; mkstemp makes 0600 files.
-    std::filesystem::perms mode = std::filesystem::status(file, error).permissions();
-    if (!error) std::filesystem::permissions(temporary, mode, error);
-    ok = rename(temporary.c_str(), file.c_str()) == 0;
-  }
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
-
 enum class ReadResult { Read, Missing, Failed };
 
 // A registry file larger than this is not a registry this program wrote.
@@ -438,7 +407,9 @@ bool SaveRegistry() {
       if (error) return false;  // never overwrite the only copy of what could not be read
     }
   }
-  if (!ReplaceFileAtomically(store.file, FormatStore())) return false;
+  std::error_code error;
+  if (store.file.has_parent_path()) std::filesystem::create_directories(store.file.parent_path(), error);
+  if (!internal::WriteHostFileAtomically(store.file, FormatStore(), 0600)) return false;
   store.dirty = false;
   store.keepDamagedCopy = false;
   return true;

@@ -460,3 +460,88 @@ TEST_P(LinkResolutionTest, LinksStayingInsideAreFollowedAndNoOtherIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneCallAndNameByName, LinkResolutionTest, ::testing::Bool());
+
+// The host names in a device folder, sorted.
+std::vector<std::string> HostNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Age(const std::filesystem::path& host, int seconds) {
+  struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
+  struct Case {
+    FileOperation operation;  // the fault, or Open for none
+    bool replaced;
+  };
+  for (const Case& c : {Case{FileOperation::Flush, false}, Case{FileOperation::Close, false},
+                        Case{FileOperation::Replace, false}, Case{FileOperation::Open, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.operation));
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\docs\\LIST.m3u"));
+    uint32_t n = 0;
+    ASSERT_TRUE(rewrite.Output().Write("new", 3, n));
+    if (c.operation != FileOperation::Open) InjectFileFault(c.operation, kErrorWriteFault);
+    EXPECT_EQ(rewrite.Commit(), c.replaced);
+    if (!c.replaced) {
+      EXPECT_EQ(LastError(), kErrorWriteFault);
+    }
+    ClearFileFaults();
+    EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\list.m3u"), c.replaced ? "new" : "old");
+    EXPECT_EQ(HostNames(device.Host(u"\\Docs")), std::vector<std::string>{"list.m3u"});
+  }
+  // An abandoned rewrite leaves nothing behind.
+  {
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\Docs\\list.m3u"));
+  }
+  EXPECT_EQ(HostNames(device.Host(u"\\Docs")), std::vector<std::string>{"list.m3u"});
+  // A name as long as a name can be still has room for its temporary file beside it.
+  std::u16string longest = u"\\Docs\\" + std::u16string(251, u'x') + u".m3u";
+  std::u16string temporary = TemporaryPathBeside(longest);
+  EXPECT_EQ(temporary.size(), 6 + 41u);
+  FileRewrite rewrite;
+  ASSERT_TRUE(rewrite.Begin(longest));
+  EXPECT_TRUE(rewrite.Commit());
+  EXPECT_TRUE(GetFileAttributes(longest));
+}
+
+TEST(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
+  test::WriteDeviceFile(u"\\Docs\\other.tsv", "other");
+  auto leave = [&](std::u16string_view target, int age) {
+    std::u16string path = TemporaryPathBeside(target);
+    test::WriteDeviceFile(path, "left by a killed run");
+    Age(test::HostPath(path), age);
+    return test::Printable(path.substr(path.rfind(u'\\') + 1));
+  };
+  const std::string stale = leave(u"\\Docs\\Marrowtune.tsv", 3600);
+  const std::string staleOtherCase = leave(u"\\docs\\MARROWTUNE.TSV", 3600);
+  const std::string recent = leave(u"\\Docs\\Marrowtune.tsv", 5);
+  const std::string held = leave(u"\\Docs\\Marrowtune.tsv", 3600);
+  const std::string otherFile = leave(u"\\Docs\\other.tsv", 3600);
+  const std::string lookAlike = ".marrowtune-" + stale.substr(12, 16) + "-notours!.tmp";
+  test::WriteDeviceFile(test::Wide("\\Docs\\" + lookAlike), "someone else's");
+  Age(device.Host(u"\\Docs") / lookAlike, 3600);
+  File holder = CreateFile(test::Wide("\\Docs\\" + held), Access::Read, Share::Read,
+                           Disposition::OpenExisting);
+  ASSERT_TRUE(holder);
+
+  FileRewrite rewrite;
+  ASSERT_TRUE(rewrite.Begin(u"\\Docs\\Marrowtune.tsv"));
+  rewrite.Abandon();
+  std::vector<std::string> kept = {"Marrowtune.tsv", "other.tsv", recent, held, otherFile,
+                                   lookAlike};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(HostNames(device.Host(u"\\Docs")), kept);
+}
