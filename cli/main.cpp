@@ -67,12 +67,11 @@ int main(int argc, char** argv) {
   CliContext context;
   context.device = platform::ResolveDeviceConfig(rootOption, registryOption);
   context.arguments.assign(arguments.begin() + 1, arguments.end());
-  // Before the registry is read, so that what reading it has to say reaches standard error.
-  platform::EchoMessagesToStandardError(true);
   if (!platform::ApplyDeviceConfig(context.device, error)) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 1;
   }
+  platform::EchoMessagesToStandardError(true);
   InstallProgramHooks();
   DetectPlatform();
   LoadPreferences();

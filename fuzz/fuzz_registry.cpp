@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "platform/registry.h"
 
 namespace {

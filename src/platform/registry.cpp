@@ -13,7 +13,6 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system_internal.h"
-#include "platform/message_box.h"
 
 namespace platform {
 
@@ -384,8 +383,15 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) 
 
 std::u16string FileText(const std::filesystem::path& file) { return NarrowToWide(file.string()); }
 
-void ShowRegistryProblem(std::u16string_view text) {
-  MessageBox(text, u"Registry", kMbOk | kMbIconWarning);
+RegistryNoticeHandler noticeHandler = nullptr;
+std::vector<std::u16string> waitingNotices;
+
+void ShowRegistryProblem(std::u16string text) {
+  if (noticeHandler) {
+    noticeHandler(text);
+  } else {
+    waitingNotices.push_back(std::move(text));
+  }
 }
 
 // Tells of a failed save once, until a save succeeds again.
@@ -401,7 +407,16 @@ bool FailedSave(uint32_t error) {
 
 }  // namespace
 
+void SetRegistryNoticeHandler(RegistryNoticeHandler handler) {
+  noticeHandler = handler;
+  if (!handler) return;
+  std::vector<std::u16string> notices = std::move(waitingNotices);
+  waitingNotices.clear();
+  for (const std::u16string& text : notices) handler(text);
+}
+
 void LoadRegistry(const std::filesystem::path& file) {
+  waitingNotices.clear();  // they told of the file read before
   store = Store{};
   store.file = file;
   if (file.empty()) return;

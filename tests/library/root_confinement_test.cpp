@@ -16,10 +16,12 @@
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
-#include "platform/ui_model.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/ui_model.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/preferences.h"
+#include "scan/scan_sequence.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
@@ -67,21 +69,16 @@ std::vector<std::string> Entries(const std::filesystem::path& folder) {
   return names;
 }
 
-class RootConfinementTest : public ::testing::TestWithParam<bool> {
+class RootConfinementTest : public test::ProgramTestWithParam<bool> {
  protected:
   void SetUp() override {
-    platform::ResetUiModel();
     InstallProgramResources();
     ResetProgramLocations();
     ResetPreferences();
     Preferences.rebuild = false;  // every rebuild saves the library file
     platform::ResolveNameByName(GetParam());
   }
-  void TearDown() override {
-    platform::ResolveNameByName(false);
-    DestroyScanDialogs();
-    platform::ResetUiModel();
-  }
+  void TearDown() override { DestroyScanDialogs(); }
   test::TempDevice device;
 };
 

@@ -392,10 +392,9 @@ TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
 }
 
 // Links are followed by handle, by both ways of resolving: in one call and name by name.
-class LinkResolutionTest : public ::testing::TestWithParam<bool> {
+class LinkResolutionTest : public test::ProgramTestWithParam<bool> {
  protected:
   void SetUp() override { ResolveNameByName(GetParam()); }
-  void TearDown() override { ResolveNameByName(false); }
   test::TempDevice device;
 };
 
@@ -476,7 +475,7 @@ void Age(const std::filesystem::path& host, int seconds) {
   ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-TEST(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise) {
+TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
   struct Case {
@@ -515,7 +514,7 @@ TEST(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise
   EXPECT_TRUE(GetFileAttributes(longest));
 }
 
-TEST(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
+TEST_F(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
   test::WriteDeviceFile(u"\\Docs\\other.tsv", "other");

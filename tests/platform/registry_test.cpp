@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "platform/registry.h"
 #include "support/program_test.h"
 #include "support/support.h"
@@ -201,7 +201,7 @@ TEST_F(RegistryStore, DeletedValuesAndKeyOrder) {
   EXPECT_FALSE(CreateRegistryKey(u"HKEY_LOCAL_MACHINE\\Bad]Name"));
 }
 
-TEST(RegistryStore, TextsHoldingNulsComeBackWhole) {
+TEST_F(RegistryStore, TextsHoldingNulsComeBackWhole) {
   test::TempDevice device;
   const std::u16string texts[] = {std::u16string(u"a\0b", 3), std::u16string(u"\0", 1),
                                   std::u16string(u"end\0", 4), std::u16string(u"\0\0x\0", 4)};
@@ -219,7 +219,7 @@ TEST(RegistryStore, TextsHoldingNulsComeBackWhole) {
   }
 }
 
-TEST(RegistryStore, AFileTooLargeToReadIsNamedAndKept) {
+TEST_F(RegistryStore, AFileTooLargeToReadIsNamedAndKept) {
   test::TempDevice device;
   std::string big = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n";
   big += "\"pad\"=\"" + std::string((16 << 20) + 1, 'x') + "\"\r\n";
@@ -237,7 +237,7 @@ TEST(RegistryStore, AFileTooLargeToReadIsNamedAndKept) {
   EXPECT_EQ(ReadText(device.RegistryPath().string() + ".damaged"), big);
 }
 
-TEST(RegistryStore, AFailedSaveKeepsTheFileAndIsReportedOnce) {
+TEST_F(RegistryStore, AFailedSaveKeepsTheFileAndIsReportedOnce) {
   test::TempDevice device;
   CreateRegistryKey(kKey).WriteDword(u"rebuild", 1);
   const std::string saved = ReadText(device.RegistryPath());
