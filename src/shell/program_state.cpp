@@ -8,6 +8,7 @@
 #include "library/tables.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
 #include "platform/single_instance.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
@@ -34,6 +35,7 @@ void ResetPlatformState() {
   platform::InstallInstanceChannel(nullptr);
   platform::SimulateRunningInstance(false);
   platform::ClearFileFaults();
+  platform::ResolveNameByName(false);
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
 }
@@ -50,6 +52,9 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  platform::SetRegistryNoticeHandler([](std::u16string_view text) {
+    platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
+  });
 }
 
 void ResetProgramState() {
