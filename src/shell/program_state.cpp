@@ -7,6 +7,7 @@
 #include "library/tables.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/shell_execution.h"
 #include "platform/single_instance.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
@@ -33,6 +34,7 @@ void ResetPlatformState() {
   platform::ClearFileFaults();
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
+  platform::EndStartedProcesses();
 }
 
 }  // namespace
