@@ -11,6 +11,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/player_launch.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
 
@@ -108,6 +109,7 @@ void ChoosePlayer(int command) {
 }
 
 bool HandleCommand(int command) {
+  if (HandlePlayerLaunchCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();
