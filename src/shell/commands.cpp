@@ -9,6 +9,7 @@
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "scan/scan_sequence.h"
+#include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
@@ -122,6 +123,9 @@ bool HandleCommand(int command) {
       return true;
     case kCommandRepeat:
       ToggleRepeat();
+      return true;
+    case kCommandHelp:
+      ShowHelp();
       return true;
     case kCommandShuffle:
       ToggleShuffle();
