@@ -376,6 +376,16 @@ constexpr ControlTemplate kAdvancedPreferences[] = {
     Button(1148, u"Defaults", 166, 194, 70, 22),
 };
 
+// 152: Map Network Connection: a share name and the host folder it stands for.
+constexpr ControlTemplate kNetworkConnection[] = {
+    Label(kStaticId, u"Share name (\\NETWORK\\<name>):", 8, 8, 204, 14),
+    Edit(1160, 8, 24, 204),
+    Label(kStaticId, u"Folder on this computer:", 8, 50, 204, 14),
+    Edit(1161, 8, 66, 204),
+    Button(kOk, u"OK", 30, 96, 70, 22, kCsDefaultButton | kCsTabStop),
+    Button(kCancel, u"Cancel", 120, 96, 70, 22),
+};
+
 // The progress dialogs show as soon as they are made.
 constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown | kDsVisible;
 
@@ -401,6 +411,7 @@ constexpr DialogTemplate kDialogs[] = {
     Centred(150, u"Rename Playlist", kDsDoneButton | kDsInputDialog, 220, 86, kRename),
     FullScreen(151, u"Advanced Preferences", kDsDoneButton | kDsInputDialog,
                kAdvancedPreferences),
+    Centred(152, u"Map Network Connection", kDsInputDialog, 220, 126, kNetworkConnection),
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/network_dialog.h"
 #include "shell/player_launch.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
@@ -126,6 +127,9 @@ bool HandleCommand(int command) {
       return true;
     case kCommandHelp:
       ShowHelp();
+      return true;
+    case kCommandMapNetwork:
+      MapNetworkConnection();
       return true;
     case kCommandShuffle:
       ToggleShuffle();
