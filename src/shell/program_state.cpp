@@ -17,6 +17,7 @@
 #include "preferences/preferences.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/player_launch.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -61,5 +62,6 @@ void ResetProgramState() {
   ResetPlaylistsTabState();
   ResetSongListState();
   ResetMainWindowState();
+  InstallPlayerLaunchHooks({});
   InstallProgramHooks();
 }
