@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra "$@")
+          qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra desktop-file-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do
