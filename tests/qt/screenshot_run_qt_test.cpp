@@ -1,10 +1,6 @@
 // A screenshot run: message boxes are answered with their default button and drawn into the
 // screenshot, so the window program always ends, also when a box comes up at start-up.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <string>
@@ -30,34 +26,6 @@ class ScreenshotRunTest : public QtTest {
   }
 };
 
-// Runs the window program; its exit status, or -1 when it was still running after a minute
-// (then it is killed).
-int RunWindowProgram(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {MARROWTUNE_WINDOW};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> pointers;
-  for (std::string& argument : argv) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    int quiet = open("/dev/null", O_RDWR);
-    dup2(quiet, 0);
-    dup2(quiet, 2);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    execv(pointers[0], pointers.data());
-    _exit(127);
-  }
-  if (child < 0) return -2;
-  int status = 0;
-  for (int i = 0; i < 6000; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
-    usleep(10000);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  return -1;
-}
-
 }  // namespace
 
 TEST_F(ScreenshotRunTest, AStartUpBoxIsAnsweredAndTheRunEnds) {
@@ -67,10 +35,11 @@ TEST_F(ScreenshotRunTest, AStartUpBoxIsAnsweredAndTheRunEnds) {
   key.WriteDword(u"rebuild", 0);
   key.Close();
   std::string shot = TempFile("shot.png").string();
-  int status = RunWindowProgram({"--root", device.Root().string(), "--registry",
-                                 device.RegistryPath().string(), "--scale", "1",
-                                 "--screenshot", shot});
-  EXPECT_EQ(status, 0) << "-1: the run did not end";
+  qttest::ProcessResult run = qttest::RunProcess(
+      {MARROWTUNE_WINDOW, "--root", device.Root().string(), "--registry",
+       device.RegistryPath().string(), "--scale", "1", "--screenshot", shot},
+      {});
+  EXPECT_EQ(run.status, 0) << "-1: the run did not end\n" << run.output;
   QImage image(QString::fromStdString(shot));
   ASSERT_FALSE(image.isNull()) << "no screenshot";
   EXPECT_EQ(image.size(), QSize(240, 320));
