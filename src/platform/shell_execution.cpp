@@ -116,9 +116,9 @@ void ForgetEndedProcesses() {
 }
 
 // Starts `arguments` (the first is the program: searched on PATH when it has no "/").
-bool Spawn(const std::vector<std::string>& arguments, std::u16string_view workingFolder,
-           std::u16string_view windowTitle) {
-  if (arguments.empty()) return false;
+StartedWindow Spawn(const std::vector<std::string>& arguments, std::u16string_view workingFolder,
+                    std::u16string_view windowTitle) {
+  if (arguments.empty()) return 0;
   ForgetEndedProcesses();
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -130,12 +130,12 @@ bool Spawn(const std::vector<std::string>& arguments, std::u16string_view workin
                                   argv.data(), environ)
                    : posix_spawn(&pid, argv[0], settings.Actions(), settings.Attributes(),
                                  argv.data(), environ);
-  if (result != 0) return false;
+  if (result != 0) return 0;
   StartedProcess process{++lastWindow, pid, std::u16string(windowTitle),
                          std::make_shared<ProcessState>()};
   WatchProcess(pid, process.state);
   started.push_back(std::move(process));
-  return true;
+  return lastWindow;
 }
 
 // The opener's words: MARROWTUNE_OPEN split at spaces and tabs, else xdg-open.
@@ -170,28 +170,29 @@ void Signal(const StartedProcess& process, int signal) {
 
 }  // namespace
 
-bool OpenDocument(std::u16string_view devicePath, std::u16string_view workingFolder,
-                  std::u16string_view windowTitle) {
+StartedWindow OpenDocument(std::u16string_view devicePath, std::u16string_view workingFolder,
+                           std::u16string_view windowTitle) {
   std::optional<std::filesystem::path> host = ResolveDevicePath(devicePath);
-  if (!host) return false;
+  if (!host) return 0;
   return OpenHostDocument(*host, workingFolder, windowTitle);
 }
 
-bool OpenHostDocument(const std::filesystem::path& hostFile, std::u16string_view workingFolder,
-                      std::u16string_view windowTitle) {
+StartedWindow OpenHostDocument(const std::filesystem::path& hostFile,
+                               std::u16string_view workingFolder,
+                               std::u16string_view windowTitle) {
   std::vector<std::string> arguments = OpenerCommand();
   arguments.push_back(hostFile.string());
   return Spawn(arguments, workingFolder, windowTitle);
 }
 
-bool StartProgram(std::u16string_view programPath, std::u16string_view workingFolder,
-                  std::u16string_view windowTitle) {
+StartedWindow StartProgram(std::u16string_view programPath, std::u16string_view workingFolder,
+                           std::u16string_view windowTitle) {
   std::optional<std::filesystem::path> host = ResolveDevicePath(programPath);
-  if (!host) return false;
+  if (!host) return 0;
   struct stat info {};
   if (stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
       access(host->c_str(), X_OK) != 0) {
-    return false;
+    return 0;
   }
   return Spawn({std::filesystem::absolute(*host).string()}, workingFolder, windowTitle);
 }

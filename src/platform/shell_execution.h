@@ -22,17 +22,17 @@ namespace platform {
 // The window of a process started here; 0 is none. Never reused within a run.
 using StartedWindow = uint32_t;
 
-// Opens the document at `devicePath` with the host's opener. False when the path does not
-// resolve or the opener could not be started.
-bool OpenDocument(std::u16string_view devicePath, std::u16string_view workingFolder = {},
+// Opens the document at `devicePath` with the host's opener. The window of the opener's
+// process, or 0 when the path does not resolve or the opener could not be started.
+StartedWindow OpenDocument(std::u16string_view devicePath, std::u16string_view workingFolder = {},
                   std::u16string_view windowTitle = {});
 // The same for a file that lives outside the device (a translated copy made for the host).
-bool OpenHostDocument(const std::filesystem::path& hostFile,
+StartedWindow OpenHostDocument(const std::filesystem::path& hostFile,
                       std::u16string_view workingFolder = {},
                       std::u16string_view windowTitle = {});
 // Starts the program at `programPath` (no arguments) when its host file is an executable
-// regular file. False when it is missing, not executable or could not be started.
-bool StartProgram(std::u16string_view programPath, std::u16string_view workingFolder,
+// regular file. 0 when it is missing, not executable or could not be started.
+StartedWindow StartProgram(std::u16string_view programPath, std::u16string_view workingFolder,
                   std::u16string_view windowTitle);
 
 // FindWindowW: the live started process whose window title is exactly `title`.

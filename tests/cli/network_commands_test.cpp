@@ -6,11 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "support/program_test.h"
 #include "support/support.h"
 
 namespace {
 
-class CliNetwork : public ::testing::Test {
+class CliNetwork : public test::ProgramTest {
  protected:
   void SetUp() override {
     share_ = device_.Root().parent_path() / "share";

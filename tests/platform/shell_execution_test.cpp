@@ -8,13 +8,14 @@
 #include <string>
 
 #include "platform/shell_execution.h"
+#include "support/program_test.h"
 #include "support/support.h"
 
 using namespace platform;
 
 namespace {
 
-class ShellExecutionTest : public ::testing::Test {
+class ShellExecutionTest : public test::ProgramTest {
  protected:
   std::filesystem::path Record() const { return device.Root().parent_path() / "record.txt"; }
   // The recording opener at "\Tools\open.sh", used for documents from now on.
@@ -55,8 +56,7 @@ TEST_F(ShellExecutionTest, TheOpenerGetsTheDocumentAsOneArgumentInTheWorkingFold
 TEST_F(ShellExecutionTest, AnOpenerThatEndsIsReapedAndLeavesNoWindow) {
   UseRecordingOpener();
   test::WriteDeviceFile(u"\\help.htm", "<html></html>");
-  ASSERT_TRUE(OpenDocument(u"\\help.htm", {}, u"Help"));
-  StartedWindow window = FindStartedWindow(u"Help");
+  StartedWindow window = OpenDocument(u"\\help.htm", {}, u"Help");
   int pid = StartedProcessId(window);
   test::WaitForHostFile(Record());
   ASSERT_GT(pid, 0);
@@ -68,16 +68,16 @@ TEST_F(ShellExecutionTest, AnOpenerThatEndsIsReapedAndLeavesNoWindow) {
 TEST_F(ShellExecutionTest, NothingStartsWithoutAnOpenerOrAnExecutableProgram) {
   test::WriteDeviceFile(u"\\list.m3u", "x");
   setenv("MARROWTUNE_OPEN", "/nonexistent/opener", 1);
-  EXPECT_FALSE(OpenDocument(u"\\list.m3u"));
+  EXPECT_EQ(OpenDocument(u"\\list.m3u"), 0u);
   UseRecordingOpener();
-  EXPECT_FALSE(OpenDocument(u"\\..\\list.m3u")) << "no path outside the device";
+  EXPECT_EQ(OpenDocument(u"\\..\\list.m3u"), 0u) << "no path outside the device";
 
   test::WriteDeviceFile(u"\\Program Files\\plain.exe", "#!/bin/sh\n");
   test::MakeDeviceFolder(u"\\Program Files\\Folder.exe");
   for (std::u16string_view program :
        {u"\\Program Files\\missing.exe", u"\\Program Files\\plain.exe",
         u"\\Program Files\\Folder.exe", u""}) {
-    EXPECT_FALSE(StartProgram(program, u"\\", u"Player")) << test::Printable(program);
+    EXPECT_EQ(StartProgram(program, u"\\", u"Player"), 0u) << test::Printable(program);
   }
   EXPECT_EQ(FindStartedWindow(u"Player"), 0u);
 }
