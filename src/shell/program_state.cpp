@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/shell_execution.h"
 #include "platform/single_instance.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
@@ -20,6 +21,7 @@
 #include "preferences/preferences.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/player_launch.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -38,6 +40,7 @@ void ResetPlatformState() {
   platform::ResolveNameByName(false);
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
+  platform::EndStartedProcesses();
 }
 
 }  // namespace
@@ -70,5 +73,6 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
+  InstallPlayerLaunchHooks({});
   InstallProgramHooks();
 }
