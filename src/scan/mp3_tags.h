@@ -4,25 +4,21 @@
 // the last 128 bytes.
 
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 
+#include "formats/byte_window.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
 #include "scan/tag_reader.h"
 
 // Fills `song` (artist, album, title, genre index, track) from the open file and marks in
-// `found` what the tags gave; the rest gets the defaults. False when the file yields no song
-// (a read failure, reported with its code).
-bool ReadMp3Tags(platform::File& file, SongInfo& song, FoundTags& found);
-bool ReadMp3Tags(platform::File& file, SongInfo& song);
-
-// The text of an ID3v2 text frame's body after its encoding byte: 0 Latin-1/UTF-8, 1 UTF-16
-// by its byte-order mark, 2 UTF-16 big-endian, 3 UTF-8. Up to the first terminator (of several
-// values the first). nullopt for an unknown encoding.
-std::optional<std::u16string> DecodeId3Text(uint8_t encoding, std::span<const uint8_t> text);
+// `found` what the tags gave; the rest gets the defaults. False when the file yields no song (a
+// read failure, reported with its code).
+bool ReadMp3Tags(platform::File& file, SongInfo& song, FoundTags& found = DiscardedFoundTags());
+// The same over bytes, through ReadTagsWith: the reader's core, which leaves the defaults to
+// it. `path` is the file's device path.
+bool ReadMp3TagCore(ByteWindow& window, std::u16string_view path, SongInfo& song,
+                    FoundTags& found);
 
 // The GenreTable index an ID3 genre text names: "(17)", "(17)Rock" and "17" are genre numbers,
 // any other text is a genre name (found or appended). -1 for an empty text or a failed append.

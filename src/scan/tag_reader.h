@@ -1,15 +1,16 @@
 #pragma once
 // What the three tag readers share: the flags of the values a tag gave, the defaults for the
-// values it did not give, a window of bytes over the open song file, and the text decoders of
-// the tag encodings.
+// values it did not give, the run of a reader's core over a window of the file's bytes, and
+// the number texts the tags hold.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "formats/byte_window.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
 
@@ -41,47 +42,27 @@ void ApplyTagDefaults(SongInfo& song, const FoundTags& found, std::u16string_vie
 // Whether the per-file warnings of the scan are shown (the `showWarnings` preference).
 bool ShowScanWarnings();
 
-// A window of bytes over an open file: a reader asks for the bytes at an offset and gets them
-// from memory when the window holds them, else the window moves there with one read of up to
-// kCapacity bytes. Skipping a large frame or object is then just asking for a later offset.
-// A window can also be made over bytes already in memory (it then never reads).
-class FileWindow {
- public:
-  static constexpr size_t kCapacity = 8192;
-  enum class Failure { None, Seek, Read };
+// A reader's core: reads the tags from the bytes of the song file at device path `path` into
+// `song`, marking in `found` (empty at the start) what they gave. False when the file yields no
+// song, after reporting why.
+using TagReaderCore = bool (*)(ByteWindow& window, std::u16string_view path, SongInfo& song,
+                               FoundTags& found);
 
-  FileWindow(platform::File& file, uint64_t fileSize);
-  explicit FileWindow(std::vector<uint8_t> bytes);
+// Where the readers' callers that do not ask what the tags gave let them mark it.
+FoundTags& DiscardedFoundTags();
 
-  uint64_t Size() const { return size_; }
-  // The bytes from `offset`, at most `count` (at most kCapacity), fewer at the end of the file;
-  // they stay valid until the next View or CopyOut. False when the file could not be
-  // positioned or read (see LastFailure and platform::LastError).
-  bool View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes);
-  // `count` bytes from `offset` (fewer at the end of the file) appended to `out`, in pieces.
-  bool CopyOut(uint64_t offset, size_t count, std::vector<uint8_t>& out);
-  Failure LastFailure() const { return failure_; }
+// Runs a reader's core over the bytes and gives the values the tags did not give their
+// defaults. False when the file yields no song.
+bool ReadTagsWith(TagReaderCore core, ByteWindow& window, std::u16string_view path,
+                  SongInfo& song, FoundTags& found);
+// The same over the open file.
+bool ReadTagsWith(TagReaderCore core, platform::File& file, SongInfo& song, FoundTags& found);
 
- private:
-  platform::File* file_ = nullptr;
-  uint64_t size_ = 0;
-  std::vector<uint8_t> buffer_;
-  uint64_t start_ = 0;
-  size_t length_ = 0;
-  Failure failure_ = Failure::None;
-};
+// The first `count` bytes of the file (fewer when it is shorter), for the reader's first look at
+// it; none after a read failure, reported with `failure` and `code`.
+std::optional<std::span<const uint8_t>> ViewFileStart(ByteWindow& window, size_t count,
+                                                      std::u16string_view failure, int code);
 
-// Little- and big-endian numbers from the start of `bytes` (which must hold them).
-uint16_t LittleEndian16(std::span<const uint8_t> bytes);
-uint32_t LittleEndian32(std::span<const uint8_t> bytes);
-uint64_t LittleEndian64(std::span<const uint8_t> bytes);
-uint32_t BigEndian24(std::span<const uint8_t> bytes);
-uint32_t BigEndian32(std::span<const uint8_t> bytes);
-
-// 8-bit text up to its first NUL: UTF-8 where valid, other bytes as Windows-1252.
-std::u16string DecodeByteText(std::span<const uint8_t> bytes);
-// UTF-16 text up to its first NUL unit (an odd last byte is dropped).
-std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian);
 // The decimal value of the leading digits after any blanks (0 when there are none); values
 // beyond 9 digits are held at 999999999.
 int32_t LeadingNumber(std::u16string_view text);

@@ -80,25 +80,6 @@ TEST_F(Mp3TagsTest, GenreTextsGiveNumbersOrNames) {
   EXPECT_EQ(Id3GenreIndex(u""), -1);
 }
 
-TEST_F(Mp3TagsTest, TextEncodingsAreDecodedByTheirOwnRules) {
-  const std::string le = "\xFF\xFE" "A\0\x06\x04"s;      // BOM FF FE, "A", U+0406
-  const std::string be = "\xFE\xFF" "\0A\x04\x06"s;      // BOM FE FF
-  EXPECT_EQ(DecodeId3Text(1, {reinterpret_cast<const uint8_t*>(le.data()), le.size()}),
-            u"A\u0406");
-  EXPECT_EQ(DecodeId3Text(1, {reinterpret_cast<const uint8_t*>(be.data()), be.size()}),
-            u"A\u0406");
-  const std::string be2 = "\0A\x04\x06"s;  // encoding 2: no BOM
-  EXPECT_EQ(DecodeId3Text(2, {reinterpret_cast<const uint8_t*>(be2.data()), be2.size()}),
-            u"A\u0406");
-  const std::string multi = "One\0Two"s;  // of several values the first
-  EXPECT_EQ(DecodeId3Text(3, {reinterpret_cast<const uint8_t*>(multi.data()), multi.size()}),
-            u"One");
-  const std::string latin = "caf\xE9";  // not UTF-8: Windows-1252
-  EXPECT_EQ(DecodeId3Text(0, {reinterpret_cast<const uint8_t*>(latin.data()), latin.size()}),
-            u"caf\u00E9");
-  EXPECT_FALSE(DecodeId3Text(4, {}).has_value());
-}
-
 TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
   const std::string fourFrames = Frame("TIT2", Text("T")) + Frame("TPE1", Text("A")) +
                                  Frame("TALB", Text("B")) + Frame("TCON", Text("(8)"));

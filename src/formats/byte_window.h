@@ -1,0 +1,45 @@
+#pragma once
+// A window of bytes over an open file or over bytes in memory: a reader asks for the bytes at
+// an offset and gets them from memory when the window holds them, else the window moves there
+// with one read of up to kCapacity bytes. Skipping a large frame or object is then just asking
+// for a later offset, and a reader written against the window reads byte strings (tests,
+// fuzzing, a tag image a writer holds) exactly as it reads files.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/file_system.h"
+
+class ByteWindow {
+ public:
+  static constexpr size_t kCapacity = 8192;
+  enum class Failure { None, Size, Seek, Read };
+
+  // Over the open file, whose size is taken now; when that fails every View fails.
+  explicit ByteWindow(platform::File& file);
+  // Over bytes in memory, which must outlive the window; it never reads.
+  explicit ByteWindow(std::span<const uint8_t> bytes);
+  ByteWindow(const ByteWindow&) = delete;
+  ByteWindow& operator=(const ByteWindow&) = delete;
+
+  uint64_t Size() const { return size_; }
+  // The bytes from `offset`, at most `count` (at most kCapacity), fewer at the end; they stay
+  // valid until the next View or CopyOut. False when the file could not be sized, positioned
+  // or read (see LastFailure and platform::LastError).
+  bool View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes);
+  // `count` bytes from `offset` (fewer at the end) appended to `out`, in pieces.
+  bool CopyOut(uint64_t offset, size_t count, std::vector<uint8_t>& out);
+  Failure LastFailure() const { return failure_; }
+
+ private:
+  bool Move(uint64_t offset);
+
+  platform::File* file_ = nullptr;
+  uint64_t size_ = 0;
+  std::vector<uint8_t> buffer_;
+  std::span<const uint8_t> held_;  // the bytes in memory, from offset start_
+  uint64_t start_ = 0;
+  Failure failure_ = Failure::None;
+};
