@@ -15,6 +15,7 @@
 #include "shell/network_dialog.h"
 #include "shell/player_launch.h"
 #include "shell/repeat_dialog.h"
+#include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -133,6 +134,11 @@ bool HandleCommand(int command) {
       return true;
     case kCommandShuffle:
       ToggleShuffle();
+      return true;
+    case kCommandFileData:
+    case kCommandToolbarFourth:
+      if (SelectedTab() != kTabSongLibrary) break;
+      EditSongTags();
       return true;
     default:
       break;
