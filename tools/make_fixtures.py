@@ -208,7 +208,22 @@ def make_mp3():
 # ---------------------------------------------------------------------------------------------
 # WMA
 
-def bare_wma():
+def make_writer_mp3():
+    """Songs for the tag writer: Latin-1 frames with padding and an ID3v1 record holding a year
+    and a comment (by lame), and a tag with an extended header."""
+    lame("lame_padded_v1_comment.mp3", "--add-id3v2", "--pad-id3v2-size", "300",
+         "--tt", "Old Title", "--ta", "Old Artist", "--tl", "Old Album", "--tg", "Jazz",
+         "--tn", "4", "--ty", "1999", "--tc", "Kept comment")
+    # ID3v2.3 with an extended header (size 6, no CRC, padding size 300) ahead of the frames.
+    frames = (frame23(b"TIT2", latin1("Extended")) + frame23(b"TPE1", latin1("Ext Artist")) +
+              frame23(b"TALB", latin1("Ext Album")))
+    extended = struct.pack(">IHI", 6, 0, 300)
+    hand_mp3("ext_header_v23.mp3",
+             id3v2_header(3, 0x40, len(extended) + len(frames) + 300) + extended + frames +
+             bytes(300))
+
+
+
     path = WORK / "bare.wma"
     if not path.exists():
         run("ffmpeg", "-y", "-i", str(silence_wav(0.5)), "-c:a", "wmav2", "-b:a", "24k",
@@ -480,6 +495,7 @@ def versions():
 def main():
     os.environ["LC_ALL"] = "C.UTF-8"
     make_mp3()
+    make_writer_mp3()
     make_wma()
     make_ogg()
     make_library()

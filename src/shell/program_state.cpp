@@ -22,6 +22,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
+#include "tags/tag_update.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -74,5 +75,6 @@ void ResetProgramState() {
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
   InstallPlayerLaunchHooks({});
+  ResetTagUpdateState();
   InstallProgramHooks();
 }

@@ -45,6 +45,11 @@ bool TagProgressProc(platform::WindowHandle dialog, const platform::Message& mes
 
 }  // namespace
 
+void ResetTagUpdateState() {
+  EditedSong = SongRecord{};
+  TagProgressDialog = 0;  // the user-interface model's reset removes every window
+}
+
 std::u16string ArtistNameOf(const SongRecord& song) {
   if (!InTable(ArtistTable, song.ArtistIndex)) return {};
   return ArtistTable[SelectArtist(song.ArtistIndex)].Name;

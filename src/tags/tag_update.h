@@ -19,6 +19,9 @@
 // track) TrackNumber and TrackText; the driver sets Path before writing.
 extern SongRecord EditedSong;
 
+// Back to a run's start: an empty EditedSong, no progress dialog.
+void ResetTagUpdateState();
+
 // What a format update tells the driver. Aborted and Failed come after the format update has
 // closed the file itself; on Continue the driver closes it.
 enum class FormatUpdateResult { Continue, Aborted, Failed };
