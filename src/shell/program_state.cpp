@@ -76,5 +76,6 @@ void ResetProgramState() {
   ResetMainWindowState();
   ResetTagUpdateState();
   InstallPlayerLaunchHooks({});
+  ResetTagUpdateState();
   InstallProgramHooks();
 }
