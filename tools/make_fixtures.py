@@ -209,11 +209,16 @@ def make_mp3():
 # WMA
 
 def make_writer_mp3():
-    """Songs for the tag writer: Latin-1 frames with padding and an ID3v1 record holding a year
-    and a comment (by lame), and a tag with an extended header."""
+    """Songs for the tag writer: UTF-16 frames with padding and an ID3v1 record holding a year
+    and a comment (by lame), Latin-1 frames with padding (by mutagen), and a tag with an
+    extended header."""
     lame("lame_padded_v1_comment.mp3", "--add-id3v2", "--pad-id3v2-size", "300",
          "--tt", "Old Title", "--ta", "Old Artist", "--tl", "Old Album", "--tg", "Jazz",
          "--tn", "4", "--ty", "1999", "--tc", "Kept comment")
+    mutagen_mp3("mutagen_id3v23_latin1.mp3", [
+        TIT2(encoding=0, text="Old Title"), TPE1(encoding=0, text="Old Artist"),
+        TALB(encoding=0, text="Old Album"), TCON(encoding=0, text="Jazz"),
+        TRCK(encoding=0, text="4")], version=3)
     # ID3v2.3 with an extended header (size 6, no CRC, padding size 300) ahead of the frames.
     frames = (frame23(b"TIT2", latin1("Extended")) + frame23(b"TPE1", latin1("Ext Artist")) +
               frame23(b"TALB", latin1("Ext Album")))
