@@ -15,7 +15,7 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTU
 
 # Each target with the fixture folder that seeds it.
 targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library
-         fuzz_playlist_reader:playlists)
+         fuzz_playlist_reader:playlists fuzz_mp3_tag_writer:mp3)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
 
 scratch=$(mktemp -d)
