@@ -76,6 +76,5 @@ void ResetProgramState() {
   ResetMainWindowState();
   ResetTagUpdateState();
   InstallPlayerLaunchHooks({});
-  ResetTagUpdateState();
   InstallProgramHooks();
 }
