@@ -1,6 +1,7 @@
 // The device file system against the host calls it stands on: opening and reading files by
 // device path (exact names, and names in another case that need the case-insensitive search),
-// folder listings of 1,000 and 10,000 entries, and the upper-casing that every comparison uses.
+// folder listings of 1,000 and 10,000 entries, the upper-casing that every comparison uses, and
+// reading registry files of 10,000 and 40,000 values.
 // Items per second are files opened or entries listed; the "host" rows are the plain POSIX calls
 // on the same files.
 
@@ -16,6 +17,7 @@
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
 
 #include "support/bench_support.h"
 
@@ -135,6 +137,20 @@ void BM_EqualNoCase(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Reading a registry file of `state.range(0)` values in one key (every value is looked up by
+// name as it is read, so a linear lookup would make this quadratic).
+void BM_LoadRegistry(benchmark::State& state) {
+  std::filesystem::path file = bench::ScratchFolder() / "registry.reg";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Vorn]\r\n";
+    for (int64_t i = 0; i < state.range(0); ++i) out << "\"value " << i << "\"=dword:00000001\r\n";
+  }
+  for (auto _ : state) platform::LoadRegistry(file);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  platform::LoadRegistry({});
+}
+
 }  // namespace
 
 BENCHMARK(BM_OpenReadExactNames);
@@ -144,4 +160,5 @@ BENCHMARK(BM_ListFolder100);
 BENCHMARK(BM_ListFolder10000);
 BENCHMARK(BM_HostList10000);
 BENCHMARK(BM_EqualNoCase);
+BENCHMARK(BM_LoadRegistry)->Arg(10000)->Arg(40000)->Arg(160000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

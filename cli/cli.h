@@ -41,3 +41,8 @@ int RunInfo(CliContext& context);
 int RunRebuild(CliContext& context);
 int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
+int RunMap(CliContext& context);
+int RunUnmap(CliContext& context);
+
+// The network folder's state and every mapped share, for info.
+void PrintNetworkShares();

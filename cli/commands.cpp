@@ -6,7 +6,7 @@ namespace {
 
 const std::array kCommands = {
     CliCommand{"info", "",
-               "print the device root, the registry file and the library database file", RunInfo},
+               "print where the device, registry, library file and network shares are", RunInfo},
     CliCommand{"rebuild", "",
                "rebuild the library from the song files on the device and save it", RunRebuild},
     CliCommand{"load", "", "load the library as start-up does (read its file or rebuild it)",
@@ -14,6 +14,9 @@ const std::array kCommands = {
     CliCommand{"tree", "[--view N]",
                "load the library and print its tree in view order N (default: viewOrder)",
                RunTree},
+    CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
+               RunMap},
+    CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},
 };
 
 }  // namespace

@@ -44,5 +44,6 @@ int RunInfo(CliContext& context) {
   std::optional<std::filesystem::path> host = platform::ResolveDevicePath(path);
   PrintLine("Host file:", host ? host->string() : "(cannot be resolved)");
   PrintLine("Library file:", LibraryFileState(path));
+  PrintNetworkShares();
   return 0;
 }

@@ -96,8 +96,10 @@ int RunLoad(CliContext& context) {
   PrintCounts();
   if (source == LibrarySource::File) {
     std::printf("Library read from: %s\n", Narrow(Preferences.defaultPath).c_str());
-  } else {
-    std::printf("Library rebuilt from the device\n");
+    return 0;
   }
-  return 0;
+  // With `rebuild` off the rebuilt library is saved; with it on it never is.
+  bool unsaved = !Preferences.rebuild && LibraryChanged && SongTable.count - RemovedCount > 0;
+  std::printf("Library rebuilt from the device%s\n", unsaved ? " (not saved)" : "");
+  return unsaved ? 1 : 0;
 }

@@ -14,8 +14,11 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTU
   -DMARROWTUNE_BENCH=OFF >/dev/null
 
 # Each target with the fixture folder that seeds it.
+# The registry reader starts from the library fixtures (text with tabs and CR LF); device path
+# resolution from an empty corpus (its inputs are layouts and paths, not files).
 targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library
-         fuzz_playlist_reader:playlists fuzz_mp3_tag_writer:mp3)
+         fuzz_registry:library fuzz_device_paths: fuzz_playlist_reader:playlists
+         fuzz_mp3_tag_writer:mp3)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
 
 scratch=$(mktemp -d)
@@ -25,7 +28,8 @@ for entry in "${targets[@]}"; do
   target=${entry%%:*}
   corpus="$scratch/$target"
   mkdir -p "$corpus"
-  cp "$top/tests/fixtures/${entry##*:}"/* "$corpus/"
+  seed=${entry##*:}
+  if [[ -n $seed ]]; then cp "$top/tests/fixtures/$seed"/* "$corpus/"; fi
   echo "Fuzzing $target for ${seconds}s" >&2
   # UndefinedBehaviorSanitizer only prints and goes on unless told to halt.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

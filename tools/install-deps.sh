@@ -6,7 +6,8 @@ set -euo pipefail
 # vorbis-tools (ogginfo) and the totem-pl-parser bindings judge the playlist tests' output.
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
-          vorbis-tools gir1.2-totemplparser-1.0 python3-gi python3-mutagen ffmpeg "$@")
+          vorbis-tools gir1.2-totemplparser-1.0 python3-gi python3-mutagen ffmpeg
+          desktop-file-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,10 @@ if [ -z "$root" ]; then
              wma/ffmpeg_tags.wma wma/mutagen_track_dword.wma ogg/oggenc_tags.ogg; do
       cp "$top/tests/fixtures/$f" "$demo/"
     done
+    # The help page where the Help command looks for it by default.
+    help="$root/Program Files/Marrowtune/Help"
+    mkdir -p "$help"
+    cp "$top/docs/Marrowtune.htm" "$help/marrowtune.htm"
     echo "Created a demo library in $demo" >&2
   fi
 fi

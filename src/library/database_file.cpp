@@ -59,25 +59,18 @@ std::u16string FileNamePart(std::u16string_view path) {
   return std::u16string(path.substr(FileNameStart(path)));
 }
 
-// Opens a new temporary file beside `target` for the whole content.
-File CreateBeside(std::u16string_view target, std::u16string& temporary) {
-  temporary = platform::TemporaryPathBeside(target);
-  if (temporary.empty()) return File{};
-  return platform::CreateFile(temporary, platform::Access::Write, platform::Share::None,
-                              platform::Disposition::CreateAlways);
-}
-
-// The file at defaultPath, or at a path the user chooses when it cannot be created there.
-File CreateLibraryFile(std::u16string& temporary) {
-  File file = CreateBeside(Preferences.defaultPath, temporary);
-  if (file) return file;
+// The rewrite of the file at defaultPath, or at a path the user chooses when it cannot be
+// created there.
+bool BeginLibraryRewrite(platform::FileRewrite& rewrite) {
+  if (rewrite.Begin(Preferences.defaultPath)) return true;
   if (std::optional<std::u16string> chosen =
           RequestLibraryFile(LibraryFileRequest::Save, Preferences.defaultPath)) {
     Preferences.defaultPath = *chosen;
-    file = CreateBeside(Preferences.defaultPath, temporary);
-    if (file) SavePreferences();
+    if (!rewrite.Begin(Preferences.defaultPath)) return false;
+    SavePreferences();
+    return true;
   }
-  return file;
+  return false;
 }
 
 int32_t LiveSongCount() { return SongTable.count - RemovedCount; }
@@ -151,7 +144,8 @@ bool WriteLibraryLines(File& file) {
 }
 
 // Ends and closes the new file, then puts it in place of the old one when all of it was written.
-bool FinishLibraryFile(File& file, const std::u16string& temporary, bool complete) {
+bool FinishLibraryFile(platform::FileRewrite& rewrite, bool complete) {
+  File& file = rewrite.Output();
   if (!file.SetEnd()) {
     ReportError(u"Error Truncating file!", 1038);
     complete = false;
@@ -160,11 +154,13 @@ bool FinishLibraryFile(File& file, const std::u16string& temporary, bool complet
     ReportError(u"Error Closing file!", 1039);
     complete = false;
   }
-  if (complete && !platform::ReplaceFileWith(temporary, Preferences.defaultPath)) {
+  // The new file is flushed to disk before it takes the old one's place: a failure there is a
+  // failed write too.
+  if (complete && !rewrite.Commit()) {
     ReportError(kErrorWriting, 1027);
     complete = false;
   }
-  if (!complete) platform::DeleteFile(temporary);
+  if (!complete) rewrite.Abandon();
   return complete;
 }
 
@@ -415,9 +411,8 @@ std::string SongLine(int32_t i) {
 void SaveLibrary() {
   if (LiveSongCount() < 1) return;
   platform::Cursor previous = platform::SetWaitCursor();
-  std::u16string temporary;
-  File file = CreateLibraryFile(temporary);
-  if (!file) {
+  platform::FileRewrite rewrite;
+  if (!BeginLibraryRewrite(rewrite)) {
     ReportError(u"Couldn't open or create " + FileNamePart(Preferences.defaultPath) +
                     u"! Library has not been saved.  Change Library Location in Preferences",
                 1020);
@@ -426,11 +421,11 @@ void SaveLibrary() {
   }
   bool complete = false;
   try {
-    complete = WriteLibraryLines(file);
+    complete = WriteLibraryLines(rewrite.Output());
   } catch (...) {
     ReportError(kErrorWriting, 1026);
   }
-  if (FinishLibraryFile(file, temporary, complete)) LibraryChanged = false;
+  if (FinishLibraryFile(rewrite, complete)) LibraryChanged = false;
   platform::SetCursor(previous);
 }
 

@@ -60,7 +60,8 @@ enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
 // The operations InjectFileFault can make fail.
-enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace };
+// Flush is the flush to disk of a finished temporary file before it replaces the original.
+enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace, Flush };
 
 struct FileInformation {
   uint32_t attributes = 0;
@@ -166,13 +167,16 @@ bool DeleteFile(std::u16string_view devicePath);
 // MoveFileW: fails with 183 when the target exists.
 bool MoveFile(std::u16string_view from, std::u16string_view to);
 // Replaces `target` by `source` in one step (rename over); used to put a fully written
-// temporary file in place of the original.
+// temporary file in place of the original. `source` is flushed to disk first: when that
+// fails, nothing is replaced.
 bool ReplaceFileWith(std::u16string_view source, std::u16string_view target);
 bool CreateDirectory(std::u16string_view devicePath);
 bool RemoveDirectory(std::u16string_view devicePath);
 // GetFileAttributesW: nullopt (and LastError) when the path does not exist.
 std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath);
-// A name for a temporary file in the same folder as `devicePath` that does not exist yet.
+// A name for a temporary file in the same folder as `devicePath` that does not exist yet:
+// ".marrowtune-<16 hex digits naming the file>-<8 random hex digits>.tmp", 41 characters
+// whatever the file's name, so a file of any name can be rewritten.
 std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 
 // Writes `bytes` as the host file `hostPath` (outside the device root: a copy for a host
@@ -180,8 +184,41 @@ std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 // write leaves what was there. False with LastError on failure.
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes);
 
+// A whole-file rewrite: the new content goes to a temporary file beside the target, which
+// takes the target's place only once complete and on disk; on any failure the target stays
+// as it was and the temporary file is removed. Temporary files that earlier rewrites of the
+// same file left behind (a killed run) are removed when the next rewrite begins: only ours,
+// only when no open holds them, and only when unchanged for longer than a rewrite takes.
+class FileRewrite {
+ public:
+  FileRewrite() = default;
+  FileRewrite(FileRewrite&&) noexcept = default;
+  FileRewrite& operator=(FileRewrite&& other) noexcept;
+  FileRewrite(const FileRewrite&) = delete;
+  FileRewrite& operator=(const FileRewrite&) = delete;
+  ~FileRewrite() { Abandon(); }
+
+  // Creates the temporary file for `target`. False (with LastError) when it cannot be made.
+  bool Begin(std::u16string_view target);
+  bool IsOpen() const { return !temporary_.empty(); }
+  // The temporary file, open for writing without sharing. The caller may end and close it.
+  File& Output() { return output_; }
+  // Closes the output when still open and puts it in the target's place. False (with
+  // LastError) when any step failed.
+  bool Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  std::u16string target_;
+  std::u16string temporary_;
+  File output_;
+};
+
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();
+// Test hook: resolve every path name by name, as on a kernel without openat2.
+void ResolveNameByName(bool always);
 
 }  // namespace platform

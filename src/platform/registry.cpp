@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/file_system_internal.h"
 
 namespace platform {
 
@@ -30,6 +32,7 @@ struct Value {
 struct Key {
   std::u16string path;        // as first created
   std::vector<Value> values;  // in the order they were first written
+  std::unordered_map<std::u16string, size_t> byName;  // upper-cased name -> index in values
 };
 
 struct Store {
@@ -39,6 +42,8 @@ struct Store {
   // The file on disk held lines that could not be read (or could not be read at all): the
   // first save keeps a copy of it beside the new one.
   bool keepDamagedCopy = false;
+  // A failed save was reported; the next failure is not, until a save succeeds again.
+  bool saveFailureShown = false;
 };
 
 Store store;
@@ -77,10 +82,8 @@ bool IsValidKeyPath(std::u16string_view path) {
 }
 
 Value* FindValue(Key& key, std::u16string_view name) {
-  for (Value& value : key.values) {
-    if (EqualNoCase(value.name, name)) return &value;
-  }
-  return nullptr;
+  auto it = key.byName.find(UpperCase(name));
+  return it == key.byName.end() ? nullptr : &key.values[it->second];
 }
 
 Key* FindKey(std::u16string_view path) {
@@ -208,10 +211,10 @@ bool ParseHexValue(std::u16string_view data, Value& value) {
     value.type = ValueType::String;
     value.text.clear();
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-      if (unit == 0) break;
-      value.text += unit;
+      value.text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
     }
+    // The one NUL that ends the text; a NUL within it is part of it.
+    if (!value.text.empty() && value.text.back() == 0) value.text.pop_back();
     return true;
   }
   if (data.substr(0, 7) == u"hex(4):") {
@@ -251,6 +254,7 @@ void SetValue(Key& key, Value value) {
     value.name = std::move(existing->name);  // the name keeps its first spelling
     *existing = std::move(value);
   } else {
+    key.byName.emplace(UpperCase(value.name), key.values.size());
     key.values.push_back(std::move(value));
   }
 }
@@ -345,39 +349,7 @@ std::string FormatStore() {
   return text;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` to a temporary file beside `file` and renames it into place.
-bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string& text) {
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  std::string temporary = file.string() + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) {
-    // Keep the mode of an existing file; mkstemp makes 0600 files.
-    std::filesystem::perms mode = std::filesystem::status(file, error).permissions();
-    if (!error) std::filesystem::permissions(temporary, mode, error);
-    ok = rename(temporary.c_str(), file.c_str()) == 0;
-  }
-  if (!ok) unlink(temporary.c_str());
-  return ok;
-}
-
-enum class ReadResult { Read, Missing, Failed };
+enum class ReadResult { Read, Missing, TooLarge, Failed };
 
 // A registry file larger than this is not a registry this program wrote.
 constexpr off_t kLargestRegistryFile = 16 << 20;
@@ -386,8 +358,11 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) 
   int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
   struct stat status {};
-  bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_size <= kLargestRegistryFile;
+  bool ok = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (ok && status.st_size > kLargestRegistryFile) {
+    close(fd);
+    return ReadResult::TooLarge;
+  }
   char buffer[65536];
   while (ok) {
     ssize_t n = read(fd, buffer, sizeof buffer);
@@ -397,21 +372,64 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& bytes) 
       break;
     }
     bytes.append(buffer, static_cast<size_t>(n));
-    ok = bytes.size() <= static_cast<size_t>(kLargestRegistryFile);
+    if (bytes.size() > static_cast<size_t>(kLargestRegistryFile)) {
+      close(fd);
+      return ReadResult::TooLarge;
+    }
   }
   close(fd);
   return ok ? ReadResult::Read : ReadResult::Failed;
 }
 
+std::u16string FileText(const std::filesystem::path& file) { return NarrowToWide(file.string()); }
+
+RegistryNoticeHandler noticeHandler = nullptr;
+std::vector<std::u16string> waitingNotices;
+
+void ShowRegistryProblem(std::u16string text) {
+  if (noticeHandler) {
+    noticeHandler(text);
+  } else {
+    waitingNotices.push_back(std::move(text));
+  }
+}
+
+// Tells of a failed save once, until a save succeeds again.
+bool FailedSave(uint32_t error) {
+  if (!store.saveFailureShown) {
+    store.saveFailureShown = true;
+    ShowRegistryProblem(u"The registry file " + FileText(store.file) +
+                        u" could not be saved (error " + NarrowToWide(std::to_string(error)) +
+                        u"): changed preferences last only until the program ends.");
+  }
+  return false;
+}
+
 }  // namespace
 
+void SetRegistryNoticeHandler(RegistryNoticeHandler handler) {
+  noticeHandler = handler;
+  if (!handler) return;
+  std::vector<std::u16string> notices = std::move(waitingNotices);
+  waitingNotices.clear();
+  for (const std::u16string& text : notices) handler(text);
+}
+
 void LoadRegistry(const std::filesystem::path& file) {
+  waitingNotices.clear();  // they told of the file read before
   store = Store{};
   store.file = file;
   if (file.empty()) return;
   std::string bytes;
   switch (ReadWholeFile(file, bytes)) {
     case ReadResult::Missing: return;
+    case ReadResult::TooLarge:
+      ShowRegistryProblem(u"The registry file " + FileText(file) +
+                          u" is larger than 16 MB and was not read: every preference has its "
+                          u"default value.  The file is kept as " + FileText(file) +
+                          u".damaged when the preferences are next saved.");
+      store.keepDamagedCopy = true;
+      return;
     case ReadResult::Failed: store.keepDamagedCopy = true; return;
     case ReadResult::Read: break;
   }
@@ -435,12 +453,18 @@ bool SaveRegistry() {
     if (std::filesystem::exists(store.file, error)) {
       std::filesystem::copy_file(store.file, copy,
                                  std::filesystem::copy_options::overwrite_existing, error);
-      if (error) return false;  // never overwrite the only copy of what could not be read
+      // Never overwrite the only copy of what could not be read.
+      if (error) return FailedSave(internal::ErrorFromErrno(error.value()));
     }
   }
-  if (!ReplaceFileAtomically(store.file, FormatStore())) return false;
+  std::error_code error;
+  if (store.file.has_parent_path()) std::filesystem::create_directories(store.file.parent_path(), error);
+  if (!internal::WriteHostFileAtomically(store.file, FormatStore(), 0600)) {
+    return FailedSave(LastError());
+  }
   store.dirty = false;
   store.keepDamagedCopy = false;
+  store.saveFailureShown = false;
   return true;
 }
 
@@ -502,14 +526,15 @@ void RegistryKey::WriteDword(std::u16string_view name, uint32_t number) {
 void RegistryKey::DeleteValue(std::u16string_view name) {
   Key* key = IsOpen() ? FindKey(path_) : nullptr;
   if (!key) return;
-  for (auto it = key->values.begin(); it != key->values.end(); ++it) {
-    if (EqualNoCase(it->name, name)) {
-      key->values.erase(it);
-      store.dirty = true;
-      written_ = true;
-      return;
-    }
+  auto found = key->byName.find(UpperCase(name));
+  if (found == key->byName.end()) return;
+  key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(found->second));
+  key->byName.clear();
+  for (size_t i = 0; i < key->values.size(); ++i) {
+    key->byName.emplace(UpperCase(key->values[i].name), i);
   }
+  store.dirty = true;
+  written_ = true;
 }
 
 std::vector<std::u16string> RegistryKey::ValueNames() const {

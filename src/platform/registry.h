@@ -11,6 +11,11 @@
 
 namespace platform {
 
+// Where the store tells of trouble with its file (too large to be read, a save that failed):
+// the layer that shows messages installs it. Notices given before it is installed wait for it.
+using RegistryNoticeHandler = void (*)(std::u16string_view text);
+void SetRegistryNoticeHandler(RegistryNoticeHandler handler);
+
 // Loads the store from `file` (a missing file is an empty registry; lines that cannot be parsed
 // are skipped). Later saves go to the same file.
 void LoadRegistry(const std::filesystem::path& file);

@@ -259,7 +259,7 @@ constexpr ControlTemplate ChangeButton(int id, int y) {
   return Button(id, u"Change", 186, y, 50, 17, kCsTabStop, FontRole::Normal);
 }
 constexpr ControlTemplate PathLabel(int id, std::u16string_view text, int y) {
-  return Label(id, text, 4, y, 150, 14, 0, FontRole::Title);
+  return Label(id, text, 4, y, 150, 15, 0, FontRole::Title);
 }
 constexpr ControlTemplate kPreferences[] = {
     Check(1061, u"Show File I/O Warnings", 4, 2, 232),
@@ -303,7 +303,7 @@ constexpr ControlTemplate kFind[] = {
     Radio(1063, u"Song Name", 136, 24, 100),
     Edit(1065, 4, 42, 192),
     Button(1067, u"GO", 200, 42, 36, 20),
-    Label(1083, u"Results:", 4, 66, 100, 14, 0, FontRole::Title),
+    Label(1083, u"Results:", 4, 66, 100, 15, 0, FontRole::Title),
     ListBox(1069, 4, 82, 232, 126, kCsNotify | kCsHScroll),
     Button(1005, u"Select in Library", 2, 214, 110, 22, kCsDefaultButton | kCsTabStop),
     Button(1120, u"Copy All  to Song List", 114, 214, 124, 22),
@@ -376,6 +376,16 @@ constexpr ControlTemplate kAdvancedPreferences[] = {
     Button(1148, u"Defaults", 166, 194, 70, 22),
 };
 
+// 152: Map Network Connection: a share name and the host folder it stands for.
+constexpr ControlTemplate kNetworkConnection[] = {
+    Label(kStaticId, u"Share name (\\NETWORK\\<name>):", 8, 8, 204, 14),
+    Edit(1160, 8, 24, 204),
+    Label(kStaticId, u"Folder on this computer:", 8, 50, 204, 14),
+    Edit(1161, 8, 66, 204),
+    Button(kOk, u"OK", 30, 96, 70, 22, kCsDefaultButton | kCsTabStop),
+    Button(kCancel, u"Cancel", 120, 96, 70, 22),
+};
+
 // The progress dialogs show as soon as they are made.
 constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown | kDsVisible;
 
@@ -401,6 +411,7 @@ constexpr DialogTemplate kDialogs[] = {
     Centred(150, u"Rename Playlist", kDsDoneButton | kDsInputDialog, 220, 86, kRename),
     FullScreen(151, u"Advanced Preferences", kDsDoneButton | kDsInputDialog,
                kAdvancedPreferences),
+    Centred(152, u"Map Network Connection", kDsInputDialog, 220, 126, kNetworkConnection),
 };
 
 }  // namespace

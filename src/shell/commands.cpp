@@ -9,8 +9,11 @@
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "scan/scan_sequence.h"
+#include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/network_dialog.h"
+#include "shell/player_launch.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
 
@@ -108,6 +111,7 @@ void ChoosePlayer(int command) {
 }
 
 bool HandleCommand(int command) {
+  if (HandlePlayerLaunchCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();
@@ -120,6 +124,12 @@ bool HandleCommand(int command) {
       return true;
     case kCommandRepeat:
       ToggleRepeat();
+      return true;
+    case kCommandHelp:
+      ShowHelp();
+      return true;
+    case kCommandMapNetwork:
+      MapNetworkConnection();
       return true;
     case kCommandShuffle:
       ToggleShuffle();

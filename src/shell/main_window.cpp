@@ -19,6 +19,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
+#include "shell/player_launch.h"
 #include "shell/preferences_dialog.h"
 #include "shell/program_state.h"
 #include "text/messages.h"
@@ -325,6 +326,8 @@ bool MainWindowProc(WindowHandle, const Message& message) {
     case MessageKind::Activate:
       OnActivate(message.code != 0);
       return true;
+    case MessageKind::Timer:
+      return HandlePlayerLaunchTimer(message.id);
     default:
       return false;
   }

@@ -8,6 +8,8 @@
 #include "library/tables.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
+#include "platform/shell_execution.h"
 #include "platform/single_instance.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
@@ -19,6 +21,7 @@
 #include "preferences/preferences.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/player_launch.h"
 #include "tags/tag_update.h"
 #include "views/library_tree.h"
 
@@ -35,8 +38,10 @@ void ResetPlatformState() {
   platform::InstallInstanceChannel(nullptr);
   platform::SimulateRunningInstance(false);
   platform::ClearFileFaults();
+  platform::ResolveNameByName(false);
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
+  platform::EndStartedProcesses();
 }
 
 }  // namespace
@@ -51,6 +56,9 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  platform::SetRegistryNoticeHandler([](std::u16string_view text) {
+    platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
+  });
 }
 
 void ResetProgramState() {
@@ -66,6 +74,7 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
+  InstallPlayerLaunchHooks({});
   ResetTagUpdateState();
   InstallProgramHooks();
 }

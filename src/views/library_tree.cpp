@@ -441,6 +441,9 @@ bool LibraryPageProc(WindowHandle page, const platform::Message& message) {
     case platform::MessageKind::Close:
       platform::SendWindowMessage(platform::MainWindow(), message);
       return true;
+    case platform::MessageKind::Timer:
+      // The page's timers belong to the shell's commands.
+      return platform::SendWindowMessage(platform::MainWindow(), message);
     case platform::MessageKind::Activate:
       if (message.code != 0) platform::SendWindowMessage(platform::MainWindow(), message);
       return true;

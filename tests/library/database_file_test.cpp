@@ -232,6 +232,7 @@ TEST_F(DatabaseFileTest, WriteFailuresKeepTheOldFileAndReportTheirCode) {
       {platform::FileOperation::SetEnd, 0, "Error 1038: Error Truncating file!"},
       {platform::FileOperation::Close, 0, "Error 1039: Error Closing file!"},
       {platform::FileOperation::Replace, 0, "Error 1027: Error Writing DB!"},
+      {platform::FileOperation::Flush, 0, "Error 1027: Error Writing DB!"},
   };
   Add(Song(u"A", u"B", u"C"));
   for (const Case& c : cases) {
@@ -246,6 +247,25 @@ TEST_F(DatabaseFileTest, WriteFailuresKeepTheOldFileAndReportTheirCode) {
     EXPECT_EQ(test::ReadDeviceFile(kLibraryPath), "old contents");
     EXPECT_TRUE(LibraryChanged);
     EXPECT_EQ(FilesInMyDocuments(), std::vector<std::filesystem::path>{"Marrowtune.tsv"});
+  }
+}
+
+TEST_F(DatabaseFileTest, LibraryFilesOfEveryPossibleNameLengthAreSaved) {
+  Add(Song(u"A", u"B", u"C"));
+  for (size_t length : {243, 244, 250, 255}) {
+    SCOPED_TRACE(length);
+    std::u16string name(length - 4, u'n');
+    name += u".tsv";
+    Preferences.defaultPath = u"\\My Documents\\" + name;
+    test::WriteDeviceFile(Preferences.defaultPath, "old contents");
+    platform::ClearMessageLog();
+    LibraryChanged = true;
+    SaveLibrary();
+    EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{});
+    EXPECT_FALSE(LibraryChanged);
+    EXPECT_EQ(test::ReadDeviceFile(Preferences.defaultPath).substr(0, 10), "V\t1.0\t1.94");
+    ASSERT_TRUE(platform::DeleteFile(Preferences.defaultPath));
+    EXPECT_EQ(FilesInMyDocuments(), std::vector<std::filesystem::path>{});
   }
 }
 

@@ -522,6 +522,16 @@ TEST_F(CommandLineTest, LoadRebuildsACorruptLibraryAndShowsTheWarning) {
   EXPECT_NE(test::ReadDeviceFile(kLibraryFile).find("T\t3\t1\t1\t1\r\n"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, LoadFailsWhenTheLibraryItRebuiltCannotBeSaved) {
+  StorePreferences(
+      "\"rebuild\"=dword:00000000\r\n\"defaultPath\"=\"\\\\No Such Folder\\\\Lib.tsv\"\r\n");
+  test::CliResult result = Run("load");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("Error 1020: Couldn't open or create Lib.tsv!"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, std::string(kCounts) + "Library rebuilt from the device (not saved)\n");
+}
+
 TEST_F(CommandLineTest, LoadWithRebuildOnScansTheDevice) {
   test::CliResult result = Run("load");
   EXPECT_EQ(result.status, 0);

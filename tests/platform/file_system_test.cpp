@@ -390,3 +390,157 @@ TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   EXPECT_TRUE(RemoveDirectory(u"\\Docs\\Old"));
   EXPECT_EQ(GetFileAttributes(u"\\Docs"), kAttributeDirectory);
 }
+
+// Links are followed by handle, by both ways of resolving: in one call and name by name.
+class LinkResolutionTest : public test::ProgramTestWithParam<bool> {
+ protected:
+  void SetUp() override { ResolveNameByName(GetParam()); }
+  test::TempDevice device;
+};
+
+TEST_P(LinkResolutionTest, LinksStayingInsideAreFollowedAndNoOtherIs) {
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  WriteHost(outside / "song.mp3", "outside");
+  test::WriteDeviceFile(u"\\Music\\Deep\\in.mp3", "inside");
+  auto link = [&](const std::string& target, std::u16string_view at) {
+    std::filesystem::create_symlink(target, device.Host(at));
+  };
+  test::MakeDeviceFolder(u"\\Links");
+  link((device.Root() / "Music").string(), u"\\Links\\Absolute");  // absolute, inside
+  link("../Music/Deep/../Deep", u"\\Links\\Climbs");                // ".." that stays inside
+  link("Absolute", u"\\Links\\Chained");                            // a link to a link
+  link("../../outside", u"\\Links\\Out");                           // climbs out
+  link("../Links/Out/song.mp3", u"\\Links\\ThroughOut.mp3");       // through a link that leaves
+  link((outside / "song.mp3").string(), u"\\Links\\Abs.mp3");       // absolute, outside
+  link("Music/Deep/in.mp3", u"\\in.mp3");
+
+  struct Case {
+    std::u16string path;
+    std::string read;
+  };
+  const Case cases[] = {
+      {u"\\Links\\Absolute\\Deep\\in.mp3", "inside"},
+      {u"\\links\\absolute\\deep\\IN.MP3", "inside"},
+      {u"\\Links\\Climbs\\in.mp3", "inside"},
+      {u"\\Links\\Chained\\Deep\\in.mp3", "inside"},
+      {u"\\IN.mp3", "inside"},
+      {u"\\Links\\Out\\song.mp3", "<error 3>"},
+      {u"\\Links\\ThroughOut.mp3", "<error 2>"},
+      {u"\\Links\\Abs.mp3", "<error 2>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Printable(c.path));
+    EXPECT_EQ(ReadAll(c.path), c.read);
+  }
+  EXPECT_EQ(test::ListDevice(u"\\Links\\*"),
+            (std::vector<std::string>{"Absolute\\", "Chained\\", "Climbs\\"}));
+  EXPECT_EQ(test::ListDevice(u"\\links\\chained\\deep\\*"), (std::vector<std::string>{"in.mp3"}));
+  // Made, moved and deleted through a link, each change lands inside.
+  ASSERT_TRUE(CreateFile(u"\\Links\\Absolute\\new.mp3", Access::Write, Share::None,
+                         Disposition::CreateNew));
+  EXPECT_TRUE(MoveFile(u"\\Links\\Climbs\\in.mp3", u"\\Links\\Chained\\moved.mp3"));
+  EXPECT_TRUE(CreateDirectory(u"\\Links\\Climbs\\Sub"));
+  EXPECT_FALSE(CreateFile(u"\\Links\\Out\\new.mp3", Access::Write, Share::None,
+                          Disposition::CreateAlways));
+  EXPECT_FALSE(CreateDirectory(u"\\Links\\Out\\Sub"));
+  EXPECT_EQ(test::ListDevice(u"\\Music\\*"),
+            (std::vector<std::string>{"Deep\\", "moved.mp3", "new.mp3"}));
+  EXPECT_EQ(test::ListDevice(u"\\Music\\Deep\\*"), (std::vector<std::string>{"Sub\\"}));
+  // Deleting a link deletes the link, not what it leads to.
+  test::WriteDeviceFile(u"\\Music\\kept.mp3", "kept");
+  link("Music/kept.mp3", u"\\kept.mp3");
+  EXPECT_TRUE(DeleteFile(u"\\kept.mp3"));
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Music\\kept.mp3"), "kept");
+  std::vector<std::string> outsideNames;
+  for (const auto& entry : std::filesystem::directory_iterator(outside)) {
+    outsideNames.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(outsideNames, std::vector<std::string>{"song.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(OneCallAndNameByName, LinkResolutionTest, ::testing::Bool());
+
+// The host names in a device folder, sorted.
+std::vector<std::string> HostNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Age(const std::filesystem::path& host, int seconds) {
+  struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
+  struct Case {
+    FileOperation operation;  // the fault, or Open for none
+    bool replaced;
+  };
+  for (const Case& c : {Case{FileOperation::Flush, false}, Case{FileOperation::Close, false},
+                        Case{FileOperation::Replace, false}, Case{FileOperation::Open, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.operation));
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\docs\\LIST.m3u"));
+    uint32_t n = 0;
+    ASSERT_TRUE(rewrite.Output().Write("new", 3, n));
+    if (c.operation != FileOperation::Open) InjectFileFault(c.operation, kErrorWriteFault);
+    EXPECT_EQ(rewrite.Commit(), c.replaced);
+    if (!c.replaced) {
+      EXPECT_EQ(LastError(), kErrorWriteFault);
+    }
+    ClearFileFaults();
+    EXPECT_EQ(test::ReadDeviceFile(u"\\Docs\\list.m3u"), c.replaced ? "new" : "old");
+    EXPECT_EQ(HostNames(device.Host(u"\\Docs")), std::vector<std::string>{"list.m3u"});
+  }
+  // An abandoned rewrite leaves nothing behind.
+  {
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\Docs\\list.m3u"));
+  }
+  EXPECT_EQ(HostNames(device.Host(u"\\Docs")), std::vector<std::string>{"list.m3u"});
+  // A name as long as a name can be still has room for its temporary file beside it.
+  std::u16string longest = u"\\Docs\\" + std::u16string(251, u'x') + u".m3u";
+  std::u16string temporary = TemporaryPathBeside(longest);
+  EXPECT_EQ(temporary.size(), 6 + 41u);
+  FileRewrite rewrite;
+  ASSERT_TRUE(rewrite.Begin(longest));
+  EXPECT_TRUE(rewrite.Commit());
+  EXPECT_TRUE(GetFileAttributes(longest));
+}
+
+TEST_F(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
+  test::WriteDeviceFile(u"\\Docs\\other.tsv", "other");
+  auto leave = [&](std::u16string_view target, int age) {
+    std::u16string path = TemporaryPathBeside(target);
+    test::WriteDeviceFile(path, "left by a killed run");
+    Age(test::HostPath(path), age);
+    return test::Printable(path.substr(path.rfind(u'\\') + 1));
+  };
+  const std::string stale = leave(u"\\Docs\\Marrowtune.tsv", 3600);
+  const std::string staleOtherCase = leave(u"\\docs\\MARROWTUNE.TSV", 3600);
+  const std::string recent = leave(u"\\Docs\\Marrowtune.tsv", 5);
+  const std::string held = leave(u"\\Docs\\Marrowtune.tsv", 3600);
+  const std::string otherFile = leave(u"\\Docs\\other.tsv", 3600);
+  const std::string lookAlike = ".marrowtune-" + stale.substr(12, 16) + "-notours!.tmp";
+  test::WriteDeviceFile(test::Wide("\\Docs\\" + lookAlike), "someone else's");
+  Age(device.Host(u"\\Docs") / lookAlike, 3600);
+  File holder = CreateFile(test::Wide("\\Docs\\" + held), Access::Read, Share::Read,
+                           Disposition::OpenExisting);
+  ASSERT_TRUE(holder);
+
+  FileRewrite rewrite;
+  ASSERT_TRUE(rewrite.Begin(u"\\Docs\\Marrowtune.tsv"));
+  rewrite.Abandon();
+  std::vector<std::string> kept = {"Marrowtune.tsv", "other.tsv", recent, held, otherFile,
+                                   lookAlike};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(HostNames(device.Host(u"\\Docs")), kept);
+}

@@ -1,10 +1,13 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
+#include "platform/ui/message_box.h"
 #include "platform/registry.h"
 #include "support/program_test.h"
 #include "support/support.h"
@@ -196,4 +199,67 @@ TEST_F(RegistryStore, DeletedValuesAndKeyOrder) {
   EXPECT_FALSE(OpenRegistryKey(kKey).ReadDword(u"b"));
   EXPECT_FALSE(CreateRegistryKey(u""));
   EXPECT_FALSE(CreateRegistryKey(u"HKEY_LOCAL_MACHINE\\Bad]Name"));
+}
+
+TEST_F(RegistryStore, TextsHoldingNulsComeBackWhole) {
+  test::TempDevice device;
+  const std::u16string texts[] = {std::u16string(u"a\0b", 3), std::u16string(u"\0", 1),
+                                  std::u16string(u"end\0", 4), std::u16string(u"\0\0x\0", 4)};
+  {
+    RegistryKey key = CreateRegistryKey(kKey);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      key.WriteString(u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i)), texts[i]);
+    }
+  }
+  LoadRegistry(device.RegistryPath());
+  RegistryKey key = OpenRegistryKey(kKey);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(key.ReadString(u"v" + std::u16string(1, static_cast<char16_t>(u'0' + i))), texts[i]);
+  }
+}
+
+TEST_F(RegistryStore, AFileTooLargeToReadIsNamedAndKept) {
+  test::TempDevice device;
+  std::string big = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n";
+  big += "\"pad\"=\"" + std::string((16 << 20) + 1, 'x') + "\"\r\n";
+  WriteText(device.RegistryPath(), big);
+  LoadRegistry(device.RegistryPath());
+  std::vector<std::string> messages = test::LoggedMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Registry: The registry file " + device.RegistryPath().string() +
+                             " is larger than 16 MB"),
+            std::string::npos);
+  // The command line says so on standard error.
+  test::CliResult result = test::RunCli({"info"}, device.Root(), device.RegistryPath());
+  EXPECT_NE(result.err.find("is larger than 16 MB and was not read"), std::string::npos);
+  CreateRegistryKey(kKey).WriteDword(u"rebuild", 0);
+  EXPECT_EQ(ReadText(device.RegistryPath().string() + ".damaged"), big);
+}
+
+TEST_F(RegistryStore, AFailedSaveKeepsTheFileAndIsReportedOnce) {
+  test::TempDevice device;
+  CreateRegistryKey(kKey).WriteDword(u"rebuild", 1);
+  const std::string saved = ReadText(device.RegistryPath());
+  ClearMessageLog();
+  for (FileOperation fault : {FileOperation::Flush, FileOperation::Flush}) {
+    InjectFileFault(fault, kErrorWriteFault);
+    CreateRegistryKey(kKey).WriteDword(u"rebuild", 0);  // closing the key saves
+    ClearFileFaults();
+    EXPECT_EQ(ReadText(device.RegistryPath()), saved);
+  }
+  EXPECT_EQ(test::LoggedMessages(),
+            std::vector<std::string>{"Registry: The registry file " +
+                                     device.RegistryPath().string() +
+                                     " could not be saved (error 29): changed preferences last "
+                                     "only until the program ends."});
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(device.RegistryPath().parent_path())) {
+    beside.push_back(entry.path().filename().string());
+  }
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"device", "registry.reg"}));  // no temporary left
+  EXPECT_TRUE(SaveRegistry());
+  LoadRegistry(device.RegistryPath());
+  EXPECT_EQ(OpenRegistryKey(kKey).ReadDword(u"rebuild"), 0u);
 }

@@ -7,7 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "qt_test_support.h"
@@ -23,6 +27,17 @@ QString TextOf(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
   return QStringLiteral("<no text widget>");
+}
+
+// The check or radio box of a check box or radio button (null for other widgets).
+QRect IndicatorRect(QWidget* widget) {
+  auto* button = qobject_cast<QAbstractButton*>(widget);
+  bool radio = qobject_cast<QRadioButton*>(widget) != nullptr;
+  if (!radio && qobject_cast<QCheckBox*>(widget) == nullptr) return {};
+  QStyleOptionButton option;
+  option.initFrom(button);
+  return widget->style()->subElementRect(
+      radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, widget);
 }
 
 TEST_F(QtTest, TemplateControlsShowTheirTexts) {
@@ -109,8 +124,29 @@ TEST_F(QtTest, EveryTemplateTextFitsItsControl) {
                        : widget->sizeHint().width();
       EXPECT_LE(needed, widget->width() + 1)
           << "dialog " << dialog.number << ": " << test::Printable(control.text);
+      EXPECT_LE(widget->fontMetrics().height(), widget->height())
+          << "dialog " << dialog.number << ": " << test::Printable(control.text) << " is cut";
+      if (QRect box = IndicatorRect(widget); !box.isNull()) {
+        EXPECT_TRUE(widget->rect().contains(box))
+            << "dialog " << dialog.number << ": the box of " << test::Printable(control.text)
+            << " is cut";
+      }
     }
     DestroyWindow(shown);
+  }
+}
+
+// The two layout tests above once more at the window program's scales 2 to 4, each in a run of
+// this test program of its own (Qt takes its scale only when the application is made).
+TEST_F(QtTest, EveryDialogLaysOutAtScalesTwoToFour) {
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  for (int scale = 2; scale <= 4; ++scale) {
+    qttest::ProcessResult run = qttest::RunProcess(
+        {self, "--gtest_filter=QtTest.EveryDialogFitsTheScreen:QtTest.EveryTemplateTextFitsItsControl"},
+        {"QT_SCALE_FACTOR=" + std::to_string(scale), "QT_ENABLE_HIGHDPI_SCALING=0",
+         "QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(run.status, 0) << "at scale " << scale << ":\n" << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests."), std::string::npos) << run.output;
   }
 }
 

@@ -1,7 +1,14 @@
 #include "qt_test_support.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QMouseEvent>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/ui/message_box.h"
@@ -63,6 +70,51 @@ platform::WindowHandle QtTest::ShowDialog(int number, platform::WindowProc proc)
 }
 
 std::filesystem::path QtTest::TempFile(const std::string& name) { return folder_ / name; }
+
+ProcessResult RunProcess(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
+  ProcessResult result;
+  std::random_device seed;
+  std::filesystem::path output = std::filesystem::temp_directory_path() /
+                                 ("marrowtune_run_" + std::to_string(seed()) + ".txt");
+  std::vector<std::string> argv = arguments;
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  std::vector<std::string> settings = environment;
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    for (std::string& setting : settings) putenv(setting.data());
+    execv(pointers[0], pointers.data());
+    _exit(127);
+  }
+  if (child < 0) return result;
+  int status = 0;
+  result.status = -1;
+  for (int i = 0; i < 6000; ++i) {
+    if (waitpid(child, &status, WNOHANG) == child) {
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+      break;
+    }
+    usleep(10000);
+  }
+  if (result.status == -1) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  std::ifstream in(output);
+  result.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::error_code ignored;
+  std::filesystem::remove(output, ignored);
+  return result;
+}
 
 void Tap(QWidget* widget, QPoint at) {
   if (at.x() < 0) at = widget->rect().center();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_screen.h"
 #include "platform/ui/ui_model.h"
@@ -34,6 +35,16 @@ class QtTest : public test::ProgramTest {
  private:
   std::filesystem::path folder_;
 };
+
+// A program run to its end: its exit status (-1 when it had not ended after a minute and was
+// killed) and what it wrote to standard output and standard error.
+struct ProcessResult {
+  int status = -2;
+  std::string output;
+};
+// `arguments[0]` is the program's path; `environment` holds "NAME=VALUE" entries added to ours.
+ProcessResult RunProcess(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment);
 
 // Sends a real press and release of the left button at the widget's centre (or `at`).
 void Tap(QWidget* widget, QPoint at = QPoint(-1, -1));

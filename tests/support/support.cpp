@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/shell_execution.h"
 #include "platform/ui/message_box.h"
 
 namespace test {
@@ -71,9 +72,13 @@ TempDevice::TempDevice() {
   platform::ClearMessageLog();
   platform::ClearScriptedAnswers();
   platform::ClearFileFaults();
+  platform::EndStartedProcesses();
+  // No test may start the desktop's real opener; those that open documents set their own.
+  setenv("MARROWTUNE_OPEN", "true", 1);
 }
 
 TempDevice::~TempDevice() {
+  platform::EndStartedProcesses();
   platform::ClearFileFaults();
   platform::ClearScriptedAnswers();
   platform::SetDeviceRoot(previousRoot_);
@@ -226,6 +231,42 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return result;
+}
+
+}  // namespace test
+
+namespace test {
+
+void WriteDeviceScript(std::u16string_view devicePath, std::string_view body) {
+  WriteDeviceFile(devicePath, "#!/bin/sh\n" + std::string(body) + "\n");
+  std::filesystem::permissions(HostPath(devicePath), std::filesystem::perms::owner_all);
+}
+
+std::string WaitForHostFile(const std::filesystem::path& file) {
+  // A started process writes its record in its own time; wait for the line that ends it.
+  for (int i = 0; i < 1000; ++i) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.ends_with("end\n")) return text;
+    usleep(10000);
+  }
+  ADD_FAILURE() << "no complete record in " << file;
+  return {};
+}
+
+std::string RecordingScript(const std::filesystem::path& record, bool stay) {
+  std::string body = "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end; } > '" +
+                     record.string() + "'";
+  if (stay) body += "\nexec sleep 60";
+  return body;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    usleep(10000);
+  }
+  return condition();
 }
 
 }  // namespace test

@@ -3,6 +3,7 @@
 // read at device paths, fixtures copied into the device, and printable forms of UTF-16 text.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,5 +77,16 @@ struct CliResult {
 };
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
                  const std::filesystem::path& registry);
+
+// Writes a shell script (the "#!/bin/sh" line added) to `devicePath` and makes it executable.
+void WriteDeviceScript(std::u16string_view devicePath, std::string_view body);
+// The text of a host file once it ends with the line "end" (a started process's record);
+// empty, and a test failure, when that does not happen within ten seconds.
+std::string WaitForHostFile(const std::filesystem::path& file);
+// The body of a script that writes its working folder and each of its arguments, one per
+// line, then "end", to `record`; with `stay` it then sleeps for a minute (a running player).
+std::string RecordingScript(const std::filesystem::path& record, bool stay = false);
+// Waits up to ten seconds for `condition`; its last value.
+bool WaitUntil(const std::function<bool()>& condition);
 
 }  // namespace test

@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -18,6 +20,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "platform/qt/qt_images.h"
@@ -140,9 +143,32 @@ QWidget* MakePicture(const Window& control, QWidget* parent) {
   return label;
 }
 
+// The style's check and radio boxes are taller than the handheld's 13-pixel rows: this style
+// draws them no taller than their control, so none is cut at the bottom.
+class FittingIndicatorStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    int value = QProxyStyle::pixelMetric(metric, option, widget);
+    bool indicator = metric == PM_IndicatorWidth || metric == PM_IndicatorHeight ||
+                     metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight;
+    return indicator && widget != nullptr ? std::min(value, widget->height()) : value;
+  }
+};
+
+QStyle* CheckableStyle() {
+  static QPointer<QStyle> style;
+  if (style.isNull()) {
+    style = new FittingIndicatorStyle;
+    style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
 template <typename Button>
 QWidget* MakeCheckable(const Window& control, QWidget* parent) {
   auto* button = new Button(parent);
+  button->setStyle(CheckableStyle());
   button->setAutoExclusive(false);
   WindowHandle handle = control.handle;
   QObject::connect(button, &QAbstractButton::clicked, button, [handle, button] {

@@ -1,6 +1,8 @@
 #include "platform/qt/qt_message_box.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <utility>
 #include <vector>
@@ -46,6 +48,19 @@ size_t DefaultIndex(uint32_t style, size_t count) {
   return index < count ? index : 0;
 }
 
+bool answerAtOnce = false;
+// Made only while the application lives (a QPixmap cannot exist before it).
+std::unique_ptr<QPixmap> answeredBox;
+
+// Shows the box long enough to draw it, keeps the drawing and answers with the default button.
+int AnswerAtOnce(QMessageBox& box, int defaultAnswer) {
+  box.show();
+  QCoreApplication::processEvents();
+  answeredBox = std::make_unique<QPixmap>(box.grab());
+  box.hide();
+  return defaultAnswer;
+}
+
 class QtMessageBackend : public MessageBackend {
  public:
   int ShowMessageBox(std::u16string_view text, std::u16string_view caption,
@@ -59,8 +74,9 @@ class QtMessageBackend : public MessageBackend {
     for (const ButtonChoice& choice : choices) {
       answers.emplace_back(box.addButton(choice.button), choice.answer);
     }
-    box.setDefaultButton(
-        static_cast<QPushButton*>(answers[DefaultIndex(style, answers.size())].first));
+    size_t defaultIndex = DefaultIndex(style, answers.size());
+    box.setDefaultButton(static_cast<QPushButton*>(answers[defaultIndex].first));
+    if (answerAtOnce) return AnswerAtOnce(box, answers[defaultIndex].second);
     box.exec();
     for (const auto& [button, answer] : answers) {
       if (box.clickedButton() == button) return answer;
@@ -77,6 +93,21 @@ class QtMessageBackend : public MessageBackend {
 
 std::unique_ptr<MessageBackend> MakeQtMessageBackend() {
   return std::make_unique<QtMessageBackend>();
+}
+
+void AnswerMessageBoxesAtOnce(bool on) {
+  answerAtOnce = on;
+  answeredBox.reset();
+}
+
+void DrawAnsweredMessageBox(QPixmap& screen) {
+  if (!answeredBox) return;
+  QSizeF screenSize = screen.deviceIndependentSize();
+  QSizeF boxSize = answeredBox->deviceIndependentSize();
+  QPointF at((screenSize.width() - boxSize.width()) / 2,
+             (screenSize.height() - boxSize.height()) / 2);
+  QPainter painter(&screen);
+  painter.drawPixmap(at, *answeredBox);
 }
 
 }  // namespace platform::qt

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/qt/qt_images.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_window.h"
 #include "platform/ui/ui_model.h"
@@ -47,6 +48,9 @@ int RunWithQt(int argc, char** argv, const QtRunOptions& options,
   SetImageScale(scale);
   InstallQtBackend(options.show);
   if (!options.screenshot.empty()) {
+    // Nobody answers boxes in a screenshot run: a box waiting at start-up would keep the
+    // program from ever reaching its quit.
+    AnswerMessageBoxesAtOnce(true);
     std::string file = options.screenshot;
     QTimer::singleShot(300, [file] {
       SaveScreenshot(file);

@@ -588,7 +588,9 @@ void FlushChanges() {
 bool SaveScreenshot(const std::string& file) {
   if (g_screen == nullptr) return false;
   FlushChanges();
-  return g_screen->grab().save(QString::fromStdString(file), "PNG");
+  QPixmap picture = g_screen->grab();
+  DrawAnsweredMessageBox(picture);
+  return picture.save(QString::fromStdString(file), "PNG");
 }
 
 bool SaveWindowScreenshot(WindowHandle window, const std::string& file) {

@@ -1,0 +1,248 @@
+// The file handle: CreateFileW and the calls on an open file (read, write, seek, size, set
+// end, close), with the share modes as advisory locks.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_system.h"
+#include "platform/file_system_internal.h"
+
+namespace platform {
+
+using internal::FailWithErrno;
+using internal::FaultStrikes;
+using internal::FillInformation;
+
+namespace {
+
+// Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
+// otherwise, so that an exclusive open and any other open of the same file exclude each other.
+bool LockForShare(int fd, Share share) {
+  int operation = (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  while (flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EWOULDBLOCK) {
+      SetLastError(kErrorSharingViolation);
+      return false;
+    }
+    return true;  // a file system without locks: open without one
+  }
+  return true;
+}
+
+// Opens an existing regular file whose every name exists exactly as given, in one call; -1
+// whenever that does not apply (also for a folder).
+int OpenExactBeneathRoot(std::u16string_view devicePath, int flags) {
+  std::optional<std::string> relative = internal::ExactRelativePath(devicePath);
+  if (!relative || relative->empty()) return -1;
+  int fd = internal::OpenBeneathRoot(*relative, flags);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Opens or creates the file a resolved place stands for; -1 with LastError set otherwise.
+int OpenResolved(const internal::Place& place, int flags, Disposition disposition,
+                 bool& exists) {
+  if (!internal::IsCreatable(place)) {
+    internal::FailMissing(place);
+    return -1;
+  }
+  exists = place.kind == internal::Place::Exists;
+  if (exists && S_ISDIR(place.status.st_mode)) {
+    SetLastError(kErrorAccessDenied);
+    return -1;
+  }
+  if (exists && disposition == Disposition::CreateNew) {
+    SetLastError(kErrorFileExists);
+    return -1;
+  }
+  if (!exists && (disposition == Disposition::OpenExisting ||
+                  disposition == Disposition::TruncateExisting)) {
+    SetLastError(kErrorFileNotFound);
+    return -1;
+  }
+  // O_NOFOLLOW: a link put in the entry's place since it was looked at is not followed.
+  int fd = exists ? internal::OpenObject(place, flags)
+                  : openat(place.entryFolder.Get(), place.entryName.c_str(),
+                           flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    FailWithErrno();
+    return -1;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    SetLastError(kErrorAccessDenied);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), position_(other.position_), devicePath_(std::move(other.devicePath_)) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    position_ = other.position_;
+    devicePath_ = std::move(other.devicePath_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool File::Ready(FileOperation operation) const {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  return !FaultStrikes(operation);
+}
+
+bool File::Read(void* buffer, uint32_t count, uint32_t& bytesRead) {
+  bytesRead = 0;
+  if (!Ready(FileOperation::Read)) return false;
+  auto* out = static_cast<char*>(buffer);
+  while (bytesRead < count) {
+    ssize_t n = read(fd_, out + bytesRead, count - bytesRead);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == EISDIR || errno == EBADF ? kErrorAccessDenied : kErrorReadFault);
+      return false;
+    }
+    if (n == 0) break;
+    bytesRead += static_cast<uint32_t>(n);
+  }
+  position_ += bytesRead;
+  return true;
+}
+
+bool File::Write(const void* data, uint32_t count, uint32_t& bytesWritten) {
+  bytesWritten = 0;
+  if (!Ready(FileOperation::Write)) return false;
+  const auto* in = static_cast<const char*>(data);
+  while (bytesWritten < count) {
+    ssize_t n = write(fd_, in + bytesWritten, count - bytesWritten);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetLastError(errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull
+                   : errno == EBADF                   ? kErrorAccessDenied
+                                                      : kErrorWriteFault);
+      position_ += bytesWritten;
+      return false;
+    }
+    bytesWritten += static_cast<uint32_t>(n);
+  }
+  position_ += bytesWritten;
+  return true;
+}
+
+bool File::Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition) {
+  if (!Ready(FileOperation::Seek)) return false;
+  int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR
+                                                                                     : SEEK_END;
+  off_t result = lseek(fd_, static_cast<off_t>(offset), whence);
+  if (result < 0) {
+    SetLastError(kErrorInvalidParameter);  // a move before the start of the file
+    return false;
+  }
+  position_ = static_cast<uint64_t>(result);
+  if (newPosition) *newPosition = position_;
+  return true;
+}
+
+bool File::Size(uint64_t& size) const {
+  if (!Ready(FileOperation::Size)) return false;
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return FailWithErrno();
+  size = static_cast<uint64_t>(status.st_size);
+  return true;
+}
+
+bool File::Information(FileInformation& info) const {
+  if (!Ready(FileOperation::Information)) return false;
+  struct stat status {};
+  if (fstat(fd_, &status) != 0) return FailWithErrno();
+  FillInformation(status, info);
+  return true;
+}
+
+bool File::SetEnd() {
+  if (!Ready(FileOperation::SetEnd)) return false;
+  if (ftruncate(fd_, static_cast<off_t>(position_)) != 0) return FailWithErrno();
+  return true;
+}
+
+bool File::Close() {
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  bool injected = FaultStrikes(FileOperation::Close);
+  int result = close(fd_);
+  fd_ = -1;
+  if (injected) return false;
+  if (result != 0 && errno != EINTR) {
+    SetLastError(errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorWriteFault);
+    return false;
+  }
+  return true;
+}
+
+File CreateFile(std::u16string_view devicePath, Access access, Share share,
+                Disposition disposition) {
+  File file;
+  if (FaultStrikes(FileOperation::Open)) return file;
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  flags |= access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  int fd = OpenExactBeneathRoot(devicePath, flags);
+  bool exists = fd >= 0;
+  if (exists && disposition == Disposition::CreateNew) {
+    close(fd);
+    SetLastError(kErrorFileExists);
+    return file;
+  }
+  if (!exists) {
+    fd = OpenResolved(internal::Resolve(devicePath), flags, disposition, exists);
+    if (fd < 0) return file;
+  }
+  // The lock comes before any truncation, so an open refused with 32 changes nothing.
+  if (!LockForShare(fd, share)) {
+    close(fd);
+    return file;
+  }
+  bool truncate = exists && (disposition == Disposition::CreateAlways ||
+                             disposition == Disposition::TruncateExisting);
+  if (truncate && ftruncate(fd, 0) != 0) {
+    FailWithErrno();
+    close(fd);
+    return file;
+  }
+  file.fd_ = fd;
+  file.devicePath_ = std::u16string(devicePath);
+  // CreateAlways and OpenAlways report an existing file with 183 while succeeding.
+  bool reportsExisting = exists && (disposition == Disposition::CreateAlways ||
+                                    disposition == Disposition::OpenAlways);
+  SetLastError(reportsExisting ? kErrorAlreadyExists : kErrorSuccess);
+  return file;
+}
+
+}  // namespace platform

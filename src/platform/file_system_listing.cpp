@@ -1,0 +1,302 @@
+// Folder listings (FindFirstFileW and its kin): the entries of a folder opened by handle,
+// filtered by a name pattern and sorted by name, links listed only where they stay beneath
+// the base.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/file_system_internal.h"
+#include "platform/network_share.h"
+
+namespace platform {
+
+namespace {
+
+using internal::FillInformation;
+using internal::UniqueFd;
+
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
+  size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == u'*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::u16string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+// Matching as FindFirstFileW does: without regard to case, and a pattern ending in ".*" also
+// matches names without an extension ("*.*" matches everything).
+bool NameMatchesPattern(std::u16string_view upperPattern, std::u16string_view upperName) {
+  if (WildcardMatch(upperPattern, upperName)) return true;
+  if (upperPattern.size() >= 2 && upperPattern.substr(upperPattern.size() - 2) == u".*" &&
+      upperName.find(u'.') == std::u16string_view::npos) {
+    return WildcardMatch(upperPattern.substr(0, upperPattern.size() - 2), upperName);
+  }
+  return false;
+}
+
+// Listing entries with their upper-cased names, which serve both the pattern and the sort.
+struct Listing {
+  std::vector<FindData> entries;
+  std::vector<std::u16string> upperNames;
+
+  void Add(FindData data, std::u16string upper) {
+    entries.push_back(std::move(data));
+    upperNames.push_back(std::move(upper));
+  }
+  void AddFolder(std::u16string name, std::u16string upper) {
+    FindData data;
+    data.attributes = kAttributeDirectory;
+    data.name = std::move(name);
+    Add(std::move(data), std::move(upper));
+  }
+  // The entries by name without regard to case, then exactly.
+  std::vector<FindData> Sorted() {
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      if (upperNames[a] != upperNames[b]) return upperNames[a] < upperNames[b];
+      return entries[a].name < entries[b].name;
+    });
+    std::vector<FindData> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    return sorted;
+  }
+};
+
+bool MatchesEveryName(std::u16string_view upperPattern) {
+  return upperPattern == u"*" || upperPattern == u"*.*";
+}
+
+// A host folder open for listing, with the walk that reached it (made when first needed
+// for a link among the entries).
+struct HostFolder {
+  UniqueFd fd;
+  bool listed = false;  // read once already: the next listing starts again from the top
+  std::u16string devicePath;
+  std::optional<internal::Walk> walk;
+
+  // Whether the link `raw` among the entries leads to something beneath the base; its
+  // status then is the target's.
+  bool LinkStaysInside(const std::string& raw, struct stat& status) {
+    if (!walk) {
+      internal::Place place = internal::Resolve(devicePath);
+      walk = internal::IsFolder(place) ? std::move(place.walk) : internal::Walk{};
+    }
+    if (!walk->IsOpen()) return false;
+    internal::Walk copy = walk->Clone();
+    internal::LinkTarget target;
+    if (!copy.IsOpen() || !internal::FollowLink(copy, raw, target)) return false;
+    status = target.status;
+    return true;
+  }
+};
+
+// Calls `visit(name, kind)` for each entry of the open folder, with the kind the folder records
+// (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...). getdents64 into one buffer on the stack: a
+// listing costs a call per buffer full and no allocation.
+template <typename Visit>
+void ForEachHostEntry(HostFolder& folder, Visit visit) {
+  if (!folder.fd) return;
+  if (folder.listed && lseek(folder.fd.Get(), 0, SEEK_SET) != 0) return;
+  folder.listed = true;
+  // linux_dirent64: d_ino (8 bytes), d_off (8), d_reclen (2), d_type (1), d_name.
+  constexpr size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19;
+  alignas(8) char buffer[16384];
+  for (;;) {
+    ssize_t got = getdents64(folder.fd.Get(), buffer, sizeof buffer);
+    if (got <= 0) return;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+      uint16_t length = 0;
+      std::memcpy(&length, buffer + at + kLengthAt, sizeof length);
+      if (length == 0) return;
+      visit(std::string_view(buffer + at + kNameAt),
+            static_cast<unsigned char>(buffer[at + kTypeAt]));
+      at += length;
+    }
+  }
+}
+
+// The entries of an open folder that match `upperPattern`. At the basic level an entry whose
+// kind the folder records (a file or a folder, not a link) is taken as it is; every other
+// entry is looked at, so both levels list the same entries.
+Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view upperPattern,
+                   FindInfoLevel level) {
+  Listing listing;
+  const bool basic = level == FindInfoLevel::Basic;
+  const bool everyName = MatchesEveryName(upperPattern);
+  bool network = isDeviceRoot && NetworkRootPresent();
+  ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
+    std::u16string name = NarrowToWide(raw);
+    std::u16string upper = UpperCase(name);
+    // While the network root is present it takes the place of a host folder of that name.
+    if (network && upper == kNetworkRootName) return;
+    if (!everyName && !NameMatchesPattern(upperPattern, upper)) return;
+    bool link = kind == DT_LNK;
+    bool isFolder = kind == DT_DIR;
+    struct stat status {};
+    if (!basic || (kind != DT_REG && kind != DT_DIR)) {
+      // `raw` ends at the name's NUL in the buffer.
+      if (fstatat(folder.fd.Get(), raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+      link = S_ISLNK(status.st_mode);
+      if (link && !folder.LinkStaysInside(std::string(raw), status)) return;
+      if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return;  // devices, pipes
+      isFolder = S_ISDIR(status.st_mode);
+    }
+    FindData data;
+    if (basic) {
+      data.attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
+    } else {
+      FileInformation info;
+      FillInformation(status, info);
+      data.attributes = info.attributes;
+      data.creationTime = info.creationTime;
+      data.lastAccessTime = info.lastAccessTime;
+      data.lastWriteTime = info.lastWriteTime;
+      data.size = info.size;
+    }
+    if (link) data.attributes |= kAttributeReparsePoint;
+    data.name = std::move(name);
+    listing.Add(std::move(data), std::move(upper));
+  });
+  std::u16string networkUpper = UpperCase(kNetworkListedName);
+  if (network && NameMatchesPattern(upperPattern, networkUpper)) {
+    listing.AddFolder(std::u16string(kNetworkListedName), std::move(networkUpper));
+  }
+  return listing;
+}
+
+Listing ListNetworkRoot(std::u16string_view upperPattern) {
+  Listing listing;
+  for (NetworkShare& share : NetworkShares()) {
+    std::u16string upper = UpperCase(share.name);
+    if (NameMatchesPattern(upperPattern, upper)) {
+      listing.AddFolder(std::move(share.name), std::move(upper));
+    }
+  }
+  return listing;
+}
+
+enum class FolderKind { Folder, NetworkRoot, Missing };
+
+// Opens the host folder that `devicePath` names for listing: in one call when every name
+// exists exactly as given, else name by name. A folder that exists but cannot be opened is a
+// Folder without a descriptor (it lists as empty).
+FolderKind OpenHostFolder(std::u16string_view devicePath, HostFolder& folder) {
+  const int flags = O_RDONLY | O_DIRECTORY;
+  folder.devicePath = std::u16string(devicePath);
+  std::optional<std::string> relative = internal::ExactRelativePath(devicePath);
+  if (relative) {
+    folder.fd.Reset(internal::OpenBeneathRoot(*relative, flags));
+    if (folder.fd) return FolderKind::Folder;
+  }
+  internal::Place place = internal::Resolve(devicePath);
+  if (place.kind == internal::Place::NetworkRoot) return FolderKind::NetworkRoot;
+  if (!internal::IsFolder(place)) return FolderKind::Missing;
+  folder.fd.Reset(internal::OpenObject(place, flags));
+  folder.walk = std::move(place.walk);
+  return FolderKind::Folder;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Listings
+
+FindHandle::FindHandle(FindHandle&& other) noexcept
+    : open_(other.open_), entries_(std::move(other.entries_)), next_(other.next_) {
+  other.Close();
+}
+
+FindHandle& FindHandle::operator=(FindHandle&& other) noexcept {
+  if (this != &other) {
+    open_ = other.open_;
+    entries_ = std::move(other.entries_);
+    next_ = other.next_;
+    other.Close();
+  }
+  return *this;
+}
+
+bool FindHandle::Next(FindData& data) {
+  if (!open_ || next_ >= entries_.size()) {
+    SetLastError(open_ ? kErrorNoMoreFiles : kErrorInvalidHandle);
+    return false;
+  }
+  data = std::move(entries_[next_++]);
+  return true;
+}
+
+void FindHandle::Close() {
+  open_ = false;
+  entries_.clear();
+  entries_.shrink_to_fit();
+  next_ = 0;
+}
+
+FindHandle FindFirstFile(std::u16string_view pattern, FindData& first) {
+  return FindFirstFileEx(pattern, FindInfoLevel::Standard, first);
+}
+
+FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, FindData& first) {
+  FindHandle handle;
+  size_t cut = pattern.rfind(u'\\');
+  std::u16string_view folderPath = cut == std::u16string_view::npos ? u"" : pattern.substr(0, cut);
+  std::u16string_view namePattern = cut == std::u16string_view::npos ? pattern
+                                                                     : pattern.substr(cut + 1);
+  if (namePattern.empty()) {
+    SetLastError(kErrorFileNotFound);
+    return handle;
+  }
+  HostFolder folder;
+  FolderKind kind = OpenHostFolder(folderPath, folder);
+  std::u16string upperPattern = UpperCase(namePattern);
+  bool isDeviceRoot = internal::SplitDevicePath(folderPath).empty();
+  Listing listing;
+  if (kind == FolderKind::NetworkRoot) {
+    listing = ListNetworkRoot(upperPattern);
+  } else if (kind == FolderKind::Folder) {
+    listing = ListFolder(folder, isDeviceRoot, upperPattern, level);
+  } else {
+    SetLastError(kErrorPathNotFound);
+    return handle;
+  }
+  if (listing.entries.empty()) {
+    // Nothing at all in the folder reads as "no more files"; entries that did not match as
+    // "file not found".
+    bool folderEmpty =
+        kind == FolderKind::NetworkRoot
+            ? NetworkShares().empty()
+            : MatchesEveryName(upperPattern) ||
+                  ListFolder(folder, isDeviceRoot, u"*", FindInfoLevel::Basic).entries.empty();
+    SetLastError(folderEmpty ? kErrorNoMoreFiles : kErrorFileNotFound);
+    return handle;
+  }
+  handle.entries_ = listing.Sorted();
+  handle.open_ = true;
+  handle.Next(first);
+  SetLastError(kErrorSuccess);
+  return handle;
+}
+
+}  // namespace platform
