@@ -300,6 +300,29 @@ bool IsVorbisHeader(std::span<const uint8_t> packet, uint8_t type, bool anyCase)
   return true;
 }
 
+bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
+  page.reset();
+  std::span<const uint8_t> start;
+  // A capture pattern that starts within the searched bytes counts even when it ends past them.
+  if (!window.View(0, kVorbisStreamSearch + 3, start)) return false;
+  const std::optional<size_t> capture = FindOggCapture(start);
+  if (!capture) return true;
+  uint64_t pos = *capture;
+  for (;;) {
+    if (!ReadOggPage(window, pos, page)) return false;
+    if (!page || (page->header.type & kOggBeginningOfStream) == 0) {
+      page.reset();
+      return true;
+    }
+    std::span<const uint8_t> packet;
+    if (!window.View(page->BodyStart(), kVorbisSignatureSize, packet)) return false;
+    if (!page->header.lacing.empty() && IsVorbisHeader(packet, kVorbisIdentification)) {
+      return true;
+    }
+    pos = page->End();
+  }
+}
+
 std::optional<VorbisComments> ParseVorbisComments(std::span<const uint8_t> packet) {
   if (!IsVorbisHeader(packet, kVorbisComment, true)) return std::nullopt;
   size_t pos = kVorbisSignatureSize;
