@@ -11,7 +11,9 @@
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "tags/mp3_tag_writer.h"
+#include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
+#include "tags/wma_tag_writer.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"
@@ -32,10 +34,10 @@ struct FormatWriter {
   FormatTagUpdate update;
 };
 constexpr FormatWriter kFormatWriters[] = {
-    {u"WMA", nullptr},
+    {u"WMA", UpdateWmaTags},
     {u"MP3", UpdateMp3Tags},
 };
-constexpr FormatTagUpdate kOtherFormatUpdate = nullptr;
+constexpr FormatTagUpdate kOtherFormatUpdate = UpdateOggComments;
 
 // ---- the verify dialog ----
 
@@ -172,16 +174,12 @@ TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
   if (!OpenSongFile(song.Path, file)) return TagUpdateResult::Failed;
   TagUpdateFlags flags;
   uint64_t size = 0;
-  FormatTagUpdate update = FormatUpdateFor(extension);
   if (!file.Size(size)) {
     // Nothing was written: the library must not take the edit as if it had been.
     ReportError(u"Error - Couldn't get file size!", 1083);
     flags.UpdateOk = flags.IoOk = false;
-  } else if (update == nullptr) {
-    ReportError(u"Error - The tags of this file type cannot be written!", 1090);
-    flags.UpdateOk = flags.IoOk = false;
   } else {
-    FormatUpdateResult result = update(file, size, song, ask, flags);
+    FormatUpdateResult result = FormatUpdateFor(extension)(file, size, song, ask, flags);
     if (result == FormatUpdateResult::Aborted) return TagUpdateResult::Aborted;
     if (result == FormatUpdateResult::Failed) return TagUpdateResult::Failed;
   }

@@ -44,6 +44,5 @@ int RunVerifyDialog(int32_t song);
 // rewritten. Done at once when the `tags` preference is off.
 TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask);
 
-// The format update for an upper-case extension: "MP3", "WMA", anything else Ogg. Null while
-// that format has no writer.
+// The format update for an upper-case extension: "MP3", "WMA", anything else Ogg.
 FormatTagUpdate FormatUpdateFor(std::u16string_view extension);

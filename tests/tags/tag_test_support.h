@@ -34,6 +34,8 @@ inline constexpr DeviceSong kLameSong = {"mp3/lame_id3v23.mp3", u"\\Music\\lame.
 inline constexpr DeviceSong kVersionTwoSong = {"mp3/id3v22.mp3", u"\\Music\\v22.mp3"};
 // Vorbis Artist / Vorbis Album / "Vorbis Title", Rock, track 4.
 inline constexpr DeviceSong kOggSong = {"ogg/oggenc_tags.ogg", u"\\Music\\vorbis.ogg"};
+// A WMA file made by ffmpeg: Content Description and Extended Content Description.
+inline constexpr DeviceSong kWmaSong = {"wma/ffmpeg_tags.wma", u"\\Music\\ffmpeg.wma"};
 // An ID3v2.4 tag with padding (mutagen), UTF-8 frames.
 inline constexpr DeviceSong kPaddedSong = {"mp3/mutagen_id3v24_utf8.mp3", u"\\Music\\padded.mp3"};
 

@@ -9,6 +9,8 @@
 #include "platform/ui/ui_menu.h"
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
+#include "scan/ogg_tags.h"
+#include "scan/wma_tags.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
 #include "tag_test_support.h"
@@ -32,7 +34,7 @@ struct VerifyTexts {
 class TagUpdateDriverTest : public TagEditTest {
  protected:
   void SetUp() override {
-    StartWith({kLameSong, kOggSong, kPaddedSong});
+    StartWith({kLameSong, kOggSong, kPaddedSong, kWmaSong});
     LibraryChanged = false;
     platform::ClearUiEventLog();  // start-up's own dialogs
   }
@@ -57,12 +59,14 @@ class TagUpdateDriverTest : public TagEditTest {
     return static_cast<int>(std::count(opened.begin(), opened.end(), dialog));
   }
 
-  // The values our reader finds in the MP3 file at `path`.
-  static SongInfo ReadBack(std::u16string_view path) {
+  // The values our reader of the format finds in the file at `path`.
+  static SongInfo ReadBack(std::u16string_view path,
+                           bool (*reader)(platform::File&, SongInfo&, FoundTags&) = ReadMp3Tags) {
     platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
                                                platform::Disposition::OpenExisting);
     SongInfo info;
-    EXPECT_TRUE(file && ReadMp3Tags(file, info)) << test::Printable(path);
+    FoundTags found;
+    EXPECT_TRUE(file && reader(file, info, found)) << test::Printable(path);
     return info;
   }
 
@@ -246,6 +250,28 @@ TEST_F(TagUpdateDriverTest, ARealMp3IsEditedFromTheToolbarAndReadsBackWithItsAud
   EXPECT_EQ(record.TrackText, u"12");
   EXPECT_TRUE(LibraryChanged);
   EXPECT_EQ(platform::TreeSelection(LibraryTreeView()), record.TreeItem);
+}
+
+TEST_F(TagUpdateDriverTest, EachFormatIsWrittenByItsOwnWriter) {
+  struct Case {
+    DeviceSong song;
+    bool (*reader)(platform::File&, SongInfo&, FoundTags&);
+  };
+  const Case cases[] = {{kPaddedSong, ReadMp3Tags}, {kWmaSong, ReadWmaTags}, {kOggSong, ReadOggTags}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Printable(c.song.path));
+    int32_t song = SongAt(c.song.path);
+    SelectSongNode(song);
+    ScriptEdit({platform::SetTextAction(kEditorTitle, u"Written Ünicode ♫"),
+                platform::ChooseItemAction(kEditorGenreList, u"Blues"),
+                platform::SetTextAction(kEditorTrack, u"21")});
+    ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+    SongInfo read = ReadBack(c.song.path, c.reader);
+    EXPECT_EQ(read.title, u"Written Ünicode ♫");
+    EXPECT_EQ(read.genreIndex, GenreNamed(u"Blues"));
+    EXPECT_EQ(read.trackNumber, 21);
+    EXPECT_EQ(SongTable[song].Title, u"Written Ünicode ♫");
+  }
 }
 
 TEST_F(TagUpdateDriverTest, OnlyTheSongLibraryTabEditsTags) {
