@@ -27,8 +27,12 @@ void BM_OpenTagEditor(benchmark::State& state) {
   }
   state.counters["artists"] = ArtistTable.count;
 }
-BENCHMARK(BM_OpenTagEditor)->Arg(100'000)->Arg(400'000)->Arg(1'600'000)
-    ->MinTime(2.0)  // enough runs that the first, which pays for the setup's freed memory, does not count alone
+// Enough runs that the first, which pays for the memory the setup freed, does not count alone.
+BENCHMARK(BM_OpenTagEditor)
+    ->Arg(100'000)
+    ->Arg(400'000)
+    ->Arg(1'600'000)
+    ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
