@@ -14,6 +14,7 @@
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
 
@@ -112,6 +113,7 @@ void ChoosePlayer(int command) {
 
 bool HandleCommand(int command) {
   if (HandlePlayerLaunchCommand(command)) return true;
+  if (HandlePlaylistsTabCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();
