@@ -36,6 +36,11 @@ bool TakeFlag(std::vector<std::string>& arguments, std::string_view name);
 // returns the exit status 2.
 int UsageError(const CliCommand& command, std::string_view problem);
 
+// What start-up does after reading the preferences and before the library is needed: the
+// dialogs' resources, empty tables, the order the songs are to take. False when the tables
+// could not be had.
+bool PrepareLibraryWork();
+
 // The commands.
 int RunInfo(CliContext& context);
 int RunRebuild(CliContext& context);
@@ -43,6 +48,8 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunPlaylists(CliContext& context);
+int RunPlaylist(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

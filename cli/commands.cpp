@@ -14,6 +14,13 @@ const std::array kCommands = {
     CliCommand{"tree", "[--view N]",
                "load the library and print its tree in view order N (default: viewOrder)",
                RunTree},
+    CliCommand{"playlists", "",
+               "load the library and print the Playlists tab: name, TAB, path per playlist",
+               RunPlaylists},
+    CliCommand{"playlist", "show|read|save|export FILE ...",
+               "a playlist's entries, its songs, a saved Song List, or its host M3U8 copy "
+               "(see the README)",
+               RunPlaylist},
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},

@@ -20,18 +20,6 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-// What start-up does after reading the preferences and before the library is needed: the
-// dialogs' resources, empty tables, the order the songs are to take.
-bool PrepareLibraryWork() {
-  InstallProgramResources();
-  if (!ResetAllTables()) return false;
-  AppliedSortKey = -1;
-  SongSortKey = Preferences.sortByDate;
-  ViewOrder = Preferences.viewOrder;
-  LibraryChanged = false;
-  return true;
-}
-
 int32_t LivePlaylists() {
   int32_t live = 0;
   for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {
@@ -65,6 +53,16 @@ int NoArgumentsExpected(std::string_view name) {
 }
 
 }  // namespace
+
+bool PrepareLibraryWork() {
+  InstallProgramResources();
+  if (!ResetAllTables()) return false;
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  ViewOrder = Preferences.viewOrder;
+  LibraryChanged = false;
+  return true;
+}
 
 int RunRebuild(CliContext& context) {
   if (!context.arguments.empty()) return NoArgumentsExpected("rebuild");
