@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -135,8 +136,8 @@ int CompareKeys(const SortKeys& keys, int column, uint64_t a, uint64_t b) {
   return keys.texts[a].compare(keys.texts[b]);
 }
 
-// The "Rename Playlist" dialog; the typed name (at most 63 characters), empty on Cancel.
-std::u16string AskNewName(const std::u16string& current) {
+// The "Rename Playlist" dialog; the typed name (at most 63 characters), nullopt on Cancel.
+std::optional<std::u16string> AskNewName(const std::u16string& current) {
   std::u16string typed;
   auto proc = [&](WindowHandle dialog, const Message& message) {
     switch (message.kind) {
@@ -158,7 +159,8 @@ std::u16string AskNewName(const std::u16string& current) {
     }
   };
   int answer = platform::RunModalDialog(kRenameDialog, platform::CurrentPage(), proc);
-  return answer == platform::kIdOk ? typed : std::u16string();
+  if (answer != platform::kIdOk) return std::nullopt;
+  return typed;
 }
 
 // The lower-case extension of a playlist path's type, empty when it is none of the six.
@@ -363,14 +365,14 @@ void RenamePlaylist() {
   }
   std::u16string oldName = PlaylistIndexTable[index].Name;
   std::u16string oldPath = PlaylistIndexTable[index].Path;
-  std::u16string typed = AskNewName(oldName);
-  if (typed.empty()) return;
+  std::optional<std::u16string> typed = AskNewName(oldName);
+  if (!typed) return;
   std::u16string_view extension = PlaylistExtension(oldPath);
   if (extension.empty()) {
     ReportError(u"Unrecognized File Extension!", 1010);
     return;
   }
-  std::u16string newName(WithoutExtension(typed));
+  std::u16string newName(WithoutExtension(*typed));
   std::u16string newPath = oldPath.substr(0, FileNameStart(oldPath)) + newName +
                            std::u16string(extension);
   if (!UsableFileName(newName) || newPath.size() >= kPathWidth) {

@@ -162,7 +162,7 @@ TEST_F(PlaylistsTabTest, TapsToggleChecksAndDoubleTapsRenameOrShowTheContents) {
 struct RenameCase {
   const char* name;
   std::u16string path;        // the playlist renamed
-  std::u16string typed;       // empty: Cancel in the dialog
+  std::u16string typed;       // "-": Cancel in the dialog
   int answer;                 // to the question
   std::u16string renamedTo;   // empty: the file stays where it was
   std::vector<std::string> messages;
@@ -194,7 +194,7 @@ TEST_P(PlaylistRenameTest, RenamesOnlyThePlaylistNamed) {
   std::u16string shown;
   std::vector<platform::ScriptAction> script = {
       platform::RunAction([&shown](WindowHandle dialog) { shown = platform::ItemText(dialog, 1027); })};
-  if (c.typed.empty()) {
+  if (c.typed == u"-") {
     script.push_back(platform::TapAction(platform::kIdCancel));
   } else {
     script.push_back(platform::SetTextAction(1027, c.typed));
@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"UpperCaseExtension", u"\\Party.ASX", u"Dance", platform::kIdYes,
                    u"\\Dance.asx", {kAsk}},
         RenameCase{"AnsweredNo", u"\\Party\\Party.m3u", u"Dance", platform::kIdNo, u"", {kAsk}},
-        RenameCase{"Cancelled", u"\\Party\\Party.m3u", u"", platform::kIdYes, u"", {}},
+        RenameCase{"Cancelled", u"\\Party\\Party.m3u", u"-", platform::kIdYes, u"", {}},
+        RenameCase{"EmptyName", u"\\Party\\Party.m3u", u"", platform::kIdYes, u"",
+                   {"Rename Playlist: A playlist name cannot be empty or hold any of \\ / : * ? "
+                    "\" < > |"}},
         RenameCase{"NoPlaylistType", u"\\Party.txt", u"Dance", platform::kIdYes, u"",
                    {"Error 1010: Unrecognized File Extension!"}},
         // MoveFileW never replaces: the other playlist stays.
