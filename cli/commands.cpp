@@ -18,8 +18,8 @@ const std::array kCommands = {
                "load the library and print the Playlists tab: name, TAB, path per playlist",
                RunPlaylists},
     CliCommand{"playlist", "show|read|save|export FILE ...",
-               "a playlist's entries, its songs, a saved Song List, or its host M3U8 copy "
-               "(see the README)",
+               "print a playlist's entries or songs, save the Song List, copy a playlist for "
+               "this computer (see the README)",
                RunPlaylist},
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
