@@ -52,6 +52,8 @@ int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
 int RunTags(CliContext& context);
+int RunPlaylists(CliContext& context);
+int RunPlaylist(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

@@ -19,6 +19,8 @@ PlaylistHooks DefaultPlaylistHooks() {
   hooks.appendSongListRow = AppendSongListRow;
   hooks.clearSongList = ClearSongList;
   hooks.setSongListName = SetSongListName;
+  hooks.playlistsView = PlaylistsControl;
+  hooks.playlistListed = PlaylistListed;
   hooks.sortPlaylistsByName = SortPlaylistsByName;
   return hooks;
 }

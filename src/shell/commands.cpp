@@ -14,6 +14,7 @@
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
@@ -113,6 +114,7 @@ void ChoosePlayer(int command) {
 
 bool HandleCommand(int command) {
   if (HandlePlayerLaunchCommand(command)) return true;
+  if (HandlePlaylistsTabCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();
@@ -135,7 +137,7 @@ bool HandleCommand(int command) {
     case kCommandShuffle:
       ToggleShuffle();
       return true;
-    case kCommandFileData:
+    case kCommandViewFileData:
     case kCommandToolbarFourth:
       if (SelectedTab() != kTabSongLibrary) break;
       EditSongTags();

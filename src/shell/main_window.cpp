@@ -89,12 +89,6 @@ bool PageProc(WindowHandle page, const Message& message) {
   return Content(page, message);
 }
 
-bool PlaylistsContent(WindowHandle page, const Message& message) {
-  if (message.kind != MessageKind::Init) return false;
-  CreatePlaylistsPageContent(page);
-  return true;
-}
-
 bool SongListContent(WindowHandle page, const Message& message) {
   if (message.kind != MessageKind::Init) return false;
   CreateSongListPageContent(page);
@@ -113,7 +107,7 @@ WindowHandle CreatePage(platform::WindowProc proc) {
 
 // The Playlists page, the Song List page with its name label, the Song Library page.
 void CreatePages() {
-  PlaylistsPage = CreatePage(PageProc<PlaylistsContent>);
+  PlaylistsPage = CreatePage(PageProc<PlaylistsPageProc>);
   SongListPage = CreatePage(PageProc<SongListContent>);
   SetSongListName(u"Untitled");
   if (WindowHandle label = platform::DialogItem(SongListPage, kSongListNameLabel)) {
@@ -257,6 +251,8 @@ WindowHandle PageOfTab(int tab) {
       return 0;
   }
 }
+
+void CreateMainWindowPages() { CreatePages(); }
 
 void SetMainWindowEnabled(bool enabled) {
   // The current page too, also before the three pages exist (a page of a test or of the

@@ -22,6 +22,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_contents_dialog.h"
 #include "tags/tag_update.h"
 #include "views/library_tree.h"
 
@@ -47,6 +48,7 @@ void ResetPlatformState() {
 }  // namespace
 
 void InstallProgramHooks() {
+  SetPlaylistContentsOpener(ShowPlaylistContents);
   LibraryHooks hooks;
   hooks.buildTree = BuildTreeFromTables;
   hooks.setSongListItemCount = SetSongListItemCount;

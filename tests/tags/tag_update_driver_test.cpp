@@ -13,6 +13,7 @@
 #include "scan/wma_tags.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
+#include "shell/playlists_tab_commands.h"
 #include "tag_test_support.h"
 #include "tags/tag_editor.h"
 #include "tags/tag_update_driver.h"
@@ -98,7 +99,7 @@ TEST_F(TagUpdateDriverTest, WithTagsOffTheLibraryTakesTheEditAndTheFileStaysAsIt
 
   ScriptEdit({platform::ChooseItemAction(kEditorGenreList, u"Rock"),
               platform::SetTextAction(kEditorTitle, u"Edited Title")});
-  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
 
   EXPECT_EQ(verify_.file, u"lame.mp3");
   EXPECT_EQ(verify_.original, (std::vector<std::u16string>{u"Second Song", u"Lame Artist",
@@ -156,7 +157,7 @@ TEST_F(TagUpdateDriverTest, NothingChangesUnlessASongIsEditedAndConfirmed) {
     platform::ClearUiEventLog();
     platform::ClearMessageLog();
     c.arrange();
-    ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+    ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
     EXPECT_EQ(CountOpened(kTagEditorDialog), c.editors);
     EXPECT_EQ(CountOpened(119), 0);
     EXPECT_EQ(test::LoggedMessages(), c.messages);
@@ -178,7 +179,7 @@ TEST_F(TagUpdateDriverTest, AFileHeldElsewhereIsAskedAboutAndCancelKeepsTheLibra
   platform::ScriptMessageAnswer(u"is in use", platform::kIdRetry);
   platform::ScriptMessageAnswer(u"is in use", platform::kIdCancel);
   ScriptEdit({platform::SetTextAction(kEditorTitle, u"Not Taken")});
-  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
 
   std::string question = std::string(kHeldText) + "\r\nPath:\\Music\\padded.mp3";
   EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{question, question}));
@@ -214,7 +215,7 @@ TEST_F(TagUpdateDriverTest, RetryOpensTheFileOnceTheOtherProgramLetItGo) {
   platform::InstallMessageBackend(std::make_unique<ReleasingBackend>(held));
   SelectSongNode(song);
   ScriptEdit({platform::SetTextAction(kEditorTitle, u"Taken After Retry")});
-  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
   EXPECT_EQ(test::LoggedMessages().size(), 1u);
   EXPECT_EQ(SongTable[song].Title, u"Taken After Retry");
   EXPECT_EQ(ReadBack(kPaddedSong.path).title, u"Taken After Retry");
@@ -265,7 +266,7 @@ TEST_F(TagUpdateDriverTest, EachFormatIsWrittenByItsOwnWriter) {
     ScriptEdit({platform::SetTextAction(kEditorTitle, u"Written Ünicode ♫"),
                 platform::ChooseItemAction(kEditorGenreList, u"Blues"),
                 platform::SetTextAction(kEditorTrack, u"21")});
-    ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+    ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
     SongInfo read = ReadBack(c.song.path, c.reader);
     EXPECT_EQ(read.title, u"Written Ünicode ♫");
     EXPECT_EQ(read.genreIndex, GenreNamed(u"Blues"));
@@ -277,7 +278,7 @@ TEST_F(TagUpdateDriverTest, EachFormatIsWrittenByItsOwnWriter) {
 TEST_F(TagUpdateDriverTest, OnlyTheSongLibraryTabEditsTags) {
   SelectSongNode(SongAt(kLameSong.path));
   SwitchToTab(kTabPlaylists);
-  platform::UserChooseMenuItem(kCommandFileData);
+  platform::UserChooseMenuItem(kCommandViewFileData);
   platform::UserTapMenuBarButton(kCommandToolbarFourth);
   EXPECT_EQ(CountOpened(kTagEditorDialog), 0);
 }
@@ -288,7 +289,7 @@ TEST_F(TagUpdateDriverTest, DecliningTheRewriteKeepsFileAndLibrary) {
   SelectSongNode(song);
   platform::ScriptMessageAnswer(u"New tags are larger", platform::kIdCancel);
   ScriptEdit({platform::SetTextAction(kEditorTitle, u"A Much Longer Title Than Before")});
-  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFileData));
+  ASSERT_TRUE(platform::UserChooseMenuItem(kCommandViewFileData));
   ASSERT_EQ(test::LoggedMessages().size(), 1u);
   EXPECT_EQ(test::ReadDeviceFile(kLameSong.path), bytes);
   EXPECT_EQ(SongTable[song].Title, u"Second Song");
