@@ -205,9 +205,6 @@ def make_mp3():
     hand_mp3("id3v24_plain_sizes.mp3", id3v2_header(4, 0, len(frames)) + frames)
 
 
-# ---------------------------------------------------------------------------------------------
-# WMA
-
 def make_writer_mp3():
     """Songs for the tag writer: UTF-16 frames with padding and an ID3v1 record holding a year
     and a comment (by lame), Latin-1 frames with padding (by mutagen), and a tag with an
@@ -228,7 +225,10 @@ def make_writer_mp3():
              bytes(300))
 
 
+# ---------------------------------------------------------------------------------------------
+# WMA
 
+def bare_wma():
     path = WORK / "bare.wma"
     if not path.exists():
         run("ffmpeg", "-y", "-i", str(silence_wav(0.5)), "-c:a", "wmav2", "-b:a", "24k",
