@@ -201,9 +201,20 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
 
 // ---- the Extended Content Description Object ----
 
-enum class Target { Genre, Album, Track, TrackNumber, GenreNumber, Other };
+enum class Target { Genre, Album, Track, TrackNumber, GenreNumber, Title, Author, Other };
+
+bool SameLetters(std::u16string_view name, std::u16string_view lower) {
+  return name.size() == lower.size() &&
+         std::equal(name.begin(), name.end(), lower.begin(), [](char16_t a, char16_t b) {
+           return (a >= u'A' && a <= u'Z' ? char16_t(a + 32) : a) == b;
+         });
+}
 
 Target TargetOf(std::u16string_view name) {
+  // Some muxers (FFmpeg's among them) store the title and the author here as well, and their
+  // readers take these over the Content Description Object's.
+  if (SameLetters(name, u"title")) return Target::Title;
+  if (SameLetters(name, u"author")) return Target::Author;
   if (name == u"WM/Genre") return Target::Genre;
   if (name == u"WM/AlbumTitle") return Target::Album;
   if (name == u"WM/Track") return Target::Track;
@@ -229,7 +240,9 @@ bool Usable(Target target, const AsfDescriptorPlace& place) {
   const uint64_t length = place.valueLength;
   switch (target) {
     case Target::Genre: return text && length >= 2 && length <= 79;
-    case Target::Album: return text && length >= 2;
+    case Target::Album:
+    case Target::Title:
+    case Target::Author: return text && length >= 2;
     case Target::Track:
       return (text && length >= 4 && length <= 13) ||
              (place.type == AsfValueType::Dword && length == 4);
@@ -241,6 +254,8 @@ bool Usable(Target target, const AsfDescriptorPlace& place) {
 }
 
 struct NewValues {
+  std::u16string title;
+  std::u16string artist;
   std::u16string genre;
   std::u16string album;
   std::u16string trackText;
@@ -297,7 +312,8 @@ std::vector<uint8_t> NewValue(const AsfDescriptorPlace& place, std::u16string_vi
 }
 
 // The new object as pieces: the old one (or a new, empty one) with the usable descriptors
-// given their new values where they stand, each WM/GenreID renamed WM/NotUsed so that it does
+// given their new values where they stand (an existing WM/TrackNumber, title or author too,
+// so that other players agree), each WM/GenreID renamed WM/NotUsed so that it does
 // not outrank the new genre, and a text descriptor appended for each value without a usable
 // one.
 Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan& scan,
@@ -321,6 +337,8 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
       appended.push_back(AsfStringDescriptor(name, text));
     }
   };
+  give(Target::Title, u"", values.title);
+  give(Target::Author, u"", values.artist);
   give(Target::Genre, u"WM/Genre", values.genre);
   give(Target::Album, u"WM/AlbumTitle", values.album);
   if (values.trackNumber != -1) {
@@ -541,7 +559,9 @@ class WmaUpdate {
   }
   // A read failure ends the update (the library still takes the edit); a broken header is
   // left alone and the library keeps the old values.
-  void FailScan(ScanOutcome outcome) { Fail(kErrorReadingWma, 2001, outcome == ScanOutcome::Broken, true); }
+  void FailScan(ScanOutcome outcome) {
+    Fail(kErrorReadingWma, 2001, outcome == ScanOutcome::Broken, true);
+  }
 
   platform::File& file_;
   uint64_t fileSize_;
@@ -629,8 +649,8 @@ FormatUpdateResult WmaUpdate::Run() {
   }
   objects.content = *newContent;
   SetTagStatus(u"Writing Track,Genre,Album");
-  const NewValues values{GenreNameOf(song_), AlbumTitleOf(song_), song_.TrackText,
-                         song_.TrackNumber};
+  const NewValues values{song_.Title,         ArtistNameOf(song_), GenreNameOf(song_),
+                         AlbumTitleOf(song_), song_.TrackText,     song_.TrackNumber};
   objects.extended = NewExtendedContentDescription(extended, descriptors, values);
   objects.growth = (objects.content.size() - (content ? content->size : 0)) +
                    (objects.extended.Size() - (extended ? extended->size : 0));
