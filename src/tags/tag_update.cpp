@@ -143,14 +143,7 @@ bool SongFileRewrite::Begin(uint64_t newSize) {
   newSize_ = newSize;
   written_ = 0;
   shownPercent_ = -1;
-  temporary_ = platform::TemporaryPathBeside(path_);
-  if (temporary_.empty()) return Fail(RewriteStep::Create);
-  output_ = platform::CreateFile(temporary_, platform::Access::Write, platform::Share::None,
-                                 platform::Disposition::CreateNew);
-  if (!output_) {
-    temporary_.clear();  // nothing was made
-    return Fail(RewriteStep::Create);
-  }
+  if (!rewrite_.Begin(path_)) return Fail(RewriteStep::Create);
   return true;
 }
 
@@ -163,11 +156,11 @@ void SongFileRewrite::ShowProgress() {
 }
 
 bool SongFileRewrite::Append(std::span<const uint8_t> bytes) {
-  if (!output_) return Fail(RewriteStep::Write);
+  if (!rewrite_.IsOpen()) return Fail(RewriteStep::Write);
   while (!bytes.empty()) {
     auto count = static_cast<uint32_t>(std::min<size_t>(bytes.size(), kChunkSize));
     uint32_t done = 0;
-    if (!output_.Write(bytes.data(), count, done) || done != count) {
+    if (!rewrite_.Output().Write(bytes.data(), count, done) || done != count) {
       return Fail(RewriteStep::Write);
     }
     written_ += count;
@@ -177,7 +170,7 @@ bool SongFileRewrite::Append(std::span<const uint8_t> bytes) {
 }
 
 bool SongFileRewrite::CopyOriginal(uint64_t offset, uint64_t count, bool stoppable) {
-  if (!output_) return Fail(RewriteStep::Write);
+  if (!rewrite_.IsOpen()) return Fail(RewriteStep::Write);
   if (!original_.Seek(static_cast<int64_t>(offset), platform::SeekOrigin::Begin)) {
     return Fail(RewriteStep::Read);
   }
@@ -198,28 +191,24 @@ bool SongFileRewrite::CopyOriginal(uint64_t offset, uint64_t count, bool stoppab
 }
 
 bool SongFileRewrite::Commit() {
-  if (!output_ || temporary_.empty()) return Fail(RewriteStep::Write);
-  bool closed = output_.Close();
-  if (!closed) return Fail(RewriteStep::Write);
+  if (!rewrite_.IsOpen()) return Fail(RewriteStep::Write);
+  if (!rewrite_.Output().Close()) return Fail(RewriteStep::Write);
   // The original is held without sharing, and a held file is not replaced: let it go for the
   // replace and take it again afterwards, whether the replace worked or not.
   original_.Close();
-  bool replaced = platform::ReplaceFileWith(temporary_, path_);
-  uint32_t error = platform::LastError();
+  const bool replaced = rewrite_.Commit();
+  const uint32_t error = platform::LastError();
   original_ = platform::CreateFile(path_, platform::Access::ReadWrite, platform::Share::None,
                                    platform::Disposition::OpenExisting);
   if (!replaced) {
     platform::SetLastError(error);
     return Fail(RewriteStep::Replace);
   }
-  temporary_.clear();
   return true;
 }
 
 void SongFileRewrite::Abandon() {
-  if (output_) output_.Close();
-  if (!temporary_.empty()) platform::DeleteFile(temporary_);
-  temporary_.clear();
+  rewrite_.Abandon();
   chunk_.clear();
   chunk_.shrink_to_fit();
 }

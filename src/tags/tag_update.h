@@ -122,8 +122,7 @@ class SongFileRewrite {
 
   platform::File& original_;
   std::u16string path_;
-  std::u16string temporary_;
-  platform::File output_;
+  platform::FileRewrite rewrite_;
   std::vector<uint8_t> chunk_;
   uint64_t newSize_ = 0;
   uint64_t written_ = 0;

@@ -379,7 +379,7 @@ TEST_F(Mp3TagWriterTest, TheStatusLineFollowsTheSteps) {
 }
 
 // A fault at any step of the rewrite (creating the temporary file, each write, each read of
-// the original, the replace) leaves the original byte for byte, no temporary file behind,
+// the original, the flush to disk, the replace) leaves the original byte for byte, no temporary file behind,
 // and the library its old values (both flags cleared).
 TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
   const std::string original = test::ReadFixture("mp3/lame_id3v23.mp3");
@@ -391,6 +391,7 @@ TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
   const Fault faults[] = {
       {platform::FileOperation::Write, platform::kErrorDiskFull, "Error 5005: Error Writing file!"},
       {platform::FileOperation::Read, platform::kErrorReadFault, "Error 5006: Error Reading MP3 File!"},
+      {platform::FileOperation::Flush, platform::kErrorDiskFull, "Error 5007: Error Writing file!"},
       {platform::FileOperation::Replace, platform::kErrorAccessDenied, "Error 5007: Error Writing file!"},
   };
   for (const Fault& fault : faults) {
