@@ -269,7 +269,8 @@ Outcome ReadHeaderLayout(ByteWindow& window, uint64_t fileSize, const OggPage& f
   for (uint64_t pos = first.offset; packet < 3;) {
     std::optional<OggPage> page;
     if (!ReadOggPage(window, pos, page)) return kReadingPages;
-    if (!page) return packet == 0 ? kNoCommentHeader : kDamagedHeader;
+    // The stream ends before its headers do.
+    if (!page) return layout.comment.empty() ? kNoCommentHeader : kDamagedHeader;
     if (page->End() > fileSize) return kShortPage;
     pos = page->End();
     if (page->header.serial != layout.serial) {
