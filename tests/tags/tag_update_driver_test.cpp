@@ -95,6 +95,8 @@ TEST_F(TagUpdateDriverTest, WithTagsOffTheLibraryTakesTheEditAndTheFileStaysAsIt
   int32_t rockCount = GenreTable[rock].SongCount;
   std::string bytes = test::ReadDeviceFile(kLameSong.path);
   TreeItemHandle oldNode = SongTable[song].TreeItem;
+  int marksRefreshed = 0;
+  SetTreeMarksRefresh([&marksRefreshed] { ++marksRefreshed; });
   SelectSongNode(song);
 
   ScriptEdit({platform::ChooseItemAction(kEditorGenreList, u"Rock"),
@@ -119,6 +121,7 @@ TEST_F(TagUpdateDriverTest, WithTagsOffTheLibraryTakesTheEditAndTheFileStaysAsIt
   EXPECT_FALSE(platform::TreeItemExists(tree, oldNode));
   EXPECT_EQ(platform::TreeSelection(tree), SongTable[song].TreeItem);
   EXPECT_EQ(platform::TreeItemText(tree, platform::TreeSelection(tree)), u"Edited Title");
+  EXPECT_EQ(marksRefreshed, 1) << "the Song List's marks put on the new tree";
   EXPECT_EQ(CountOpened(119), 1) << "the progress dialog";
   EXPECT_EQ(TagProgressDialog, 0u);
   EXPECT_TRUE(platform::IsWindowEnabled(tree));
