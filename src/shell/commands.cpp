@@ -139,8 +139,16 @@ bool HandleCommand(int command) {
       return true;
     case kCommandViewFileData:
     case kCommandToolbarFourth:
+      if (command == kCommandToolbarFourth && SelectedTab() == kTabSongList) {
+        MoveSongListSelectionUp();
+        return true;
+      }
       if (SelectedTab() != kTabSongLibrary) break;
       EditSongTags();
+      return true;
+    case kCommandToolbarFifth:
+      if (SelectedTab() != kTabSongList) break;
+      MoveSongListSelectionDown();
       return true;
     default:
       break;

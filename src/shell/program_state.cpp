@@ -50,7 +50,10 @@ void ResetPlatformState() {
 void InstallProgramHooks() {
   SetPlaylistContentsOpener(ShowPlaylistContents);
   LibraryHooks hooks;
-  hooks.buildTree = BuildTreeFromTables;
+  hooks.buildTree = [] {
+    BuildTreeFromTables();
+    RefreshTreeMarks();
+  };
   hooks.setSongListItemCount = SetSongListItemCount;
   hooks.setSongListRedraw = SetSongListRedraw;
   hooks.clearPlaylistsList = ClearPlaylistsList;
@@ -61,6 +64,8 @@ void InstallProgramHooks() {
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
   });
+  SetSongListResetHook(ResetSongListRows);
+  SetTreeMarksRefresh(RefreshTreeMarks);
 }
 
 void ResetProgramState() {
