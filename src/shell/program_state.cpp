@@ -16,6 +16,7 @@
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
+#include "playlists/playlist_writer.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
@@ -66,6 +67,13 @@ void InstallProgramHooks() {
   });
   SetSongListResetHook(ResetSongListRows);
   SetTreeMarksRefresh(RefreshTreeMarks);
+  PlayerLaunchHooks launch;
+  launch.writePlaylist = [](std::u16string_view path, int mode) {
+    return WritePlaylist(path, static_cast<WriteMode>(mode));
+  };
+  launch.copyCheckedPlaylists = CopyCheckedPlaylists;
+  launch.removeTemporaryRows = RemoveTemporarySongListRows;
+  InstallPlayerLaunchHooks(std::move(launch));
 }
 
 void ResetProgramState() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -24,6 +25,7 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/player_launch.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "text/text_helpers.h"
@@ -635,6 +637,26 @@ TEST_F(SongListTest, RebuildingTheLibraryEmptiesTheSongListAndItsMarks) {
   EXPECT_EQ(SongListTable.count, 0);
   EXPECT_EQ(SongListName(), u"Untitled");
   EXPECT_EQ(TreeImageOfSong(Title('A')), kImageSong);
+}
+
+// Play Selection from the tree writes the songs as temporary rows and takes them out again.
+TEST_F(SongListTest, PlaySelectionFromTheTreeLeavesTheSongListAsItWas) {
+  Append("B");
+  SwitchToTab(kTabSongLibrary);
+  TreeItemHandle album =
+      platform::TreeParent(LibraryTreeView(), SongTable[Song(Title('A'))].TreeItem);
+  platform::TreeSelectItem(LibraryTreeView(), album);
+  ASSERT_TRUE(HandleCommand(kCommandPlaySelection));
+  EXPECT_EQ(Rows(), "B");
+  EXPECT_EQ(SongListTable.count, 1);
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  std::string written;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(device_.Root())) {
+    if (file.path().filename() == "Marrowtune.asx") written = test::ReadDeviceFile(
+        test::Wide("\\" + std::filesystem::relative(file.path(), device_.Root()).string()));
+  }
+  EXPECT_NE(written.find("lame_id3v23.mp3"), std::string::npos) << written;
+  EXPECT_EQ(written.find("id3v22.mp3"), std::string::npos) << "only the selection is written";
 }
 
 // --- Texts, and a Song List without room -----------------------------------------------------
