@@ -678,6 +678,22 @@ TEST_F(SongListTest, RowsShowTheSongsTextsOnDemand) {
   EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 179}));
 }
 
+TEST_F(SongListTest, TheInputPanelTakesItsRoomFromThePageAndTheList) {
+  auto panel = [](bool up) {
+    platform::SetInputPanelUp(up);
+    platform::Message change;
+    change.kind = platform::MessageKind::SettingChange;
+    change.code = platform::kSettingInputPanel;
+    platform::SendWindowMessage(SongListPage, change);
+  };
+  panel(true);
+  EXPECT_EQ(platform::WindowRect(SongListPage).height, 162);
+  EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 120}));
+  panel(false);
+  EXPECT_EQ(platform::WindowRect(SongListPage).height, 221);
+  EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 179}));
+}
+
 TEST_F(SongListTest, AClearWithoutAFreshTableRefusesAppendsUntilTheNextClear) {
   Append("AB");
   InjectAllocationFailure(0);
