@@ -416,6 +416,30 @@ std::string Restamped(std::string file, size_t pageOffset) {
   return file;
 }
 
+// The file with a comment of `bytes` bytes added to its comment packet, the header pages laid
+// out anew and the audio pages renumbered after them.
+std::string WithLongComment(const std::string& file, size_t bytes) {
+  const std::vector<Page> pages = PagesOf(file);
+  const auto packets = PacketsOf(file);
+  VorbisComments comments = *ParseVorbisComments(Bytes(packets[1].first));
+  comments.comments.push_back("COMMENT=" + std::string(bytes, 'c'));
+  const std::vector<std::vector<uint8_t>> headers{
+      RenderVorbisComments(comments),
+      std::vector<uint8_t>(packets[2].first.begin(), packets[2].first.end())};
+  std::string out = pages[0].bytes;
+  uint32_t sequence = 1;
+  for (const std::vector<uint8_t>& page : PaginateOggPackets(headers, pages[1].header)) {
+    out.append(page.begin(), page.end());
+    ++sequence;
+  }
+  for (size_t i = 2; i < pages.size(); ++i) {
+    std::vector<uint8_t> page(pages[i].bytes.begin(), pages[i].bytes.end());
+    RenumberOggPage(page, sequence++);
+    out.append(page.begin(), page.end());
+  }
+  return out;
+}
+
 // Broken or unwritable files: the error box, the file closed and as it was, no crash.
 TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
   const std::string ogg = test::ReadFixture("ogg/oggenc_tags.ogg");
@@ -456,6 +480,9 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
       {"a comment length past the packet",
        Restamped(WithLittleEndian32(ogg, count + 4, 0x7FFFFFFF), commentPage), &kShorter,
        platform::Access::ReadWrite, {"Error 2052: Error - Damaged Vorbis Comment Header!"}},
+      {"a comment header beyond what is edited in memory",
+       WithLongComment(ogg, kMaxOggHeaderBytes), &kShorter, platform::Access::ReadWrite,
+       {"Error 2013: Couldn't Allocate Page Buffer!"}},
       {"50 comments", test::ReadFixture("ogg/writer_50_comments.ogg"), &kShorter,
        platform::Access::ReadWrite, {"Error 2014: Too Many Comments contained in Ogg File!"}},
       {"a file cut inside its comment page", ogg.substr(0, packet + 100), &kShorter,
