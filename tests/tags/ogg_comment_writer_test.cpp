@@ -443,8 +443,6 @@ std::string WithLongComment(const std::string& file, size_t bytes) {
 // Broken or unwritable files: the error box, the file closed and as it was, no crash.
 TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
   const std::string ogg = test::ReadFixture("ogg/oggenc_tags.ogg");
-  const std::string picture = test::ReadFixture("ogg/writer_picture.ogg");
-  const size_t lastAudio = PagesOf(picture).back().offset;
   const std::vector<Page> pages = PagesOf(ogg);
   const size_t commentPage = pages[1].offset;
   const size_t packet = commentPage + pages[1].header.Size();  // the comment packet
@@ -461,13 +459,6 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
       {"a comment page whose checksum is wrong", WithBytes(ogg, commentPage + 22, "\x01"),
        &kShorter, platform::Access::ReadWrite,
        {"Error 2050: Error - Damaged Ogg Page (Checksum Mismatch)!"}},
-      {"an audio page to renumber whose checksum is wrong",
-       WithBytes(picture, lastAudio + 100, "\xAA"),
-       &kLonger, platform::Access::ReadWrite,
-       {"Song File Update: New tags are larger than the old ones and this file does not have "
-        "any extra space - the entire file must be re-written.  This can take quite a long "
-        "time.",
-        "Error 2050: Error - Damaged Ogg Page (Checksum Mismatch)!"}},
       {"a lacing that runs past the file", WithBytes(ogg, commentPage + 26, "\xFF"), &kShorter,
        platform::Access::ReadWrite, {"Error 2049: Error Reading Ogg File!"}},
       {"a page that goes on with no packet left open",
@@ -509,6 +500,24 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(test::ReadDeviceFile(kSong) == c.bytes);
     EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.ogg"});
   }
+}
+
+// A damaged audio page after a header laid out anew is renumbered with its checksum as wrong
+// as it was: the edit goes through, and the damage stays for a reader to see.
+TEST_F(OggCommentWriterTest, ADamagedLaterPageStaysDamagedWhenRenumbered) {
+  std::string picture = test::ReadFixture("ogg/writer_picture.ogg");
+  const size_t lastAudio = PagesOf(picture).back().offset;
+  picture[lastAudio + 100] ^= 0x55;
+  test::WriteDeviceFile(kSong, picture);
+  const auto run = RunUpdate(UpdateOggComments, SongOf(kLonger, kSong), false);
+  EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+  ExpectReadBack(kLonger);
+  const std::vector<Page> pages = PagesOf(test::ReadDeviceFile(kSong));
+  ASSERT_EQ(pages.size(), 4u);  // three header pages became one
+  EXPECT_EQ(pages[2].header.sequence, 2u);
+  EXPECT_EQ(OggPageChecksum(Bytes(pages[2].bytes)), pages[2].header.checksum);
+  EXPECT_EQ(pages[3].header.sequence, 3u);
+  EXPECT_NE(OggPageChecksum(Bytes(pages[3].bytes)), pages[3].header.checksum);
 }
 
 // The file shrank since it was sized: the writer goes by its size now.
