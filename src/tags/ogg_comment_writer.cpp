@@ -165,6 +165,10 @@ void PadComments(std::vector<std::string>& comments, size_t freed) {
       }
     }
   }
+  if (freed < kFillerOverhead) {  // no title (there always is one after EditedComments)
+    comments.back().append(freed, ' ');
+    return;
+  }
   comments.push_back(std::string(kFillerName) + "=" + std::string(freed - kFillerOverhead, ' '));
 }
 
