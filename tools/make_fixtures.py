@@ -217,9 +217,6 @@ def make_mp3():
     hand_mp3("id3v24_plain_sizes.mp3", id3v2_header(4, 0, len(frames)) + frames)
 
 
-# ---------------------------------------------------------------------------------------------
-# WMA
-
 def make_writer_mp3():
     """Songs for the tag writer: UTF-16 frames with padding and an ID3v1 record holding a year
     and a comment (by lame), Latin-1 frames with padding (by mutagen), and a tag with an
@@ -240,7 +237,10 @@ def make_writer_mp3():
              bytes(300))
 
 
+# ---------------------------------------------------------------------------------------------
+# WMA
 
+def bare_wma():
     path = WORK / "bare.wma"
     if not path.exists():
         run("ffmpeg", "-y", "-i", str(silence_wav(0.5)), "-c:a", "wmav2", "-b:a", "24k",
@@ -329,6 +329,60 @@ def make_wma():
     author = "Terminated Author\0".encode("utf-16-le")
     body = struct.pack("<5H", len(title), len(author), 0, 0, 0) + title + author
     source.write_bytes(asf_with_content_description(source, body))
+
+
+
+ASF_PADDING = bytes.fromhex("74d40618dfca0945a4ba9aabcb96aae8")
+ASF_HEADER_EXTENSION = bytes.fromhex("b503bf5f2ea9cf118ee300c00c205365")
+
+
+def asf_objects(data):
+    """The header objects of an ASF file as [guid, body] pairs, and the bytes after the header."""
+    header_size = struct.unpack_from("<Q", data, 16)[0]
+    objects, pos = [], 30
+    while pos < header_size:
+        size = struct.unpack_from("<Q", data, pos + 16)[0]
+        objects.append([data[pos:pos + 16], data[pos + 24:pos + size]])
+        pos += size
+    return objects, data[header_size:]
+
+
+def asf_file(reserved, objects, rest):
+    header = b"".join(guid + struct.pack("<Q", 24 + len(body)) + body for guid, body in objects)
+    return (ASF_HEADER + struct.pack("<QI", 30 + len(header), len(objects)) + reserved + header +
+            rest)
+
+
+def padding_into_extension(data, name, extension_last=False):
+    """The tagged file with mutagen's top-level Padding Object moved inside the Header Extension
+    Object, where Windows Media Player keeps it; with extension_last the Header Extension
+    Object is moved behind the description objects. The header keeps its size."""
+    objects, rest = asf_objects(data)
+    padding = next(body for guid, body in objects if guid == ASF_PADDING)
+    objects = [o for o in objects if o[0] != ASF_PADDING]
+    for obj in objects:
+        if obj[0] == ASF_HEADER_EXTENSION:
+            inner = obj[1][22:] + ASF_PADDING + struct.pack("<Q", 24 + len(padding)) + padding
+            obj[1] = obj[1][:18] + struct.pack("<I", len(inner)) + inner
+    if extension_last:
+        objects.sort(key=lambda o: o[0] == ASF_HEADER_EXTENSION)
+    path = out(f"wma/{name}")
+    path.write_bytes(asf_file(data[28:30], objects, rest))
+    return path
+
+
+def make_writer_wma():
+    """Songs for the tag writer: ffmpeg's file without any tag (no description objects), and
+    mutagen's tags with the padding inside the Header Extension Object, ahead of the
+    description objects and behind them."""
+    path = out("wma/ffmpeg_no_tags.wma")
+    path.write_bytes(bare_wma().read_bytes())
+    source = mutagen_wma("padded_extension_first.wma", [
+        ("Title", "Padded Title"), ("Author", "Padded Artist"), ("WM/AlbumTitle", "Padded Album"),
+        ("WM/Genre", "Jazz"), ("WM/GenreID", "(8)"), ("WM/Track", "4"),
+        ("WM/TrackNumber", ASFDWordAttribute(4))]).read_bytes()
+    padding_into_extension(source, "padded_extension_first.wma")
+    padding_into_extension(source, "padded_extension_last.wma", extension_last=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -545,6 +599,7 @@ def main():
     make_mp3()
     make_writer_mp3()
     make_wma()
+    make_writer_wma()
     make_ogg()
     make_writer_ogg()
     make_library()
