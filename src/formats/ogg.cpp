@@ -137,6 +137,26 @@ void RenumberOggPage(std::span<uint8_t> page, uint32_t sequence) {
   StampOggPageChecksum(page);
 }
 
+void RenumberOggPageInStep(std::span<uint8_t> page, uint32_t sequence) {
+  // The CRC has no initial value and no final inversion, so it is linear: the checksum of the
+  // renumbered page differs from the old one by the CRC of the bytes that changed, followed by
+  // as many zeros as the page has bytes after them.
+  constexpr size_t kSequenceOffset = 18;
+  const uint32_t change = LittleEndian32(page.subspan(kSequenceOffset)) ^ sequence;
+  std::array<uint8_t, 4> changed{};
+  PutLittleEndian(changed, change, 4);
+  uint32_t crc = OggCrc(changed);
+  const auto& t = kCrcTables;
+  size_t zeros = page.size() - kSequenceOffset - changed.size();
+  for (; zeros >= 8; zeros -= 8) {
+    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF];
+  }
+  for (; zeros > 0; --zeros) crc = (crc << 8) ^ t[0][crc >> 24];
+  PutLittleEndian(page.subspan(kSequenceOffset), sequence, 4);
+  const uint32_t checksum = LittleEndian32(page.subspan(kOggChecksumOffset)) ^ crc;
+  PutLittleEndian(page.subspan(kOggChecksumOffset), checksum, 4);
+}
+
 std::vector<uint8_t> RenderOggPage(const OggPageHeader& header, std::span<const uint8_t> body) {
   std::vector<uint8_t> page = RenderOggPageHeader(header);
   AppendBytes(page, body);

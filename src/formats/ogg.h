@@ -62,6 +62,10 @@ uint32_t OggPageChecksum(std::span<const uint8_t> page);
 void StampOggPageChecksum(std::span<uint8_t> page);
 // Gives a whole page a new sequence number and the checksum that goes with it.
 void RenumberOggPage(std::span<uint8_t> page, uint32_t sequence);
+// Gives a whole page a new sequence number and changes its checksum by just what the new number
+// changes in the CRC, without reading the body: a right checksum stays right, and a wrong one
+// stays as wrong (a damaged page is not passed off as sound).
+void RenumberOggPageInStep(std::span<uint8_t> page, uint32_t sequence);
 // A whole page: the header (whose segment table must describe `body`) and the body, with its
 // checksum computed.
 std::vector<uint8_t> RenderOggPage(const OggPageHeader& header, std::span<const uint8_t> body);

@@ -165,6 +165,10 @@ void PadComments(std::vector<std::string>& comments, size_t freed) {
       }
     }
   }
+  if (freed < kFillerOverhead) {  // no title (there always is one after EditedComments)
+    comments.back().append(freed, ' ');
+    return;
+  }
   comments.push_back(std::string(kFillerName) + "=" + std::string(freed - kFillerOverhead, ' '));
 }
 
@@ -436,8 +440,9 @@ Outcome OggUpdate::Rewrite(const std::vector<uint8_t>& packet) {
 }
 
 // Copies what follows the header pages. When the header took a different number of pages, the
-// stream's later pages (up to its last) get their sequence numbers shifted by as many and new
-// checksums; everything else is copied as it is, bytes that are no page included.
+// stream's later pages (up to its last) get their sequence numbers shifted by as many, their
+// checksums changed in step (a damaged page stays recognisably damaged); everything else is
+// copied as it is, bytes that are no page included.
 Outcome OggUpdate::CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift) {
   uint64_t copyFrom = layout_.End();
   if (sequenceShift != 0) {
@@ -462,8 +467,7 @@ Outcome OggUpdate::CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift) {
         if (!window_.CopyOut(pos, static_cast<size_t>(end - pos), pending)) return kReadingCopy;
         const std::span<uint8_t> bytes = std::span(pending).subspan(start);
         if (bytes.size() != end - pos) return kReadingCopy;
-        if (OggPageChecksum(bytes) != page->header.checksum) return kDamagedPage;
-        RenumberOggPage(bytes, page->header.sequence + sequenceShift);
+        RenumberOggPageInStep(bytes, page->header.sequence + sequenceShift);
         copyFrom = end;
         if (pending.size() >= SongFileRewrite::kChunkSize && !flush(end)) {
           return RewriteFailure(rewrite);

@@ -118,6 +118,25 @@ TEST_F(OggPageTest, TheChecksumIsTheOggCrc) {
   EXPECT_EQ(ParseOggPageHeader(page)->checksum, header->checksum);
 }
 
+// Renumbered in step, a page gets the checksum a full computation gives when its checksum was
+// right, and keeps a wrong one exactly as wrong.
+TEST_F(OggPageTest, RenumberingInStepKeepsTheChecksumAsRightOrWrongAsItWas) {
+  for (const Bytes& original : Pages(Fixture("ogg/writer_noise.ogg"))) {
+    for (const uint32_t sequence : {0u, 1u, 7u, 0x12345678u, 0xFFFFFFFFu}) {
+      Bytes step = original;
+      Bytes full = original;
+      RenumberOggPageInStep(step, sequence);
+      RenumberOggPage(full, sequence);
+      EXPECT_EQ(step, full);
+      Bytes damaged = original;
+      damaged.back() ^= 0x40;
+      const uint32_t error = OggPageChecksum(damaged) ^ ParseOggPageHeader(damaged)->checksum;
+      RenumberOggPageInStep(damaged, sequence);
+      EXPECT_EQ(OggPageChecksum(damaged) ^ ParseOggPageHeader(damaged)->checksum, error);
+    }
+  }
+}
+
 using OggLacingTest = test::ProgramTest;
 
 TEST_F(OggLacingTest, PacketSizesToSegmentTablesAndBack) {

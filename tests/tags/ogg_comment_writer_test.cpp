@@ -416,11 +416,33 @@ std::string Restamped(std::string file, size_t pageOffset) {
   return file;
 }
 
+// The file with a comment of `bytes` bytes added to its comment packet, the header pages laid
+// out anew and the audio pages renumbered after them.
+std::string WithLongComment(const std::string& file, size_t bytes) {
+  const std::vector<Page> pages = PagesOf(file);
+  const auto packets = PacketsOf(file);
+  VorbisComments comments = *ParseVorbisComments(Bytes(packets[1].first));
+  comments.comments.push_back("COMMENT=" + std::string(bytes, 'c'));
+  const std::vector<std::vector<uint8_t>> headers{
+      RenderVorbisComments(comments),
+      std::vector<uint8_t>(packets[2].first.begin(), packets[2].first.end())};
+  std::string out = pages[0].bytes;
+  uint32_t sequence = 1;
+  for (const std::vector<uint8_t>& page : PaginateOggPackets(headers, pages[1].header)) {
+    out.append(page.begin(), page.end());
+    ++sequence;
+  }
+  for (size_t i = 2; i < pages.size(); ++i) {
+    std::vector<uint8_t> page(pages[i].bytes.begin(), pages[i].bytes.end());
+    RenumberOggPage(page, sequence++);
+    out.append(page.begin(), page.end());
+  }
+  return out;
+}
+
 // Broken or unwritable files: the error box, the file closed and as it was, no crash.
 TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
   const std::string ogg = test::ReadFixture("ogg/oggenc_tags.ogg");
-  const std::string picture = test::ReadFixture("ogg/writer_picture.ogg");
-  const size_t lastAudio = PagesOf(picture).back().offset;
   const std::vector<Page> pages = PagesOf(ogg);
   const size_t commentPage = pages[1].offset;
   const size_t packet = commentPage + pages[1].header.Size();  // the comment packet
@@ -437,13 +459,6 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
       {"a comment page whose checksum is wrong", WithBytes(ogg, commentPage + 22, "\x01"),
        &kShorter, platform::Access::ReadWrite,
        {"Error 2050: Error - Damaged Ogg Page (Checksum Mismatch)!"}},
-      {"an audio page to renumber whose checksum is wrong",
-       WithBytes(picture, lastAudio + 100, "\xAA"),
-       &kLonger, platform::Access::ReadWrite,
-       {"Song File Update: New tags are larger than the old ones and this file does not have "
-        "any extra space - the entire file must be re-written.  This can take quite a long "
-        "time.",
-        "Error 2050: Error - Damaged Ogg Page (Checksum Mismatch)!"}},
       {"a lacing that runs past the file", WithBytes(ogg, commentPage + 26, "\xFF"), &kShorter,
        platform::Access::ReadWrite, {"Error 2049: Error Reading Ogg File!"}},
       {"a page that goes on with no packet left open",
@@ -456,6 +471,9 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
       {"a comment length past the packet",
        Restamped(WithLittleEndian32(ogg, count + 4, 0x7FFFFFFF), commentPage), &kShorter,
        platform::Access::ReadWrite, {"Error 2052: Error - Damaged Vorbis Comment Header!"}},
+      {"a comment header beyond what is edited in memory",
+       WithLongComment(ogg, kMaxOggHeaderBytes), &kShorter, platform::Access::ReadWrite,
+       {"Error 2013: Couldn't Allocate Page Buffer!"}},
       {"50 comments", test::ReadFixture("ogg/writer_50_comments.ogg"), &kShorter,
        platform::Access::ReadWrite, {"Error 2014: Too Many Comments contained in Ogg File!"}},
       {"a file cut inside its comment page", ogg.substr(0, packet + 100), &kShorter,
@@ -482,6 +500,24 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(test::ReadDeviceFile(kSong) == c.bytes);
     EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.ogg"});
   }
+}
+
+// A damaged audio page after a header laid out anew is renumbered with its checksum as wrong
+// as it was: the edit goes through, and the damage stays for a reader to see.
+TEST_F(OggCommentWriterTest, ADamagedLaterPageStaysDamagedWhenRenumbered) {
+  std::string picture = test::ReadFixture("ogg/writer_picture.ogg");
+  const size_t lastAudio = PagesOf(picture).back().offset;
+  picture[lastAudio + 100] ^= 0x55;
+  test::WriteDeviceFile(kSong, picture);
+  const auto run = RunUpdate(UpdateOggComments, SongOf(kLonger, kSong), false);
+  EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+  ExpectReadBack(kLonger);
+  const std::vector<Page> pages = PagesOf(test::ReadDeviceFile(kSong));
+  ASSERT_EQ(pages.size(), 4u);  // three header pages became one
+  EXPECT_EQ(pages[2].header.sequence, 2u);
+  EXPECT_EQ(OggPageChecksum(Bytes(pages[2].bytes)), pages[2].header.checksum);
+  EXPECT_EQ(pages[3].header.sequence, 3u);
+  EXPECT_NE(OggPageChecksum(Bytes(pages[3].bytes)), pages[3].header.checksum);
 }
 
 // The file shrank since it was sized: the writer goes by its size now.
