@@ -581,8 +581,13 @@ bool WmaUpdate::ReadHeaderStart() {
     return false;
   }
   SetTagStatus(u"Reading WMA Header");
-  const std::optional<AsfHeaderObject> header = ParseAsfHeaderObject(std::span(start.data(), got));
-  if (!header) return false;  // not an ASF file: nothing is written
+  const std::span<const uint8_t> read(start.data(), got);
+  if (!StartsWithGuid(read, kAsfHeaderObject)) return false;  // not ASF: nothing is written
+  const std::optional<AsfHeaderObject> header = ParseAsfHeaderObject(read);
+  if (!header) {
+    FailScan(ScanOutcome::Broken);  // cut off inside the Header Object's own fields
+    return false;
+  }
   scan_.header = *header;
   return true;
 }

@@ -446,7 +446,10 @@ TEST_F(WmaTagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
       EXPECT_NE(std::find(fault.messages.begin(), fault.messages.end(), messages[0]),
                 fault.messages.end())
           << messages[0];
+      // Only a failed read of the header lets the library take the edit, as for a file that
+      // is no ASF file; every other failure keeps the old values.
       EXPECT_FALSE(flags.IoOk);
+      EXPECT_EQ(flags.UpdateOk, messages[0] == "Error 2001: Error Reading WMA File!");
       EXPECT_EQ(test::ReadDeviceFile(kSong), original);
       EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.wma"});
     }
@@ -496,6 +499,8 @@ TEST_F(WmaTagWriterTest, BadFilesAreLeftAsTheyWere) {
       {"not an ASF file", "RIFF0000WAVEfmt " + std::string(100, '\0'),
        platform::Access::ReadWrite, {}, true},
       {"an empty file", "", platform::Access::ReadWrite, {}, true},
+      {"a file cut inside the Header Object's fields", ffmpeg.substr(0, 20),
+       platform::Access::ReadWrite, {broken}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
