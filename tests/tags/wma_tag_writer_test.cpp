@@ -514,4 +514,30 @@ TEST_F(WmaTagWriterTest, BadFilesAreLeftAsTheyWere) {
   }
 }
 
+// A Content Description Object larger than the writer holds in memory (its five strings and
+// over a megabyte behind them) is refused: the file is closed and left, the update Failed.
+TEST_F(WmaTagWriterTest, AContentDescriptionTooLargeToHoldIsRefused) {
+  const std::string ffmpeg = test::ReadFixture("wma/ffmpeg_tags.wma");
+  const Layout layout = LayoutOf(ffmpeg);
+  std::string content(kAsfContentDescriptionSize + (2u << 20), '\0');
+  const auto guid = std::string(kAsfContentDescription.begin(), kAsfContentDescription.end());
+  content = WithBytes(guid + content.substr(16), 16, content.size(), 8);
+  std::string header(ffmpeg.substr(0, kAsfHeaderObjectSize));
+  header = WithBytes(header, 16, kAsfHeaderObjectSize + content.size(), 8);
+  header = WithBytes(header, 24, 1, 4);
+  const std::string bytes = header + content + ffmpeg.substr(size_t(layout.headerSize));
+  test::WriteDeviceFile(kSong, bytes);
+  platform::File file = OpenSong(kSong);
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(size));
+  TagUpdateFlags flags;
+  EXPECT_EQ(UpdateWmaTags(file, size, SongOf(kEdit, kSong), true, flags),
+            FormatUpdateResult::Failed);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(test::LoggedMessages(),
+            std::vector<std::string>{"Error 2428: Can't allocate memory (" +
+                                     std::to_string(content.size()) + ") for WMA CB!"});
+  EXPECT_EQ(test::ReadDeviceFile(kSong), bytes);
+}
+
 }  // namespace
