@@ -40,6 +40,9 @@ int UsageError(const CliCommand& command, std::string_view problem);
 // dialogs' resources, empty tables, the order the songs are to take. False when the tables
 // could not be had.
 bool PrepareLibraryWork();
+// The folders of a device path's folder made where missing (a device root made on this
+// machine need not have "\My Documents" yet).
+void MakeFoldersOf(std::u16string_view path);
 
 // The commands.
 int RunInfo(CliContext& context);
@@ -48,6 +51,7 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunTags(CliContext& context);
 int RunPlaylists(CliContext& context);
 int RunPlaylist(CliContext& context);
 

@@ -14,6 +14,11 @@ const std::array kCommands = {
     CliCommand{"tree", "[--view N]",
                "load the library and print its tree in view order N (default: viewOrder)",
                RunTree},
+    CliCommand{"tags",
+               "PATH [--title T] [--artist A] [--album B] [--genre G] [--track N] "
+               "[--file-tags on|off]",
+               "edit the song at device path PATH as the tag editor does and save the library",
+               RunTags},
     CliCommand{"playlists", "",
                "load the library and print the Playlists tab: name, TAB, path per playlist",
                RunPlaylists},

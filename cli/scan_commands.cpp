@@ -35,16 +35,6 @@ void PrintCounts() {
   if (StopFlag) std::printf("Stopped before the end.\n");
 }
 
-// The folders of the library file's path, made where missing (a device root made on this machine
-// need not have "\My Documents" yet).
-void MakeFoldersOf(std::u16string_view path) {
-  for (size_t end = path.find(u'\\', 1); end != std::u16string_view::npos;
-       end = path.find(u'\\', end + 1)) {
-    std::u16string_view folder = path.substr(0, end);
-    if (!platform::GetFileAttributes(folder)) platform::CreateDirectory(folder);
-  }
-}
-
 int NoArgumentsExpected(std::string_view name) {
   for (const CliCommand& command : CliCommands()) {
     if (command.name == name) return UsageError(command, "takes no arguments");
@@ -62,6 +52,14 @@ bool PrepareLibraryWork() {
   ViewOrder = Preferences.viewOrder;
   LibraryChanged = false;
   return true;
+}
+
+void MakeFoldersOf(std::u16string_view path) {
+  for (size_t end = path.find(u'\\', 1); end != std::u16string_view::npos;
+       end = path.find(u'\\', end + 1)) {
+    std::u16string_view folder = path.substr(0, end);
+    if (!platform::GetFileAttributes(folder)) platform::CreateDirectory(folder);
+  }
 }
 
 int RunRebuild(CliContext& context) {

@@ -10,6 +10,7 @@ two pages at a chosen byte) are built here from the encoders' output, field by f
 Usage: /usr/bin/python3 tools/make_fixtures.py   (rewrites tests/fixtures/{mp3,wma,ogg,library})
 """
 
+import base64
 import os
 import struct
 import subprocess
@@ -19,7 +20,9 @@ import zlib
 from pathlib import Path
 
 from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFUnicodeAttribute
+from mutagen.flac import Picture
 from mutagen.id3 import APIC, ID3, TALB, TCON, TIT2, TPE1, TRCK
+from mutagen.oggvorbis import OggVorbis
 
 TOP = Path(__file__).resolve().parent.parent
 OUT = TOP / "tests" / "fixtures"
@@ -35,6 +38,15 @@ def silence_wav(seconds=1.0):
     if not path.exists():
         run("ffmpeg", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", str(seconds),
             "-f", "wav", str(path))
+    return path
+
+
+def noise_wav(seconds):
+    """Seeded noise, which the encoder cannot squeeze into one page: several audio pages."""
+    path = WORK / f"noise-{seconds}.wav"
+    if not path.exists():
+        run("ffmpeg", "-y", "-f", "lavfi", "-i", "anoisesrc=r=8000:a=0.3:seed=5", "-ac", "1",
+            "-t", str(seconds), "-f", "wav", str(path))
     return path
 
 
@@ -520,6 +532,37 @@ def make_ogg():
     split_comment_packet(path, 255)
 
 
+def make_writer_ogg():
+    """Files for the comment writer: each path it takes, on real encoders' and taggers' output."""
+    # Several audio pages after the header (the pages a grown header moves or renumbers).
+    path = out("ogg/writer_noise.ogg")
+    run("oggenc", "-Q", "-q", "-1", "-s", "20061", "-t", "Noise Title", "-a", "Noise Artist",
+        "-l", "Noise Album", "-G", "Jazz", "-N", "3", "-o", str(path), str(noise_wav(4)))
+    # A cover picture as a METADATA_BLOCK_PICTURE comment: mutagen lays the comment packet out
+    # on several pages of about 4 KB.
+    path = out("ogg/writer_picture.ogg")
+    path.write_bytes(out("ogg/writer_noise.ogg").read_bytes())
+    picture = Picture()
+    picture.type, picture.mime, picture.desc = 3, "image/png", "cover"
+    picture.data = bytes((i * 131 + 7) % 251 for i in range(6000))
+    tags = OggVorbis(str(path))
+    tags["METADATA_BLOCK_PICTURE"] = [base64.b64encode(picture.write()).decode("ascii")]
+    tags.save()
+    # A filler left by an earlier update, a title in lower case and a second artist.
+    vorbiscomment("writer_filler.ogg", [
+        "title=Filled", "ARTIST=Filler Artist", "FILLER=" + " " * 40, "ALBUM=Filler Album",
+        "Artist=Second Artist"])
+    # 50 comments: more than the writer edits.
+    vorbiscomment("writer_50_comments.ogg", [f"COMMENT={i}" for i in range(50)])
+    # One long comment: oggenc puts the comment and setup packets on one page of nearly 255
+    # segments, so a little growth needs more segments than a page has.
+    path = out("ogg/writer_full_page.ogg")
+    run("oggenc", "-Q", "-q", "-1", "-s", "20061", "-c", "DESCRIPTION=" + "d" * 62150,
+        "-t", "Full Page", "-o", str(path), str(silence_wav()))
+    segments = ogg_pages(path.read_bytes())[1][26]
+    assert 250 <= segments <= 254, segments
+
+
 # ---------------------------------------------------------------------------------------------
 # Library database file (a seed for the reader's fuzzing)
 
@@ -558,6 +601,7 @@ def main():
     make_wma()
     make_writer_wma()
     make_ogg()
+    make_writer_ogg()
     make_library()
     print("\n".join(versions()))
     total = sum(p.stat().st_size for p in OUT.rglob("*") if p.suffix in (".mp3", ".wma", ".ogg"))

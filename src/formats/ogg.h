@@ -150,6 +150,13 @@ inline constexpr size_t kVorbisSignatureSize = 7;  // the type byte and "vorbis"
 // `anyCase`).
 bool IsVorbisHeader(std::span<const uint8_t> packet, uint8_t type, bool anyCase = false);
 
+// The first page of a file's Vorbis stream: the first page is looked for within the first
+// kVorbisStreamSearch bytes, and of the streams that begin there the first whose
+// identification header says "vorbis" is taken. `page` is none when there is none; false on a
+// read failure.
+inline constexpr size_t kVorbisStreamSearch = 4096;
+bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page);
+
 // The comment header: the type byte 3 and "vorbis", the vendor string, the comment count and
 // the comments (each a 32-bit length and "NAME=value" in UTF-8), then the framing bit.
 struct VorbisComments {

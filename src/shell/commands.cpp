@@ -16,6 +16,7 @@
 #include "shell/player_launch.h"
 #include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
+#include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -135,6 +136,11 @@ bool HandleCommand(int command) {
       return true;
     case kCommandShuffle:
       ToggleShuffle();
+      return true;
+    case kCommandViewFileData:
+    case kCommandToolbarFourth:
+      if (SelectedTab() != kTabSongLibrary) break;
+      EditSongTags();
       return true;
     default:
       break;

@@ -7,6 +7,9 @@ inline constexpr int kCommandQuit = 40007;
 inline constexpr int kCommandRebuildLibrary = 40024;
 inline constexpr int kCommandRepeat = 40050;
 inline constexpr int kCommandShuffle = 40051;
+// The toolbar's fourth button: Edit Song File Tags on the Song Library tab, as the Tools menu's
+// kCommandViewFileData (playlists_tab_commands.h) is there.
+inline constexpr int kCommandToolbarFourth = 40040;
 
 // Runs the command; false when the main window has no handler for it.
 bool HandleCommand(int command);

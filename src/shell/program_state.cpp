@@ -76,7 +76,7 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
-  InstallPlayerLaunchHooks({});
   ResetTagUpdateState();
+  InstallPlayerLaunchHooks({});
   InstallProgramHooks();
 }

@@ -229,6 +229,39 @@ TEST_F(VorbisCommentsTest, FieldNamesMatchInAnyCase) {
   EXPECT_FALSE(IsVorbisHeader(FromText("\x03VORBIS"), kVorbisComment));
 }
 
+using VorbisStreamTest = test::ProgramTest;
+
+// The Vorbis stream is the first stream that begins near the start of the file and says
+// "vorbis" in its first packet; other streams' first pages are passed over.
+TEST_F(VorbisStreamTest, IsFoundAmongTheStreamsThatBeginTheFile) {
+  const Bytes vorbis = Fixture("ogg/oggenc_tags.ogg");
+  OggPageHeader other;
+  other.type = kOggBeginningOfStream;
+  other.serial = 77;
+  other.lacing = B({7});
+  const Bytes theora = RenderOggPage(other, FromText("\x80theora"));
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::optional<uint64_t> offset;
+  };
+  const Case cases[] = {
+      {"alone", vorbis, 0},
+      {"after another stream's first page", Join({theora, vorbis}), theora.size()},
+      {"after bytes that are no page", Join({FromText("junk"), vorbis}), 4},
+      {"only after the first 4096 bytes", Join({Bytes(kVorbisStreamSearch, 'x'), vorbis}),
+       std::nullopt},
+      {"another stream only", theora, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteWindow window(c.file);
+    std::optional<OggPage> page;
+    ASSERT_TRUE(FindVorbisStream(window, page));
+    EXPECT_EQ(page ? std::optional<uint64_t>(page->offset) : std::nullopt, c.offset);
+  }
+}
+
 using OggPaginateTest = test::ProgramTest;
 
 TEST_F(OggPaginateTest, LaysPacketsOutAsTheEncoderDid) {
