@@ -146,25 +146,8 @@ std::string FfprobeTags(const std::string& hostPath) {
 
 class WmaTagWriterTest : public TagWriterTest {
  protected:
-  // Copies the fixture, runs the update with the rewrite question answered OK, and checks
-  // that the update went through without an error box.
   std::string EditFixture(const char* fixture, const Edit& edit) {
-    test::CopyFixture(fixture, kSong);
-    platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
-    const auto run = RunUpdate(UpdateWmaTags, SongOf(edit, kSong));
-    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
-    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
-    for (const platform::LoggedMessage& m : platform::MessageLog()) {
-      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
-    }
-    return test::ReadDeviceFile(kSong);
-  }
-
-  bool Asked() const {
-    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
-                       [](const platform::LoggedMessage& m) {
-                         return m.caption == u"Song File Update";
-                       });
+    return TagWriterTest::EditFixture(UpdateWmaTags, fixture, edit, kSong);
   }
 
   void ExpectReadBack(const Edit& edit) {
@@ -224,7 +207,7 @@ TEST_F(WmaTagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
     const Layout old = LayoutOf(before);
     const Layout now = LayoutOf(after);
 
-    EXPECT_EQ(Asked(), c.path == Path::Rewrite);
+    EXPECT_EQ(AskedToRewrite(), c.path == Path::Rewrite);
     EXPECT_EQ(DataOf(after), DataOf(before));
     EXPECT_EQ(now.objectCount, now.objects.size());
     EXPECT_EQ(now.objectCount, old.objectCount + (old.content ? 0 : 1) + (old.descriptors ? 0 : 1));
@@ -266,7 +249,7 @@ TEST_F(WmaTagWriterTest, AnEditThatFitsChangesOnlyTheDescriptionObjects) {
   const std::string before = test::ReadFixture("wma/mutagen_track_dword.wma");
   const Edit edit{"Ω", "Mu", "A", 17, 7};
   const std::string after = EditFixture("wma/mutagen_track_dword.wma", edit);
-  EXPECT_FALSE(Asked());
+  EXPECT_FALSE(AskedToRewrite());
   ASSERT_EQ(after.size(), before.size());
   const Layout old = LayoutOf(before);
   const Layout now = LayoutOf(after);
