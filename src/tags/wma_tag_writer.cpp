@@ -183,10 +183,10 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
     }
     tail = old.subspan(pos);
   }
-  const auto title_ = static_cast<size_t>(AsfContentField::Title);
-  const auto author_ = static_cast<size_t>(AsfContentField::Author);
-  strings[title_] = Replaced(EncodeAsfString(title), strings[title_].size());
-  strings[author_] = Replaced(EncodeAsfString(author), strings[author_].size());
+  const auto titleIndex = static_cast<size_t>(AsfContentField::Title);
+  const auto authorIndex = static_cast<size_t>(AsfContentField::Author);
+  strings[titleIndex] = Replaced(EncodeAsfString(title), strings[titleIndex].size());
+  strings[authorIndex] = Replaced(EncodeAsfString(author), strings[authorIndex].size());
 
   std::vector<uint8_t> body;
   for (const std::vector<uint8_t>& s : strings) AppendLittleEndian(body, s.size(), 2);
