@@ -139,7 +139,7 @@ void SetTreeTextCallback(WindowHandle tree, TreeTextCallback callback) {
   if (TreeView* view = TreeOf(tree)) view->textCallback = std::move(callback);
 }
 
-TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request) {
+TreeItemHandle TreeInsertItem(WindowHandle tree, TreeItemSpec request) {
   TreeView* view = TreeOf(tree);
   uint32_t parent = kNoSlot;
   if (!view || !ParentSlot(*view, request.parent, parent)) return 0;
@@ -155,7 +155,7 @@ TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request) {
   TreeNode& node = view->nodes[slot];
   node.used = true;
   node.parent = parent;
-  node.text = request.text;
+  node.text = std::move(request.text);
   node.image = request.image;
   node.selectedImage = request.selectedImage;
   node.param = request.param;
