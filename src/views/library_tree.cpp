@@ -94,6 +94,8 @@ namespace {
 constexpr int kTreeBottomMargin = 21;
 constexpr int kInputPanelHeight = 80;
 constexpr size_t kMaxFolderDepth = 8;
+// How far below a node its songs are collected.
+constexpr size_t kDeepestCollectedLevel = 8;
 
 std::function<void()> treeMarksRefresh;
 
@@ -417,6 +419,44 @@ void FitLibraryTreeToPage() {
   rect.width = page.width;
   rect.height = std::max(page.height - kTreeBottomMargin, 0);
   platform::MoveWindow(tree, rect);
+}
+
+namespace {
+
+bool IsSongNode(WindowHandle tree, TreeItemHandle node) {
+  int image = platform::TreeItemImage(tree, node);
+  return image == kImageSong || image == kImageSongMarked;
+}
+
+void AppendSong(WindowHandle tree, TreeItemHandle node, std::vector<int32_t>& songs) {
+  int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, node));
+  if (InTable(SongTable, song)) songs.push_back(song);
+}
+
+// `level` is the depth of the children below the node the walk began at.
+void AppendSongsBelow(WindowHandle tree, TreeItemHandle node, size_t level,
+                      std::vector<int32_t>& songs) {
+  for (TreeItemHandle child = platform::TreeFirstChild(tree, node); child != 0;
+       child = platform::TreeNextSibling(tree, child)) {
+    if (IsSongNode(tree, child)) {
+      AppendSong(tree, child, songs);
+    } else if (level < kDeepestCollectedLevel) {
+      AppendSongsBelow(tree, child, level + 1, songs);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<int32_t> SongsUnderTreeNode(WindowHandle tree, TreeItemHandle node) {
+  std::vector<int32_t> songs;
+  if (!platform::TreeItemExists(tree, node)) return songs;
+  if (IsSongNode(tree, node)) {
+    AppendSong(tree, node, songs);
+  } else {
+    AppendSongsBelow(tree, node, 1, songs);
+  }
+  return songs;
 }
 
 WindowHandle LibraryTreeView() {
