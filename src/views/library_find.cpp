@@ -1,0 +1,115 @@
+#include "views/library_find.h"
+
+#include <array>
+
+#include "platform/code_page.h"
+#include "platform/ui/ui_tree_view.h"
+#include "text/text_helpers.h"
+#include "views/library_tree.h"
+
+namespace {
+
+using platform::WindowHandle;
+
+constexpr int kDeepestLevel = 8;
+// Levels whose texts a hit's line names; a hit on level 2 to 4 names those above it.
+constexpr int kNamedLevels = 3;
+
+bool IsOfKind(int image, FindKind kind) {
+  switch (kind) {
+    case FindKind::Artist:
+      return image == kImageArtist || image == kImageArtistMarked;
+    case FindKind::Album:
+      return image == kImageAlbum || image == kImageAlbumMarked;
+    case FindKind::Song:
+      return image == kImageSong || image == kImageSongMarked;
+  }
+  return false;
+}
+
+bool IsSongImage(int image) { return image == kImageSong || image == kImageSongMarked; }
+
+// The node's text: a view into the tables, or built in `buffer` (a song of the folder view).
+std::u16string_view NodeText(int image, int32_t index, bool folderView, std::u16string& buffer) {
+  if (image >= kImageFolderClosed) return {};
+  // The node's image says what it is; its parameter names the record.
+  std::u16string_view text = LibraryNodeText(NodeParameter(image, index));
+  if (!folderView || !IsSongImage(image) || index < 0 || index >= SongTable.count) return text;
+  buffer.assign(text);
+  buffer += u" [";
+  buffer += SongTable[index].Path;
+  buffer += u"]";
+  return buffer;
+}
+
+class TreeSearch {
+ public:
+  TreeSearch(WindowHandle tree, int32_t view, FindKind kind, std::u16string_view text)
+      : tree_(tree), folderView_(view == kViewDirectoryFilename), kind_(kind) {
+    platform::UpperCase(FittedView(text, kFindTextLength + 1), pattern_);
+  }
+
+  std::vector<FindHit> Run() {
+    Visit(0, 1);
+    return std::move(hits_);
+  }
+
+ private:
+  void Visit(TreeItemHandle parent, int level) {
+    for (TreeItemHandle node = platform::TreeFirstChild(tree_, parent); node != 0;
+         node = platform::TreeNextSibling(tree_, node)) {
+      int image = platform::TreeItemImage(tree_, node);
+      int32_t index = NodeRecordIndex(platform::TreeItemParam(tree_, node));
+      std::u16string_view text = NodeText(image, index, folderView_, buffer_);
+      if (IsOfKind(image, kind_)) {
+        platform::UpperCase(text, upper_);
+        if (upper_.find(pattern_) != std::u16string::npos) {
+          hits_.push_back({node, Line(text, level)});
+        }
+        continue;
+      }
+      if (level <= kNamedLevels && !folderView_) {
+        ancestors_[static_cast<size_t>(level - 1)].assign(text);
+      }
+      if (level < kDeepestLevel) Visit(node, level + 1);
+    }
+  }
+
+  // "text", "text [1]", "text [1 - 2]" or "text [1 - 2 - 3]" with the texts of the levels above.
+  std::u16string Line(std::u16string_view text, int level) const {
+    std::u16string line(text);
+    if (folderView_ || level < 2 || level > kNamedLevels + 1) return line;
+    line += u" [";
+    for (int above = 1; above < level; ++above) {
+      if (above > 1) line += u" - ";
+      line += ancestors_[static_cast<size_t>(above - 1)];
+    }
+    line += u"]";
+    return line;
+  }
+
+  WindowHandle tree_;
+  bool folderView_;
+  FindKind kind_;
+  std::u16string pattern_;
+  std::array<std::u16string, kNamedLevels> ancestors_;
+  std::u16string buffer_;
+  std::u16string upper_;
+  std::vector<FindHit> hits_;
+};
+
+}  // namespace
+
+std::vector<FindHit> FindInLibraryTree(WindowHandle tree, int32_t view, FindKind kind,
+                                       std::u16string_view text) {
+  return TreeSearch(tree, view, kind, text).Run();
+}
+
+std::vector<int32_t> SongsOfFindHits(WindowHandle tree, std::span<const FindHit> hits) {
+  std::vector<int32_t> songs;
+  for (const FindHit& hit : hits) {
+    std::vector<int32_t> ofHit = SongsUnderTreeNode(tree, hit.node);
+    songs.insert(songs.end(), ofHit.begin(), ofHit.end());
+  }
+  return songs;
+}
