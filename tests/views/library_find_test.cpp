@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
+#include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_builder.h"
 #include "views/library_tree.h"
@@ -33,18 +33,14 @@ std::vector<SongSpec> FindLibrary() {
   };
 }
 
-class LibraryFindTest : public testing::Test {
+class LibraryFindTest : public test::ProgramTest {
  protected:
   void SetUp() override {
-    platform::ResetUiModel();
-    platform::ClearMessageLog();
     InstallProgramResources();
-    page_ = platform::CreateDialogWindow(117, 0, LibraryPageProc);
+    platform::CreateDialogWindow(117, 0, LibraryPageProc);
     SongSortKey = kSortByAlbumAndTrack;
-    AppliedSortKey = -1;
     test::BuildLibrary(FindLibrary());
   }
-  void TearDown() override { platform::ResetUiModel(); }
 
   static std::vector<FindHit> Find(int32_t view, FindKind kind, std::u16string_view text) {
     ViewOrder = view;
@@ -56,8 +52,6 @@ class LibraryFindTest : public testing::Test {
     for (const FindHit& hit : hits) lines.push_back(test::Printable(hit.line));
     return lines;
   }
-
-  platform::WindowHandle page_ = 0;
 };
 
 TEST_F(LibraryFindTest, LinesNameTheNodesAboveEachHitByViewOrder) {

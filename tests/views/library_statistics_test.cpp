@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "library/tables.h"
+#include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_builder.h"
 
 namespace {
+
+using LibraryStatisticsTest = test::ProgramTest;
 
 constexpr int32_t kBlues = 0;
 constexpr int32_t kPop = 13;
@@ -23,8 +26,7 @@ std::vector<std::string> GenreRows(const LibraryStatistics& statistics) {
   return rows;
 }
 
-TEST(LibraryStatisticsTest, AnEmptyLibraryCountsNothingAndHasNoGenreRows) {
-  ASSERT_TRUE(ResetAllTables());
+TEST_F(LibraryStatisticsTest, AnEmptyLibraryCountsNothingAndHasNoGenreRows) {
   LibraryStatistics statistics = CountLibrary(0);
   for (const StatisticsNumber& number : StatisticsNumbers(statistics)) {
     EXPECT_EQ(number.value, 0) << test::Printable(number.label);
@@ -32,7 +34,7 @@ TEST(LibraryStatisticsTest, AnEmptyLibraryCountsNothingAndHasNoGenreRows) {
   EXPECT_TRUE(statistics.genres.empty());
 }
 
-TEST(LibraryStatisticsTest, AlbumTitlesCountOnceAndOnlyWithASongLeft) {
+TEST_F(LibraryStatisticsTest, AlbumTitlesCountOnceAndOnlyWithASongLeft) {
   test::BuildLibrary({{u"Queen", u"Greatest Hits", u"Q1", {}, 1, kRock},
                       {u"ABBA", u"Greatest Hits", u"A1", {}, 1, kPop},
                       {u"ABBA", u"Arrival", u"Gone", {}, 1, kPop},
@@ -49,7 +51,7 @@ TEST(LibraryStatisticsTest, AlbumTitlesCountOnceAndOnlyWithASongLeft) {
                                                              "Rock:|   1"}));
 }
 
-TEST(LibraryStatisticsTest, GenreRowsKeepTableOrderAndWidenPastFourDigits) {
+TEST_F(LibraryStatisticsTest, GenreRowsKeepTableOrderAndWidenPastFourDigits) {
   test::BuildLibrary({{u"A", u"X", u"1", {}, 1, kRock}, {u"A", u"X", u"2", {}, 1, kBlues}});
   int32_t added = FindOrAddGenre(u"Zydeco");
   GenreTable[added].SongCount = 12345;
@@ -58,7 +60,7 @@ TEST(LibraryStatisticsTest, GenreRowsKeepTableOrderAndWidenPastFourDigits) {
             (std::vector<std::string>{"Blues:|   1", "Rock:|   1", "Zydeco:|12345"}));
 }
 
-TEST(LibraryStatisticsTest, NumbersShowUnsigned) {
+TEST_F(LibraryStatisticsTest, NumbersShowUnsigned) {
   EXPECT_EQ(UnsignedText(412), u"412");
   EXPECT_EQ(UnsignedText(0), u"0");
   EXPECT_EQ(UnsignedText(-1), u"4294967295");
