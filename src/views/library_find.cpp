@@ -42,6 +42,25 @@ std::u16string_view NodeText(int image, int32_t index, bool folderView, std::u16
   return buffer;
 }
 
+char16_t UpperAscii(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+}
+
+// Whether some character of `text` may upper-case to `first`: a cheap look before the whole
+// text is upper-cased, which most texts never need when the search finds little.
+bool MayHold(std::u16string_view text, char16_t first) {
+  for (char16_t unit : text) {
+    if (unit < 0x80) {
+      if (UpperAscii(unit) == first) return true;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      return true;  // pairs are left to the whole upper-casing
+    } else if (platform::UpperCaseCodePoint(unit) == first) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class TreeSearch {
  public:
   TreeSearch(WindowHandle tree, int32_t view, FindKind kind, std::u16string_view text)
@@ -62,10 +81,7 @@ class TreeSearch {
       int32_t index = NodeRecordIndex(platform::TreeItemParam(tree_, node));
       std::u16string_view text = NodeText(image, index, folderView_, buffer_);
       if (IsOfKind(image, kind_)) {
-        platform::UpperCase(text, upper_);
-        if (upper_.find(pattern_) != std::u16string::npos) {
-          hits_.push_back({node, Line(text, level)});
-        }
+        if (Holds(text)) hits_.push_back({node, Line(text, level)});
         continue;
       }
       if (level <= kNamedLevels && !folderView_) {
@@ -73,6 +89,13 @@ class TreeSearch {
       }
       if (level < kDeepestLevel) Visit(node, level + 1);
     }
+  }
+
+  bool Holds(std::u16string_view text) {
+    if (pattern_.empty()) return true;
+    if (!MayHold(text, pattern_.front())) return false;
+    platform::UpperCase(text, upper_);
+    return upper_.find(pattern_) != std::u16string::npos;
   }
 
   // "text", "text [1]", "text [1 - 2]" or "text [1 - 2 - 3]" with the texts of the levels above.
