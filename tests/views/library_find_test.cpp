@@ -112,6 +112,28 @@ TEST_F(LibraryFindTest, HitsPointAtTheirNodesAndYieldTheirSongsInHitOrder) {
   EXPECT_TRUE(SongsOfFindHits(LibraryTreeView(), {}).empty());
 }
 
+// Letters outside ASCII whose capitals are ASCII letters, and letters beyond the first plane.
+TEST_F(LibraryFindTest, MatchesTextThatOnlyUpperCasingMakesEqual) {
+  test::BuildLibrary({{u"A", u"X", u"\u017Fun"},           // long s
+                      {u"A", u"X", u"\u0131ce"},           // dotless i
+                      {u"A", u"X", u"\U00010428 deseret"},  // Deseret small long i
+                      {u"A", u"X", u"plain"}});
+  struct Case {
+    std::u16string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {u"SUN", {"\u017Fun [A]"}},
+      {u"ice", {"\u0131ce [A]"}},
+      {u"\U00010400", {"\U00010428 deseret [A]"}},
+      {u"\U00010428 D", {"\U00010428 deseret [A]"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lines(Find(kViewArtistOnly, FindKind::Song, c.text)), c.lines)
+        << test::Printable(c.text);
+  }
+}
+
 TEST_F(LibraryFindTest, TheSearchTextIsCutAt127Units) {
   std::u16string title(130, u'a');
   SongTable[0].Title = title.substr(0, 127) + u"-";
