@@ -1,5 +1,6 @@
 #include "views/library_find.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/code_page.h"
@@ -61,6 +62,32 @@ bool MayHold(std::u16string_view text, char16_t first) {
   return false;
 }
 
+int TargetImage(FindKind kind) {
+  switch (kind) {
+    case FindKind::Artist:
+      return kImageArtist;
+    case FindKind::Album:
+      return kImageAlbum;
+    case FindKind::Song:
+      return kImageSong;
+  }
+  return kImageSong;
+}
+
+int32_t TargetCount(FindKind kind) {
+  switch (kind) {
+    case FindKind::Artist:
+      return ArtistTable.count;
+    case FindKind::Album:
+      return AlbumTable.count;
+    case FindKind::Song:
+      return SongTable.count;
+  }
+  return 0;
+}
+
+// A node's text is its record's, so each record of the searched table is matched once, in
+// table order, before the walk; the walk then only asks which records matched.
 class TreeSearch {
  public:
   TreeSearch(WindowHandle tree, int32_t view, FindKind kind, std::u16string_view text)
@@ -69,23 +96,41 @@ class TreeSearch {
   }
 
   std::vector<FindHit> Run() {
+    MatchRecords();
+    hits_.reserve(static_cast<size_t>(std::count(matching_.begin(), matching_.end(), 1)));
     Visit(0, 1);
     return std::move(hits_);
   }
 
  private:
+  void MatchRecords() {
+    int image = TargetImage(kind_);
+    matching_.assign(static_cast<size_t>(std::max(TargetCount(kind_), 0)), 0);
+    for (size_t record = 0; record < matching_.size(); ++record) {
+      auto index = static_cast<int32_t>(record);
+      if (kind_ == FindKind::Song && SongTable[index].Removed) continue;  // not in the tree
+      matching_[record] = Holds(NodeText(image, index, folderView_, buffer_));
+    }
+  }
+
+  bool Matches(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= matching_.size()) return pattern_.empty();
+    return matching_[static_cast<size_t>(index)] != 0;
+  }
+
   void Visit(TreeItemHandle parent, int level) {
     for (TreeItemHandle node = platform::TreeFirstChild(tree_, parent); node != 0;
          node = platform::TreeNextSibling(tree_, node)) {
       int image = platform::TreeItemImage(tree_, node);
       int32_t index = NodeRecordIndex(platform::TreeItemParam(tree_, node));
-      std::u16string_view text = NodeText(image, index, folderView_, buffer_);
       if (IsOfKind(image, kind_)) {
-        if (Holds(text)) hits_.push_back({node, Line(text, level)});
+        if (Matches(index)) {
+          hits_.push_back({node, Line(NodeText(image, index, folderView_, buffer_), level)});
+        }
         continue;
       }
       if (level <= kNamedLevels && !folderView_) {
-        ancestors_[static_cast<size_t>(level - 1)].assign(text);
+        ancestors_[static_cast<size_t>(level - 1)] = NodeText(image, index, false, buffer_);
       }
       if (level < kDeepestLevel) Visit(node, level + 1);
     }
@@ -100,14 +145,20 @@ class TreeSearch {
 
   // "text", "text [1]", "text [1 - 2]" or "text [1 - 2 - 3]" with the texts of the levels above.
   std::u16string Line(std::u16string_view text, int level) const {
-    std::u16string line(text);
-    if (folderView_ || level < 2 || level > kNamedLevels + 1) return line;
-    line += u" [";
-    for (int above = 1; above < level; ++above) {
-      if (above > 1) line += u" - ";
-      line += ancestors_[static_cast<size_t>(above - 1)];
+    int named = folderView_ || level < 2 || level > kNamedLevels + 1 ? 0 : level - 1;
+    size_t length = text.size();
+    if (named > 0) length += 3 + 3 * static_cast<size_t>(named - 1);
+    for (int above = 0; above < named; ++above) {
+      length += ancestors_[static_cast<size_t>(above)].size();
     }
-    line += u"]";
+    std::u16string line;
+    line.reserve(length);
+    line += text;
+    for (int above = 0; above < named; ++above) {
+      line += above == 0 ? u" [" : u" - ";
+      line += ancestors_[static_cast<size_t>(above)];
+    }
+    if (named > 0) line += u"]";
     return line;
   }
 
@@ -115,7 +166,9 @@ class TreeSearch {
   bool folderView_;
   FindKind kind_;
   std::u16string pattern_;
-  std::array<std::u16string, kNamedLevels> ancestors_;
+  std::vector<uint8_t> matching_;  // by record of the searched table
+  // Views into the tables: outside the folder view no text is built.
+  std::array<std::u16string_view, kNamedLevels> ancestors_;
   std::u16string buffer_;
   std::u16string upper_;
   std::vector<FindHit> hits_;
