@@ -32,13 +32,6 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-const CliCommand& CommandNamed(std::string_view name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();
-}
-
 int PlaylistUsage(std::string_view problem) {
   return UsageError(CommandNamed("playlist"), problem);
 }
