@@ -70,15 +70,18 @@ struct FindRequest {
   FindKind kind = FindKind::Song;
   int32_t view = 0;
 };
+// "artist", "album" or "song"; false for another word.
+bool ParseFindKind(std::string_view word, FindKind& kind);
+// Whether the Find dialog offers a search of `kind` in view order `view` (no artist search in
+// the Album Title Only and Directory-Filename views, no album search in the latter); when not,
+// false with `problem` saying so.
+bool FindOffered(FindKind kind, int32_t view, std::string& problem);
 // Takes "--by" and "--view" from the arguments. False with `problem` for a value that is none of
 // theirs, or a search the dialog does not offer in that view.
 bool TakeFindOptions(std::vector<std::string>& arguments, FindRequest& request,
                      std::string& problem);
 // The hits of the search in the library tree that LoadLibraryTree(request.view) filled.
 std::vector<FindHit> RunFindRequest(const FindRequest& request);
-// The songs of every hit, as "Copy All  to Song List" collects them: what a "--find TEXT" song
-// source stands for.
-std::vector<int32_t> SongsOfFindRequest(const FindRequest& request);
 
 // The commands.
 int RunInfo(CliContext& context);

@@ -1,6 +1,6 @@
 // The command line's `find`: the library loaded into the tree of one view order and searched as
-// the Find dialog searches it; each hit printed as the results list shows it. The same search
-// names the songs of a "--find TEXT" song source.
+// the Find dialog searches it; each hit printed as the results list shows it. The kinds and
+// their rule serve the "--find TEXT" song source too.
 
 #include <cstdio>
 #include <string>
@@ -20,50 +20,43 @@ struct KindName {
 constexpr KindName kKinds[] = {
     {"artist", FindKind::Artist}, {"album", FindKind::Album}, {"song", FindKind::Song}};
 
-// The dialog offers no artist search where the tree has no artists, nor an album search in the
-// folder view.
-bool KindOffered(FindKind kind, int32_t view) {
-  if (kind == FindKind::Artist) {
-    return view != kViewAlbumTitleOnly && view != kViewDirectoryFilename;
-  }
-  return kind != FindKind::Album || view != kViewDirectoryFilename;
-}
+}  // namespace
 
-bool TakeKind(std::vector<std::string>& arguments, FindKind& kind, std::string& problem) {
-  kind = FindKind::Song;
-  std::string text;
-  if (!TakeOptionValue(arguments, "--by", text)) return true;
+bool ParseFindKind(std::string_view word, FindKind& kind) {
   for (const KindName& entry : kKinds) {
-    if (entry.name == text) {
+    if (entry.name == word) {
       kind = entry.kind;
       return true;
     }
   }
-  problem = "--by takes artist, album or song";
   return false;
 }
 
-}  // namespace
+bool FindOffered(FindKind kind, int32_t view, std::string& problem) {
+  bool folders = view == kViewDirectoryFilename;
+  bool offered = kind == FindKind::Song || (kind == FindKind::Album && !folders) ||
+                 (kind == FindKind::Artist && !folders && view != kViewAlbumTitleOnly);
+  if (!offered) {
+    problem = "this search is not offered in the " +
+              platform::WideToNarrow(ViewOrderName(view)) + " view";
+  }
+  return offered;
+}
 
 bool TakeFindOptions(std::vector<std::string>& arguments, FindRequest& request,
                      std::string& problem) {
-  if (!TakeKind(arguments, request.kind, problem)) return false;
-  if (!TakeViewOption(arguments, request.view, problem)) return false;
-  if (!KindOffered(request.kind, request.view)) {
-    problem = "this search is not offered in the " +
-              platform::WideToNarrow(ViewOrderName(request.view)) + " view";
+  std::string word;
+  if (TakeOptionValue(arguments, "--by", word) && !ParseFindKind(word, request.kind)) {
+    problem = "--by takes artist, album or song";
     return false;
   }
-  return true;
+  if (!TakeViewOption(arguments, request.view, problem)) return false;
+  return FindOffered(request.kind, request.view, problem);
 }
 
 std::vector<FindHit> RunFindRequest(const FindRequest& request) {
   return FindInLibraryTree(LibraryTreeView(), request.view, request.kind,
                            platform::NarrowToWide(request.text));
-}
-
-std::vector<int32_t> SongsOfFindRequest(const FindRequest& request) {
-  return SongsOfFindHits(LibraryTreeView(), RunFindRequest(request));
 }
 
 int RunFind(CliContext& context) {

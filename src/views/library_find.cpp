@@ -180,12 +180,3 @@ std::vector<FindHit> FindInLibraryTree(WindowHandle tree, int32_t view, FindKind
                                        std::u16string_view text) {
   return TreeSearch(tree, view, kind, text).Run();
 }
-
-std::vector<int32_t> SongsOfFindHits(WindowHandle tree, std::span<const FindHit> hits) {
-  std::vector<int32_t> songs;
-  for (const FindHit& hit : hits) {
-    std::vector<int32_t> ofHit = SongsUnderTreeNode(tree, hit.node);
-    songs.insert(songs.end(), ofHit.begin(), ofHit.end());
-  }
-  return songs;
-}

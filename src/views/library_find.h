@@ -4,7 +4,6 @@
 // results list shows for it (the node's text and, in brackets, those of the nodes above it).
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +28,3 @@ struct FindHit {
 // followed by " [", its path and "]"), the genre's name; a folder's is empty.
 std::vector<FindHit> FindInLibraryTree(platform::WindowHandle tree, int32_t view, FindKind kind,
                                        std::u16string_view text);
-
-// The songs of every hit, hit after hit, as "Copy All  to Song List" collects them.
-std::vector<int32_t> SongsOfFindHits(platform::WindowHandle tree, std::span<const FindHit> hits);

@@ -76,6 +76,31 @@ TEST_F(FindStatsCommandTest, FindRefusesWhatTheDialogDoesNotOffer) {
   }
 }
 
+// As a song source of `playlist save`, --find takes its --by and the --view before it, and
+// refuses what the dialog does not offer.
+TEST_F(FindStatsCommandTest, FindAsASongSourceTakesTheDialogsChoices) {
+  struct Case {
+    std::vector<std::string> source;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {{"--find"}, "--find needs a value"},
+      {{"--find", "a", "--by"}, "--by takes artist, album or song"},
+      {{"--find", "a", "--by", "genre"}, "--by takes artist, album or song"},
+      {{"--view", "5", "--find", "a", "--by", "album"},
+       "this search is not offered in the Directory-Filename view"},
+      {{"--view", "4", "--find", "a", "--by", "artist"},
+       "this search is not offered in the Album Title Only view"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"playlist", "save", "\\x.m3u"};
+    arguments.insert(arguments.end(), c.source.begin(), c.source.end());
+    test::CliResult result = Run(arguments);
+    EXPECT_EQ(result.status, 2) << c.problem;
+    EXPECT_NE(result.err.find(c.problem), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(FindStatsCommandTest, StatsPrintsTheDialogsLabelsAndTheGenreTotals) {
   test::CliResult result = Run({"stats"});
   ASSERT_EQ(result.status, 0) << result.err;

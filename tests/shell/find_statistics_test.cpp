@@ -125,7 +125,13 @@ TEST_F(FindStatisticsTest, CopyAllAppendsTheSongsOfEveryHitInOrderAndCloses) {
   ASSERT_TRUE(platform::UserChooseMenuItem(kCommandFind));
   std::vector<int32_t> copied;
   for (int32_t i = 0; i < SongListTable.count; ++i) copied.push_back(SongListTable[i].SongIndex);
-  EXPECT_EQ(copied, SongsOfFindHits(LibraryTreeView(), expected));
+  std::vector<int32_t> underHits;
+  for (const FindHit& hit : expected) {
+    std::vector<int32_t> songs = SongsUnderTreeNode(LibraryTreeView(), hit.node);
+    underHits.insert(underHits.end(), songs.begin(), songs.end());
+  }
+  EXPECT_EQ(copied, underHits);
+  EXPECT_EQ(copied.size(), 5u);
   EXPECT_EQ(refreshes, 1);
   EXPECT_TRUE(platform::IsWindowEnabled(platform::MainWindow()));
 

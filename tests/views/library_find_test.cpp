@@ -98,18 +98,15 @@ TEST_F(LibraryFindTest, LinesNameTheNodesAboveEachHitByViewOrder) {
   }
 }
 
-TEST_F(LibraryFindTest, HitsPointAtTheirNodesAndYieldTheirSongsInHitOrder) {
+TEST_F(LibraryFindTest, HitsPointAtTheirNodes) {
   std::vector<FindHit> hits = Find(kViewArtistAlbum, FindKind::Artist, u"beat");
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].node, ArtistTable[1].TreeItem);  // BEAT Happening
   EXPECT_EQ(hits[1].node, ArtistTable[0].TreeItem);  // The Beatles
-  EXPECT_EQ(SongsOfFindHits(LibraryTreeView(), hits), (std::vector<int32_t>{2, 0, 1}));
 
   std::vector<FindHit> songs = Find(kViewDirectoryFilename, FindKind::Song, u"something");
   ASSERT_EQ(songs.size(), 1u);
   EXPECT_EQ(songs[0].node, SongTable[1].TreeItem);
-  EXPECT_EQ(SongsOfFindHits(LibraryTreeView(), songs), (std::vector<int32_t>{1}));
-  EXPECT_TRUE(SongsOfFindHits(LibraryTreeView(), {}).empty());
 }
 
 // Letters outside ASCII whose capitals are ASCII letters, and letters beyond the first plane.
