@@ -144,7 +144,7 @@ void CopyAllToSongList(WindowHandle dialog) {
     platform::TreeSelectItem(tree, NodeOfRow(list, row));
     CollectTreeSelection(kCheckImageNormal, true);
   }
-  RefreshTreeMarks();
+  RefreshLibraryTreeMarks();
   platform::SetArrowCursor();
   Close(dialog);
 }

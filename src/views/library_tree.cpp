@@ -295,7 +295,8 @@ class FolderBuilder {
       } else {
         node = Insert(parent->node, name, kImageFolderClosed, song);
         parent->holdsFolders = true;
-        parent = &folders_.emplace(FolderKey{parent->node, name}, Folder{node, false}).first->second;
+        auto made = folders_.emplace(FolderKey{parent->node, name}, Folder{node, false});
+        parent = &made.first->second;
       }
       if (!last) chain_[depth] = parent;
     }

@@ -66,7 +66,8 @@ TEST_F(FindStatisticsTest, FindListsHitsAndSelectInLibraryChoosesAndRemembersThe
                 EXPECT_TRUE(platform::IsButtonChecked(platform::DialogItem(dialog, 1063)));
                 EXPECT_FALSE(platform::IsButtonChecked(platform::DialogItem(dialog, 1064)));
                 EXPECT_FALSE(platform::IsButtonChecked(platform::DialogItem(dialog, 1062)));
-                EXPECT_EQ(platform::FocusedControl(dialog), platform::DialogItem(dialog, kSearchText));
+                EXPECT_EQ(platform::FocusedControl(dialog),
+                          platform::DialogItem(dialog, kSearchText));
                 EXPECT_FALSE(platform::IsWindowEnabled(platform::MainWindow()));
               }),
               Search(u"tit"), platform::TapAction(kGo),
