@@ -101,6 +101,18 @@ TEST_F(FindStatsCommandTest, FindAsASongSourceTakesTheDialogsChoices) {
   }
 }
 
+// The songs of every hit, hit after hit: the artist's node under each genre in turn.
+TEST_F(FindStatsCommandTest, FindAsASongSourceSavesTheSongsOfEveryHit) {
+  test::MakeDeviceFolder(u"\\Lists");
+  test::CliResult saved = Run({"playlist", "save", "\\Lists\\lame", "--player", "lst", "--view",
+                               "1", "--find", "LAME", "--by", "artist", "--find", "vorbis"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Lists\\lame.lst"),
+            "\\Music\\Rock\\lame_id3v23.mp3\r\n"   // Jazz: Second Song
+            "\\Music\\Rock\\lame_id3v1.mp3\r\n"    // Rock: Quiet Title
+            "\\Music\\misc\\oggenc_tags.ogg\r\n");  // the song search
+}
+
 TEST_F(FindStatsCommandTest, StatsPrintsTheDialogsLabelsAndTheGenreTotals) {
   test::CliResult result = Run({"stats"});
   ASSERT_EQ(result.status, 0) << result.err;
