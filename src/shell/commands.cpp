@@ -13,7 +13,9 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
+#include "shell/notice_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
 #include "views/library_tree.h"
 
@@ -61,6 +63,7 @@ void QuitProgram() {
 }
 
 void RebuildLibrary() {
+  if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
   platform::SetWaitCursor();
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());
@@ -121,6 +124,9 @@ bool HandleCommand(int command) {
       return true;
     case kCommandRebuildLibrary:
       RebuildLibrary();
+      return true;
+    case kCommandPreferences:
+      RunPreferencesDialog();
       return true;
     case kCommandRepeat:
       ToggleRepeat();
