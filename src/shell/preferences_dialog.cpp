@@ -52,8 +52,7 @@ constexpr LocationRow kLibraryRow{1081, 1057, 1059};
 constexpr LocationRow kHelpRow{1100, 1099, 1098};
 constexpr LocationRow kSourceRow{1106, 1105, 1104};
 constexpr LocationRow kPlaylistRow{1109, 3, 1107};
-constexpr std::array<LocationRow, 4> kLocationRows{kLibraryRow, kHelpRow, kSourceRow,
-                                                   kPlaylistRow};
+constexpr std::array<LocationRow, 4> kLocationRows{kLibraryRow, kHelpRow, kSourceRow, kPlaylistRow};
 
 constexpr std::u16string_view kTakesEffectLater =
     u"This setting will not take effect until application is restarted or the Library is "
@@ -90,7 +89,8 @@ void CheckSortButton(WindowHandle dialog, int32_t sortByDate) {
 
 void FillControls(WindowHandle dialog) {
   const PreferencesRecord& p = Preferences;
-  for (const SwitchBox& box : kSwitchBoxes) platform::CheckButton(Item(dialog, box.id), p.*box.field);
+  for (const SwitchBox& box : kSwitchBoxes)
+    platform::CheckButton(Item(dialog, box.id), p.*box.field);
   CheckSortButton(dialog, p.sortByDate);
   if (IsPocketPC) {
     platform::CheckButton(Item(dialog, kNetSongsBox), p.netSongs);
@@ -146,8 +146,9 @@ void ChangeFolder(WindowHandle dialog, BrowseRequest kind, std::u16string_view f
 
 void ResetToDefaults(WindowHandle dialog) {
   platform::EnableWindow(dialog, false);
-  int answer = ShowMessage(u"This option will reset all preferences to their initial default values.",
-                           u"Warning", platform::kMbIconWarning | platform::kMbOkCancel);
+  int answer =
+      ShowMessage(u"This option will reset all preferences to their initial default values.",
+                  u"Warning", platform::kMbIconWarning | platform::kMbOkCancel);
   if (answer == platform::kIdOk) ResetPreferences();
   platform::EnableWindow(dialog, true);
   FillControls(dialog);
@@ -168,7 +169,8 @@ int32_t CheckedSortOrder(WindowHandle dialog) {
 
 void TakeControls(WindowHandle dialog) {
   PreferencesRecord& p = Preferences;
-  for (const SwitchBox& box : kSwitchBoxes) p.*box.field = platform::IsButtonChecked(Item(dialog, box.id));
+  for (const SwitchBox& box : kSwitchBoxes)
+    p.*box.field = platform::IsButtonChecked(Item(dialog, box.id));
   p.sortByDate = CheckedSortOrder(dialog);
   p.netSongs = platform::IsButtonChecked(Item(dialog, kNetSongsBox));
   p.netPlaylists = platform::IsButtonChecked(Item(dialog, kNetPlaylistsBox));
@@ -219,8 +221,7 @@ bool HandleCommand(WindowHandle dialog, int id) {
                          platform::ItemText(dialog, kLibraryRow.text), kLibraryRow.text);
       return true;
     case kHelpRow.change:
-      ChangeFileLocation(dialog, BrowseRequest::HelpFileLocation, p.defaultHelpPath,
-                         kHelpRow.text);
+      ChangeFileLocation(dialog, BrowseRequest::HelpFileLocation, p.defaultHelpPath, kHelpRow.text);
       return true;
     case kSourceRow.change:
       ChangeFolder(dialog, BrowseRequest::SourceMusicFiles, p.defaultSourcePath, kSourceRow.text,
@@ -255,8 +256,8 @@ bool HandleCommand(WindowHandle dialog, int id) {
 bool PreferencesProc(WindowHandle dialog, const platform::Message& message) {
   switch (message.kind) {
     case platform::MessageKind::Init:
-      platform::InitShellDialog(dialog, platform::kDsFullScreen | platform::kDsSipDown |
-                                            platform::kDsDoneButton);
+      platform::InitShellDialog(
+          dialog, platform::kDsFullScreen | platform::kDsSipDown | platform::kDsDoneButton);
       SetFonts(dialog);
       platform::EnableWindow(platform::MainWindow(), false);
       FillControls(dialog);
