@@ -43,6 +43,7 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunPrefs(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

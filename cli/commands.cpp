@@ -17,6 +17,9 @@ const std::array kCommands = {
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},
+    CliCommand{"prefs", "[set NAME VALUE]",
+               "print every preference as name=value, or set one (checked, then saved)",
+               RunPrefs},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "library/tables.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "preferences/preference_values.h"
 #include "preferences/preferences.h"
 #include "shell/advanced_preferences_dialog.h"
 #include "text/messages.h"
@@ -273,17 +274,6 @@ bool PreferencesProc(WindowHandle dialog, const platform::Message& message) {
 }
 
 }  // namespace
-
-std::u16string ShownLibraryPath(std::u16string_view path) {
-  std::u16string shown(path);
-  if (shown.size() < 3) return shown;
-  std::u16string_view last = std::u16string_view(shown).substr(shown.size() - 3);
-  auto is = [](char16_t c, char16_t lower) { return c == lower || c == lower - (u'a' - u'A'); };
-  if (is(last[0], u'x') && is(last[1], u'm') && is(last[2], u'l')) {
-    shown.replace(shown.size() - 3, 3, u"tsv");
-  }
-  return shown;
-}
 
 int RunPreferencesDialog() {
   platform::RunModalDialog(kPreferencesDialog, platform::CurrentPage(), PreferencesProc);

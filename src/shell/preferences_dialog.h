@@ -2,15 +2,9 @@
 // The Preferences dialog (141): the switches, the song order, the four locations with their
 // "Change" buttons, "Defaults", and the way to the advanced preferences.
 
-#include <string>
-#include <string_view>
-
 inline constexpr int kCommandPreferences = 40032;
 
 // Runs the dialog over the current page (command 40032, and at start-up with the Down key).
 // OK takes the controls into the preferences and saves them; Cancel keeps what "Defaults"
 // already reset. Returns 0 either way.
 int RunPreferencesDialog();
-
-// The library file as the dialog shows it: a name ending in "xml" (in any case) ends in "tsv".
-std::u16string ShownLibraryPath(std::u16string_view path);

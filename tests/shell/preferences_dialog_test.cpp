@@ -8,6 +8,7 @@
 #include <array>
 #include <fstream>
 
+#include "preferences/preference_values.h"
 #include "shell/advanced_preferences_dialog.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
