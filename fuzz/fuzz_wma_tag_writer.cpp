@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Headless, the rewrite question is answered with its default button, OK.
   const FormatUpdateResult result = UpdateWmaTags(file, fileSize, song, true, flags);
   if (result == FormatUpdateResult::Continue) file.Close();
-  // A file that does not start with a whole Header Object is no ASF file: left as it is.
-  const bool asf = ParseAsfHeaderObject(std::span(
-                       reinterpret_cast<const uint8_t*>(before.data()), before.size())).has_value();
+  const bool asf = StartsWithGuid(
+      std::span(reinterpret_cast<const uint8_t*>(before.data()), before.size()), kAsfHeaderObject);
   if (result != FormatUpdateResult::Continue || !asf || (!flags.UpdateOk && !flags.IoOk)) {
     if (HostBytes(host) != before) __builtin_trap();
   } else {

@@ -183,10 +183,10 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
     }
     tail = old.subspan(pos);
   }
-  const auto title_ = static_cast<size_t>(AsfContentField::Title);
-  const auto author_ = static_cast<size_t>(AsfContentField::Author);
-  strings[title_] = Replaced(EncodeAsfString(title), strings[title_].size());
-  strings[author_] = Replaced(EncodeAsfString(author), strings[author_].size());
+  const auto titleIndex = static_cast<size_t>(AsfContentField::Title);
+  const auto authorIndex = static_cast<size_t>(AsfContentField::Author);
+  strings[titleIndex] = Replaced(EncodeAsfString(title), strings[titleIndex].size());
+  strings[authorIndex] = Replaced(EncodeAsfString(author), strings[authorIndex].size());
 
   std::vector<uint8_t> body;
   for (const std::vector<uint8_t>& s : strings) AppendLittleEndian(body, s.size(), 2);
@@ -581,8 +581,13 @@ bool WmaUpdate::ReadHeaderStart() {
     return false;
   }
   SetTagStatus(u"Reading WMA Header");
-  const std::optional<AsfHeaderObject> header = ParseAsfHeaderObject(std::span(start.data(), got));
-  if (!header) return false;  // not an ASF file: nothing is written
+  const std::span<const uint8_t> read(start.data(), got);
+  if (!StartsWithGuid(read, kAsfHeaderObject)) return false;  // not ASF: nothing is written
+  const std::optional<AsfHeaderObject> header = ParseAsfHeaderObject(read);
+  if (!header) {
+    FailScan(ScanOutcome::Broken);  // cut off inside the Header Object's own fields
+    return false;
+  }
   scan_.header = *header;
   return true;
 }

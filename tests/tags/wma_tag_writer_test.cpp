@@ -146,25 +146,8 @@ std::string FfprobeTags(const std::string& hostPath) {
 
 class WmaTagWriterTest : public TagWriterTest {
  protected:
-  // Copies the fixture, runs the update with the rewrite question answered OK, and checks
-  // that the update went through without an error box.
   std::string EditFixture(const char* fixture, const Edit& edit) {
-    test::CopyFixture(fixture, kSong);
-    platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
-    const auto run = RunUpdate(UpdateWmaTags, SongOf(edit, kSong));
-    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
-    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
-    for (const platform::LoggedMessage& m : platform::MessageLog()) {
-      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
-    }
-    return test::ReadDeviceFile(kSong);
-  }
-
-  bool Asked() const {
-    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
-                       [](const platform::LoggedMessage& m) {
-                         return m.caption == u"Song File Update";
-                       });
+    return TagWriterTest::EditFixture(UpdateWmaTags, fixture, edit, kSong);
   }
 
   void ExpectReadBack(const Edit& edit) {
@@ -224,7 +207,7 @@ TEST_F(WmaTagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
     const Layout old = LayoutOf(before);
     const Layout now = LayoutOf(after);
 
-    EXPECT_EQ(Asked(), c.path == Path::Rewrite);
+    EXPECT_EQ(AskedToRewrite(), c.path == Path::Rewrite);
     EXPECT_EQ(DataOf(after), DataOf(before));
     EXPECT_EQ(now.objectCount, now.objects.size());
     EXPECT_EQ(now.objectCount, old.objectCount + (old.content ? 0 : 1) + (old.descriptors ? 0 : 1));
@@ -266,7 +249,7 @@ TEST_F(WmaTagWriterTest, AnEditThatFitsChangesOnlyTheDescriptionObjects) {
   const std::string before = test::ReadFixture("wma/mutagen_track_dword.wma");
   const Edit edit{"Ω", "Mu", "A", 17, 7};
   const std::string after = EditFixture("wma/mutagen_track_dword.wma", edit);
-  EXPECT_FALSE(Asked());
+  EXPECT_FALSE(AskedToRewrite());
   ASSERT_EQ(after.size(), before.size());
   const Layout old = LayoutOf(before);
   const Layout now = LayoutOf(after);
@@ -446,7 +429,10 @@ TEST_F(WmaTagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
       EXPECT_NE(std::find(fault.messages.begin(), fault.messages.end(), messages[0]),
                 fault.messages.end())
           << messages[0];
+      // Only a failed read of the header lets the library take the edit, as for a file that
+      // is no ASF file; every other failure keeps the old values.
       EXPECT_FALSE(flags.IoOk);
+      EXPECT_EQ(flags.UpdateOk, messages[0] == "Error 2001: Error Reading WMA File!");
       EXPECT_EQ(test::ReadDeviceFile(kSong), original);
       EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.wma"});
     }
@@ -496,6 +482,8 @@ TEST_F(WmaTagWriterTest, BadFilesAreLeftAsTheyWere) {
       {"not an ASF file", "RIFF0000WAVEfmt " + std::string(100, '\0'),
        platform::Access::ReadWrite, {}, true},
       {"an empty file", "", platform::Access::ReadWrite, {}, true},
+      {"a file cut inside the Header Object's fields", ffmpeg.substr(0, 20),
+       platform::Access::ReadWrite, {broken}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -507,6 +495,32 @@ TEST_F(WmaTagWriterTest, BadFilesAreLeftAsTheyWere) {
     EXPECT_EQ(test::LoggedMessages(), c.messages);
     EXPECT_EQ(test::ReadDeviceFile(kSong), c.bytes);
   }
+}
+
+// A Content Description Object larger than the writer holds in memory (its five strings and
+// over a megabyte behind them) is refused: the file is closed and left, the update Failed.
+TEST_F(WmaTagWriterTest, AContentDescriptionTooLargeToHoldIsRefused) {
+  const std::string ffmpeg = test::ReadFixture("wma/ffmpeg_tags.wma");
+  const Layout layout = LayoutOf(ffmpeg);
+  std::string content(kAsfContentDescriptionSize + (2u << 20), '\0');
+  const auto guid = std::string(kAsfContentDescription.begin(), kAsfContentDescription.end());
+  content = WithBytes(guid + content.substr(16), 16, content.size(), 8);
+  std::string header(ffmpeg.substr(0, kAsfHeaderObjectSize));
+  header = WithBytes(header, 16, kAsfHeaderObjectSize + content.size(), 8);
+  header = WithBytes(header, 24, 1, 4);
+  const std::string bytes = header + content + ffmpeg.substr(size_t(layout.headerSize));
+  test::WriteDeviceFile(kSong, bytes);
+  platform::File file = OpenSong(kSong);
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(size));
+  TagUpdateFlags flags;
+  EXPECT_EQ(UpdateWmaTags(file, size, SongOf(kEdit, kSong), true, flags),
+            FormatUpdateResult::Failed);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(test::LoggedMessages(),
+            std::vector<std::string>{"Error 2428: Can't allocate memory (" +
+                                     std::to_string(content.size()) + ") for WMA CB!"});
+  EXPECT_EQ(test::ReadDeviceFile(kSong), bytes);
 }
 
 }  // namespace
