@@ -90,8 +90,9 @@ void CheckSortButton(WindowHandle dialog, int32_t sortByDate) {
 
 void FillControls(WindowHandle dialog) {
   const PreferencesRecord& p = Preferences;
-  for (const SwitchBox& box : kSwitchBoxes)
+  for (const SwitchBox& box : kSwitchBoxes) {
     platform::CheckButton(Item(dialog, box.id), p.*box.field);
+  }
   CheckSortButton(dialog, p.sortByDate);
   if (IsPocketPC) {
     platform::CheckButton(Item(dialog, kNetSongsBox), p.netSongs);
@@ -146,12 +147,10 @@ void ChangeFolder(WindowHandle dialog, BrowseRequest kind, std::u16string_view f
 }
 
 void ResetToDefaults(WindowHandle dialog) {
-  platform::EnableWindow(dialog, false);
   int answer =
-      ShowMessage(u"This option will reset all preferences to their initial default values.",
-                  u"Warning", platform::kMbIconWarning | platform::kMbOkCancel);
+      AskOver(dialog, u"This option will reset all preferences to their initial default values.",
+              u"Warning", platform::kMbIconWarning | platform::kMbOkCancel);
   if (answer == platform::kIdOk) ResetPreferences();
-  platform::EnableWindow(dialog, true);
   FillControls(dialog);
 }
 
@@ -170,8 +169,9 @@ int32_t CheckedSortOrder(WindowHandle dialog) {
 
 void TakeControls(WindowHandle dialog) {
   PreferencesRecord& p = Preferences;
-  for (const SwitchBox& box : kSwitchBoxes)
+  for (const SwitchBox& box : kSwitchBoxes) {
     p.*box.field = platform::IsButtonChecked(Item(dialog, box.id));
+  }
   p.sortByDate = CheckedSortOrder(dialog);
   p.netSongs = platform::IsButtonChecked(Item(dialog, kNetSongsBox));
   p.netPlaylists = platform::IsButtonChecked(Item(dialog, kNetPlaylistsBox));
