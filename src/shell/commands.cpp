@@ -14,8 +14,10 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
+#include "shell/notice_dialog.h"
 #include "shell/player_launch.h"
 #include "shell/playlists_tab_commands.h"
+#include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
 #include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
@@ -65,6 +67,7 @@ void QuitProgram() {
 }
 
 void RebuildLibrary() {
+  if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
   platform::SetWaitCursor();
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());
@@ -126,6 +129,9 @@ bool HandleCommand(int command) {
       return true;
     case kCommandRebuildLibrary:
       RebuildLibrary();
+      return true;
+    case kCommandPreferences:
+      RunPreferencesDialog();
       return true;
     case kCommandRepeat:
       ToggleRepeat();
