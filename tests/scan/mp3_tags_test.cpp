@@ -145,6 +145,20 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
        {a126.c_str(), "A", "B", "  None", 2}},
       {"an ID3v2.2 tag marked compressed is not read", Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(),
        {"f", "Unknown", "Unknown", "  None", -1}},
+      {"frames of odd identifiers whose sizes fit are stepped over",
+       Id3v2(3, 0, Frame("TCP ", Text("1")) + Frame("tcmp", Text("1")) +
+                       Frame("TXX\0"s, Text("x")) + fourFrames) +
+           Audio(),
+       {"T", "A", "B", "Jazz", -1}},
+      {"an ID3v2.2 frame of an odd identifier is stepped over",
+       Id3v2(2, 0, "tcp\0\0\x02\0" "1"s + "TT2\0\0\x03\0" "Hi"s) + Audio(),
+       {"Hi", "Unknown", "Unknown", "  None", -1}},
+      {"an odd identifier with a size beyond the tag ends the frames",
+       Id3v2(3, 0, "TCP " + Be32(5000) + "\0\0"s + fourFrames) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
+      {"bytes that cannot be an identifier end the frames",
+       Id3v2(3, 0, Frame("T-P1", Text("x")) + fourFrames) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
   };
   tags_test::ExpectByteCases(ReadMp3Tags, cases, u"\\f.mp3");
 }
