@@ -60,8 +60,11 @@ enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
 // The operations InjectFileFault can make fail.
-// Flush is the flush to disk of a finished temporary file before it replaces the original.
-enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace, Flush };
+// Flush is the flush to disk of a finished temporary file before it replaces the original;
+// List the opening of a folder for its listing.
+enum class FileOperation {
+  Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace, Flush, List
+};
 
 struct FileInformation {
   uint32_t attributes = 0;
@@ -157,7 +160,9 @@ class FindHandle {
 
 // FindFirstFileW: `pattern` is a folder path followed by a name pattern with * and ?
 // ("\My Documents\*.*", "\Music\*.mp3"), matched without regard to case. On success `first`
-// holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches.
+// holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches; a folder
+// that exists but cannot be read (no permission) gives a closed handle with LastError 5, never
+// an empty listing.
 FindHandle FindFirstFile(std::u16string_view pattern, FindData& first);
 
 // FindFirstFileExW: FindFirstFile with the entries' details chosen by `level`.

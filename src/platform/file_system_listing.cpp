@@ -197,23 +197,30 @@ Listing ListNetworkRoot(std::u16string_view upperPattern) {
   return listing;
 }
 
-enum class FolderKind { Folder, NetworkRoot, Missing };
+enum class FolderKind { Folder, NetworkRoot, Missing, Unreadable };
 
 // Opens the host folder that `devicePath` names for listing: in one call when every name
-// exists exactly as given, else name by name. A folder that exists but cannot be opened is a
-// Folder without a descriptor (it lists as empty).
+// exists exactly as given, else name by name. A folder that exists but cannot be opened
+// (LastError set) is Unreadable.
 FolderKind OpenHostFolder(std::u16string_view devicePath, HostFolder& folder) {
   const int flags = O_RDONLY | O_DIRECTORY;
   folder.devicePath = std::u16string(devicePath);
+  // An injected fault stands for a folder the host refuses to open (no permission).
+  const bool refused = internal::FaultStrikes(FileOperation::List);
   std::optional<std::string> relative = internal::ExactRelativePath(devicePath);
-  if (relative) {
+  if (relative && !refused) {
     folder.fd.Reset(internal::OpenBeneathRoot(*relative, flags));
     if (folder.fd) return FolderKind::Folder;
   }
   internal::Place place = internal::Resolve(devicePath);
   if (place.kind == internal::Place::NetworkRoot) return FolderKind::NetworkRoot;
   if (!internal::IsFolder(place)) return FolderKind::Missing;
+  if (refused) return FolderKind::Unreadable;
   folder.fd.Reset(internal::OpenObject(place, flags));
+  if (!folder.fd) {
+    internal::FailWithErrno();
+    return FolderKind::Unreadable;
+  }
   folder.walk = std::move(place.walk);
   return FolderKind::Folder;
 }
@@ -270,6 +277,7 @@ FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, Fin
   }
   HostFolder folder;
   FolderKind kind = OpenHostFolder(folderPath, folder);
+  if (kind == FolderKind::Unreadable) return handle;
   std::u16string upperPattern = UpperCase(namePattern);
   bool isDeviceRoot = internal::SplitDevicePath(folderPath).empty();
   Listing listing;

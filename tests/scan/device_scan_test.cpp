@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "library/tables.h"
+#include "platform/file_system.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/device_scan.h"
+#include "scan/scan_sequence.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -172,6 +174,33 @@ TEST_F(DeviceScanTest, MissingRootIsAnErrorOnlyForTheSongScan) {
   EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::RootNotListed);
   EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
 }
+
+// A root that exists but cannot be listed is no empty root: the song scan reports it as it
+// reports a missing one, and builds nothing.
+enum class Unlistable { NoPermission, ListingFails };
+
+class UnlistableRootTest : public DeviceScanTest,
+                           public ::testing::WithParamInterface<Unlistable> {};
+
+TEST_P(UnlistableRootTest, SongScanReportsTheRootAndBuildsNothing) {
+  test::WriteDeviceFile(u"\\Music\\song.mp3", std::string(2048, 'x'));
+  Preferences.defaultSourcePath = u"\\Music\\";
+  if (GetParam() == Unlistable::NoPermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from listing";
+    std::filesystem::permissions(device.Root() / "Music", std::filesystem::perms::none);
+  } else {
+    platform::InjectFileFault(platform::FileOperation::List, platform::kErrorAccessDenied);
+  }
+  EXPECT_FALSE(RunScan(ScanKind::Library));
+  std::filesystem::permissions(device.Root() / "Music", std::filesystem::perms::owner_all);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
+  EXPECT_EQ(SongTable.count, 0);
+  EXPECT_EQ(Mp3Count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnlistableRootTest,
+                         ::testing::Values(Unlistable::NoPermission, Unlistable::ListingFails));
 
 TEST_F(DeviceScanTest, NeverFollowsALinkOutOfTheDeviceRoot) {
   std::filesystem::path outside = device.Root().parent_path() / "outside";
