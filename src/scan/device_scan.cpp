@@ -3,6 +3,7 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/song_intake.h"
 #include "text/messages.h"
@@ -33,6 +34,36 @@ bool UsableName(std::u16string_view name) {
 
 // A path that would not fit the song and playlist records' path field is never formed.
 bool FitsPathField(std::u16string_view path) { return path.size() < kPathWidth; }
+
+// The library file keeps a song's fields between tabs on a line of its own, so a path holding
+// a tab or a line break cannot be stored: a song scan passes such names over.
+bool StorableName(std::u16string_view name) {
+  return name.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+}
+
+// The path with its tabs and line breaks written as \t, \r and \n, for the warning.
+std::u16string VisiblePath(std::u16string_view path) {
+  std::u16string visible;
+  for (char16_t c : path) {
+    if (c == u'\t') visible += u"\\t";
+    else if (c == u'\r') visible += u"\\r";
+    else if (c == u'\n') visible += u"\\n";
+    else visible += c;
+  }
+  return visible;
+}
+
+// Warned of once per rebuild, in its counting pass, and only for a file the scan would read.
+void WarnOfUnstorableName(const Walk& walk, std::u16string_view path, std::u16string_view name,
+                          bool isFolder) {
+  if (!walk.countingPass || !Preferences.showWarnings || (!isFolder && !IsSongFileName(name))) {
+    return;
+  }
+  std::u16string text = isFolder ? u"Folder:" : u"File:";
+  text += VisiblePath(path);
+  text += u" - Name holds a tab or line break and will be skipped!  ";
+  ShowMessage(text, u"Warning", platform::kMbOk | platform::kMbIconInformation);
+}
 
 bool FolderExists(std::u16string_view folder) {
   auto attributes = platform::GetFileAttributes(folder);
@@ -66,6 +97,10 @@ bool WalkListing(const Walk& walk, platform::FindHandle listing, platform::FindD
     if (!UsableName(entry.name)) continue;
     std::u16string path = prefix + entry.name;
     if (!FitsPathField(path)) continue;
+    if (walk.kind == ScanKind::Library && !StorableName(entry.name)) {
+      WarnOfUnstorableName(walk, path, entry.name, entry.IsDirectory());
+      continue;
+    }
     if (entry.IsDirectory()) {
       if (level == 0 && walk.skipNetwork && IsNetworkFolder(walk.root, entry.name)) continue;
       if (level >= kDeepestListedLevel) continue;

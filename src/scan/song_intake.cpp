@@ -153,6 +153,12 @@ std::u16string_view FileTypeOf(std::u16string_view fileName) {
   return dot == std::u16string_view::npos ? std::u16string_view() : fileName.substr(dot + 1);
 }
 
+bool IsSongFileName(std::u16string_view fileName) {
+  if (fileName.find(u'.') == std::u16string_view::npos) return false;
+  const SongFileType* song = SongFileTypeOf(FileTypeOf(fileName));
+  return song != nullptr && !SameName(fileName, song->leftOut);
+}
+
 int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
              std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder) {
   if (fileName.find(u'.') == std::u16string_view::npos) return 1;

@@ -14,6 +14,9 @@ inline constexpr uint64_t kMinimumSongFileSize = 1024;
 // The text after the last "." of a file name; empty when the name holds no ".".
 std::u16string_view FileTypeOf(std::u16string_view fileName);
 
+// Whether a song scan counts a file of this name (an MP3, WMA or Ogg file not left out).
+bool IsSongFileName(std::u16string_view fileName);
+
 // Handles one file found by the walk. `path` is its full device path, `fileName` its bare
 // name; `sortOrder` is the sort order a new song gets (`firstValue` has no use in these kinds).
 // Result: 1, or 0 when a song file could not be closed.

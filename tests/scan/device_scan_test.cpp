@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "resources/program_resources.h"
 #include "scan/device_scan.h"
 #include "scan/scan_sequence.h"
 #include "support/program_test.h"
@@ -25,6 +26,7 @@ namespace {
 class DeviceScanTest : public test::ProgramTest {
  protected:
   void SetUp() override {
+    InstallProgramResources();
     ResetProgramLocations();
     ResetPreferences();
     ASSERT_TRUE(ResetAllTables());
@@ -201,6 +203,31 @@ TEST_P(UnlistableRootTest, SongScanReportsTheRootAndBuildsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, UnlistableRootTest,
                          ::testing::Values(Unlistable::NoPermission, Unlistable::ListingFails));
+
+// The library file cannot hold a path with a tab or a line break: such songs are passed over
+// like a path too long for its record, and with showWarnings a warning names each, once.
+TEST_F(DeviceScanTest, SongNamesWithTabsOrLineBreaksArePassedOverWithAWarning) {
+  for (const char16_t* path : {u"\\Music\\ok.mp3", u"\\Music\\tab\there.mp3",
+                               u"\\Music\\cr\rhere.wma", u"\\Music\\lf\nhere.ogg",
+                               u"\\Music\\Bad\tFolder\\inside.mp3"}) {
+    test::CopyFixture("mp3/lame_id3v23.mp3", path);
+  }
+  test::WriteDeviceFile(u"\\Music\\notes\t.txt", "not a song");
+  for (bool warnings : {false, true}) {
+    SCOPED_TRACE(warnings);
+    platform::ClearMessageLog();
+    Preferences.showWarnings = warnings;
+    ASSERT_TRUE(RunScan(ScanKind::Library));
+    ASSERT_EQ(SongTable.count, 1);
+    EXPECT_EQ(test::Printable(SongTable[0].Path), "\\Music\\ok.mp3");
+    EXPECT_EQ(Mp3Count + WmaCount + OggCount, 1);
+    const std::string end = " - Name holds a tab or line break and will be skipped!  ";
+    const std::vector<std::string> warned{
+        "Warning: Folder:\\Music\\Bad\\tFolder" + end, "Warning: File:\\Music\\cr\\rhere.wma" + end,
+        "Warning: File:\\Music\\lf\\nhere.ogg" + end, "Warning: File:\\Music\\tab\\there.mp3" + end};
+    EXPECT_EQ(test::LoggedMessages(), warnings ? warned : std::vector<std::string>{});
+  }
+}
 
 TEST_F(DeviceScanTest, NeverFollowsALinkOutOfTheDeviceRoot) {
   std::filesystem::path outside = device.Root().parent_path() / "outside";
