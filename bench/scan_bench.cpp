@@ -1,15 +1,20 @@
 // The library rebuild on a generated device: `marrowtune-cli rebuild` (both passes of the song
-// scan, the playlist scan and the save) against a bare walk that only lists the folders, opens
-// each file and reads the bytes the tag readers need. Caches are warmed first; each size runs
-// three times and the best time counts.
+// scan, the playlist scan and the save) against the bare-I/O floor: one walk that lists every
+// folder, opens every song file from its folder and reads the bytes the tag readers need.
+// Caches are warmed first; each size runs five paired rounds and the medians count.
 //
 // Usage: scan_bench [--files N] [--work DIR]   (default 100000 files, sizes N/4, N/2 and N)
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,72 +56,87 @@ uint64_t LittleEndian64(const uint8_t* b) {
   return v;
 }
 
-bool EndsWith(const std::u16string& name, std::u16string_view ending) {
+// What the readers need of one song file: its status, then the ID3v2 tag, the ASF Header
+// Object or the Ogg headers. Read as the readers read: one read of the file's first 8192 bytes
+// at most (their window), then the rest of a longer tag or header.
+void ReadWhatReadersNeed(int fd, bool mp3, bool wma, BareWalkCount& count,
+                         std::vector<uint8_t>& buffer) {
+  constexpr uint64_t kWindow = 8192;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return;
+  const auto size = static_cast<uint64_t>(status.st_size);
+  buffer.resize(kWindow);
+  ssize_t got = read(fd, buffer.data(), std::min(kWindow, size));
+  if (got < 30) return;
+  count.bytesRead += got;
+  const uint8_t* head = buffer.data();
+  uint64_t needed = 0;
+  if (mp3 && std::memcmp(head, "ID3", 3) == 0) {
+    needed = 10 + uint64_t{Syncsafe(head + 6)};
+  } else if (wma) {
+    needed = LittleEndian64(head + 16);
+  }
+  needed = std::min<uint64_t>(needed, size);
+  if (needed > static_cast<uint64_t>(got)) {
+    buffer.resize(needed);
+    ssize_t more = read(fd, buffer.data() + got, needed - static_cast<uint64_t>(got));
+    if (more > 0) count.bytesRead += more;
+  }
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
   if (name.size() < ending.size()) return false;
   for (size_t i = 0; i < ending.size(); ++i) {
-    char16_t c = name[name.size() - ending.size() + i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != ending[i]) return false;
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) !=
+        ending[i]) {
+      return false;
+    }
   }
   return true;
 }
 
-// What the intake and the readers need of one song file: its size and time, then the ID3v2
-// tag, the ASF Header Object or the Ogg headers. Read as the readers read: one read of the
-// file's first 8192 bytes at most (their window), then the rest of a longer tag or header.
-void ReadWhatReadersNeed(platform::File& file, const std::u16string& name, BareWalkCount& count,
-                         std::vector<uint8_t>& buffer) {
-  constexpr uint64_t kWindow = 8192;
-  platform::FileInformation information;
-  if (!file.Information(information)) return;
-  uint32_t first = static_cast<uint32_t>(std::min(kWindow, information.size));
-  buffer.resize(first);
-  uint32_t got = 0;
-  if (!file.Read(buffer.data(), first, got) || got < 30) return;
-  count.bytesRead += got;
-  const uint8_t* head = buffer.data();
-  uint64_t needed = 0;
-  if (EndsWith(name, u".mp3") && std::memcmp(head, "ID3", 3) == 0) {
-    needed = 10 + uint64_t{Syncsafe(head + 6)};
-  } else if (EndsWith(name, u".wma")) {
-    needed = LittleEndian64(head + 16);
-  }
-  needed = std::min<uint64_t>({needed, 1u << 20, information.size});
-  if (needed > got) {
-    uint32_t more = static_cast<uint32_t>(needed - got);
-    buffer.resize(first + more);
-    if (file.Read(buffer.data() + first, more, got)) count.bytesRead += got;
+// The bare-I/O floor: the host calls a scan cannot do without. Every folder listed once
+// (getdents64 on a descriptor opened from its parent's), every song file opened from its
+// folder's descriptor, its status taken, the bytes the readers need read, and closed.
+void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>& buffer) {
+  alignas(8) char entries[16384];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, folder, entries, sizeof entries);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (entry->d_type == DT_DIR) {
+        if (level >= 7) continue;
+        const int child = openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child < 0) continue;
+        FloorWalk(child, level + 1, count, buffer);
+        close(child);
+        continue;
+      }
+      ++count.files;
+      const bool mp3 = EndsWithNoCase(name, ".mp3");
+      const bool wma = EndsWithNoCase(name, ".wma");
+      if (!mp3 && !wma && !EndsWithNoCase(name, ".ogg")) continue;
+      const int fd = openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ReadWhatReadersNeed(fd, mp3, wma, count, buffer);
+      close(fd);
+    }
   }
 }
 
-void BareWalk(const std::u16string& folder, int level, BareWalkCount& count,
-              std::vector<uint8_t>& buffer) {
-  platform::FindData entry;
-  platform::FindHandle listing =
-      platform::FindFirstFileEx(folder + u"*.*", platform::FindInfoLevel::Basic, entry);
-  if (!listing) return;
-  do {
-    std::u16string path = folder + entry.name;
-    if (entry.IsDirectory()) {
-      if (level < 7) BareWalk(path + u"\\", level + 1, count, buffer);
-      continue;
-    }
-    ++count.files;
-    if (!(EndsWith(entry.name, u".mp3") || EndsWith(entry.name, u".wma") ||
-          EndsWith(entry.name, u".ogg"))) {
-      continue;
-    }
-    platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
-                                               platform::Disposition::OpenExisting);
-    if (file) ReadWhatReadersNeed(file, entry.name, count, buffer);
-  } while (listing.Next(entry));
-}
-
-double TimeBareWalk(BareWalkCount& count) {
+double TimeFloor(const std::filesystem::path& root, BareWalkCount& count) {
   std::vector<uint8_t> buffer;
   count = {};
   auto start = Clock::now();
-  BareWalk(u"\\", 0, count, buffer);
+  const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    FloorWalk(folder, 0, count, buffer);
+    close(folder);
+  }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -219,14 +239,14 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   std::filesystem::path registry = work / "registry.reg";
   platform::SetDeviceRoot(root);
   BareWalkCount count;
-  TimeBareWalk(count);  // warms the caches
+  TimeFloor(root, count);  // warms the caches
   TimeCli("rebuild", root, registry, "");
   double bare = 1e9;
   RebuildRun best;
   best.seconds = 1e9;
   Phases phases{1e9, 1e9, 1e9};
   for (int round = 0; round < 3; ++round) {
-    bare = std::min(bare, TimeBareWalk(count));
+    bare = std::min(bare, TimeFloor(root, count));
     RebuildRun run = TimeCli("rebuild", root, registry, "");
     if (run.seconds < best.seconds) best = run;
     Phases p = TimePhases(registry);
@@ -237,7 +257,7 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   // The same tables read back from the saved library file: what the tables alone take.
   RebuildRun load = TimeCli("load", root, registry, kRebuildOff);
   std::printf(
-      "%8lld files: bare walk %6.3f s (%7.0f files/s) | cli rebuild %6.3f s (%7.0f files/s, "
+      "%8lld files: floor %6.3f s (%7.0f files/s) | cli rebuild %6.3f s (%7.0f files/s, "
       "peak %6.1f MB, exit %d) ratio %.2f | song scan %6.3f s ratio %.2f, playlist scan %6.3f s, "
       "save %6.3f s | cli load peak %6.1f MB\n",
       static_cast<long long>(files), bare, static_cast<double>(count.files) / bare, best.seconds,

@@ -107,6 +107,7 @@ class File {
 
  private:
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
+  friend class OpenFolder;
   // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
   bool Ready(FileOperation operation) const;
   int fd_ = -1;
@@ -167,6 +168,97 @@ FindHandle FindFirstFile(std::u16string_view pattern, FindData& first);
 
 // FindFirstFileExW: FindFirstFile with the entries' details chosen by `level`.
 FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, FindData& first);
+
+// ---- Walks ----------------------------------------------------------------------------------
+// A walk over many folders lists each folder once and reaches its entries from the folder's
+// open descriptor, so no file costs a resolution of its path from the root.
+
+// A folder's entries as a walk keeps them: the same entries, in the same order, as a basic
+// listing of "*.*" (FindFirstFileEx), with the names as the host spells them, all in one
+// block of text.
+class FolderListing {
+ public:
+  size_t Count() const { return entries_.size(); }
+  // The name as the host spells it (the bytes to open it by).
+  std::string_view HostName(size_t i) const {
+    return std::string_view(names_).substr(entries_[i].nameAt, entries_[i].nameSize);
+  }
+  // The name as the device shows it (as FindData::name), appended to `out`.
+  void AppendName(size_t i, std::u16string& out) const;
+  uint32_t Attributes(size_t i) const { return entries_[i].attributes; }
+  bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
+  void Clear();
+
+ private:
+  friend class OpenFolder;
+  struct Entry {
+    uint32_t nameAt;
+    uint16_t nameSize;
+    uint16_t attributes;
+    // Listed by the device, not by the host folder (the network root and its shares).
+    bool virtualEntry;
+  };
+  std::string names_;
+  std::vector<Entry> entries_;
+};
+
+// What tells whether an earlier listing of a folder still holds: the folder's identity and
+// its modification and status-change times, which every entry added, removed or renamed moves.
+struct FolderStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modified = 0;  // nanoseconds since 1970
+  int64_t changed = 0;
+  bool operator==(const FolderStamp&) const = default;
+};
+
+// What the host tells of a file without opening it: enough to know it unchanged since.
+struct HostFileStatus {
+  uint64_t size = 0;
+  int64_t modified = 0;  // nanoseconds since 1970
+  int64_t changed = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;
+  FileTime lastWriteTime = 0;
+  bool operator==(const HostFileStatus&) const = default;
+};
+
+// A folder held open for a walk. Closed by the destructor.
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  ~OpenFolder();
+
+  // Opens the folder at `devicePath` (ending in a backslash or not). False with LastError 3
+  // when it is missing or no folder, 5 when it exists but cannot be read.
+  bool Open(std::u16string_view devicePath);
+  // Opens the folder entry `i` of `listing` (this folder's), whose device path is
+  // `devicePath`: from this folder's descriptor, never through a link, or by its device path
+  // where the entry is the device's own. False as Open.
+  bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
+                     OpenFolder& subfolder) const;
+  // Lists the folder into `listing`. False (LastError set) when it cannot be read.
+  bool List(FolderListing& listing) const;
+  // The folder's stamp; none for a folder the device makes up (the network root).
+  std::optional<FolderStamp> Stamp() const;
+  // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
+  // Disposition::OpenExisting would; the File carries no device path.
+  File OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,
+                Share share) const;
+  // The status of the file entry `i` without opening it; false for an entry reached through a
+  // link or the device's own, and when the host cannot tell.
+  bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
+
+ private:
+  int fd_ = -1;
+  bool networkRoot_ = false;
+  bool deviceRoot_ = false;
+  std::u16string devicePath_;  // without its closing backslash
+};
 
 bool DeleteFile(std::u16string_view devicePath);
 // MoveFileW: fails with 183 when the target exists.

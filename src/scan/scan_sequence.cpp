@@ -88,12 +88,17 @@ void FinishScan() {
 
 void BuildPlaylistIndex() {
   CreateSearchDialog();
+  // The song scan that follows (at start-up and in a rebuild) walks the same folders.
+  KeepScanListings(true);
   RunScan(ScanKind::Playlists);
 }
 
 bool RunScan(ScanKind kind) {
   if (!PrepareScan(kind)) {
-    if (kind == ScanKind::Library) DestroySearchDialog();
+    if (kind == ScanKind::Library) {
+      KeepScanListings(false);
+      DestroySearchDialog();
+    }
     platform::SetArrowCursor();
     return false;
   }
@@ -101,11 +106,14 @@ bool RunScan(ScanKind kind) {
   RunLibraryHook(&LibraryHooks::setMainWindowEnabled, false);
   StopFlag = false;
   bool countingPass = kind == ScanKind::Library;
+  // The counting pass lists the folders, the reading pass takes the same listings.
+  if (countingPass) KeepScanListings(true);
   bool made = true;
   for (;;) {
     WalkResult walked = WalkFolders(kind, countingPass);
     if (walked == WalkResult::RootNotListed && kind == ScanKind::Library) {
       // Nothing is built or saved from a device whose scan root cannot be listed.
+      KeepScanListings(false);
       DestroyScanDialogs();
       ZeroSongCounters();
       FinishScan();
@@ -126,6 +134,7 @@ bool RunScan(ScanKind kind) {
     }
   }
   if (kind == ScanKind::Library) {
+    KeepScanListings(false);
     RunLibraryHook(&LibraryHooks::buildTree);
     LibraryChanged = true;
     if (!Preferences.rebuild) SaveRebuiltLibrary();

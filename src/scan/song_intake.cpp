@@ -56,12 +56,18 @@ const SongFileType* SongFileTypeOf(std::u16string_view type) {
   return nullptr;
 }
 
-// Opens a song file for the reading pass. When it cannot be opened and warnings are on, the
-// user may retry; a closed file means the song is given up.
-platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName) {
+// Opens a song file for the reading pass, from its folder when the walk tells where it is.
+// Reading shares the file with other readers but not with a writer holding it (its lock
+// refuses ours). When it cannot be opened and warnings are on, the user may retry; a closed
+// file means the song is given up.
+platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName,
+                            const FoundFile* where) {
   for (;;) {
-    platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
-                                               platform::Disposition::OpenExisting);
+    platform::File file =
+        where != nullptr
+            ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
+            : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
+                                   platform::Disposition::OpenExisting);
     if (file || !Preferences.showWarnings) return file;
     std::u16string text = u"File does not exist or is in use!\r\nPath:";
     text += fileName;
@@ -86,19 +92,25 @@ bool WarnWhenTooShort(std::u16string_view fileName) {
   return true;
 }
 
-bool ReadSongTags(SongType type, platform::File& file, SongInfo& info) {
+TagReaderCore CoreOf(SongType type) {
   switch (type) {
-    case SongType::Wma: return ReadWmaTags(file, info);
-    case SongType::Mp3: return ReadMp3Tags(file, info);
-    case SongType::Ogg: return ReadOggTags(file, info);
+    case SongType::Wma: return ReadWmaTagCore;
+    case SongType::Mp3: return ReadMp3TagCore;
+    case SongType::Ogg: return ReadOggTagCore;
   }
-  return false;
+  return nullptr;
+}
+
+bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info) {
+  ByteWindow window(file);
+  return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
 }
 
 int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16string_view fileName,
-                 std::u16string_view type, int32_t sortOrder, SongInfo& info) {
+                 std::u16string_view type, int32_t sortOrder, SongInfo& info,
+                 const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
-  platform::File file = OpenSongFile(path, fileName);
+  platform::File file = OpenSongFile(path, fileName, where);
   if (!file) {
     --*song.counter;
     return 1;
@@ -124,7 +136,7 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   info.sortOrder = sortOrder;
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
-  if (!ReadSongTags(song.song, file, info) || !AddSong(info)) --*song.counter;
+  if (!ReadSongTags(song.song, file, path, info) || !AddSong(info)) --*song.counter;
   if (!file.Close()) {
     ReportError(u"Error Closing file!", 1056);
     return 0;
@@ -133,7 +145,7 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
 }
 
 int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_view fileName,
-                 std::u16string_view type, int32_t sortOrder) {
+                 std::u16string_view type, int32_t sortOrder, const FoundFile* where) {
   SongInfo info;
   info.trackNumber = -1;
   const SongFileType* song = SongFileTypeOf(type);
@@ -143,7 +155,7 @@ int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_vie
     ShowFoundCount(Mp3Count + WmaCount + OggCount);
     return 1;
   }
-  return ReadSongFile(*song, path, fileName, type, sortOrder, info);
+  return ReadSongFile(*song, path, fileName, type, sortOrder, info, where);
 }
 
 }  // namespace
@@ -160,12 +172,14 @@ bool IsSongFileName(std::u16string_view fileName) {
 }
 
 int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
-             std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder) {
+             std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder,
+             const FoundFile* where) {
   if (fileName.find(u'.') == std::u16string_view::npos) return 1;
   std::u16string_view type = FileTypeOf(fileName);
   switch (kind) {
     case ScanKind::Playlists: return TakePlaylistFile(path, fileName, type);
-    case ScanKind::Library: return TakeSongFile(countingPass, path, fileName, type, sortOrder);
+    case ScanKind::Library:
+      return TakeSongFile(countingPass, path, fileName, type, sortOrder, where);
     case ScanKind::FileTags: break;
   }
   return 1;

@@ -19,6 +19,7 @@
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
+#include "scan/device_scan.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
@@ -67,6 +68,7 @@ void ResetProgramState() {
   ResetFileBrowserRequest();
   ResetLibraryTables();
   ResetScanProgress();
+  KeepScanListings(false);
   ResetLibraryTreeState();
   ResetPlaylistsTabState();
   ResetSongListState();
