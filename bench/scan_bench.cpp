@@ -3,7 +3,8 @@
 // folder, opens every song file from its folder and reads the bytes the tag readers need.
 // Caches are warmed first; each size runs five paired rounds and the medians count.
 //
-// Usage: scan_bench [--files N] [--work DIR]   (default 100000 files, sizes N/4, N/2 and N)
+// Usage: scan_bench [--files N] [--only N] [--work DIR]
+//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone)
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -154,11 +155,13 @@ std::filesystem::path CliPath() {
 // Runs `marrowtune-cli <command>` on the device; a registry file is made afresh with
 // `registryText` (empty: the defaults).
 RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
-                   const std::filesystem::path& registry, const std::string& registryText) {
+                   const std::filesystem::path& registry, const std::string& registryText,
+                   bool tagCache = false) {
   RebuildRun run;
   std::filesystem::path outputFile = registry.parent_path() / "cli-output.txt";
   std::filesystem::remove(registry);
   if (!registryText.empty()) std::ofstream(registry) << registryText;
+  std::fflush(stdout);  // the child would print what is still buffered here
   auto start = Clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -168,7 +171,8 @@ RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
     (void)err;
     std::string cli = CliPath().string();
     execl(cli.c_str(), cli.c_str(), "--root", root.c_str(), "--registry", registry.c_str(),
-          command, static_cast<char*>(nullptr));
+          tagCache ? command : "--no-tag-cache", tagCache ? nullptr : command,
+          static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   int status = 0;
@@ -234,37 +238,91 @@ std::filesystem::path PrepareDevice(const std::filesystem::path& work, int64_t f
   return root;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Gives `count` song files below `root` new modification (and so status-change) times, a
+// different set each round: what a tagger touching them does to the cache's keys.
+void TouchSongFiles(const std::filesystem::path& root, int count, int round) {
+  int seen = 0, touched = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (touched >= count) break;
+    if (!entry.is_regular_file() || entry.path().extension() == ".m3u") continue;
+    if (seen++ % 7 != round % 7) continue;
+    std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now());
+    ++touched;
+  }
+}
+
+constexpr int kRounds = 5;
+
 void RunSize(const std::filesystem::path& work, int64_t files) {
   std::filesystem::path root = PrepareDevice(work, files);
   std::filesystem::path registry = work / "registry.reg";
+  std::filesystem::path cache = registry.string() + ".tag-cache";
   platform::SetDeviceRoot(root);
   BareWalkCount count;
   TimeFloor(root, count);  // warms the caches
   TimeCli("rebuild", root, registry, "");
-  double bare = 1e9;
-  RebuildRun best;
-  best.seconds = 1e9;
-  Phases phases{1e9, 1e9, 1e9};
-  for (int round = 0; round < 3; ++round) {
-    bare = std::min(bare, TimeFloor(root, count));
+  std::vector<double> floors, rebuilds, songScans, playlistScans, saves;
+  long peak = 0;
+  int status = 0;
+  std::string output;
+  for (int round = 0; round < kRounds; ++round) {
+    floors.push_back(TimeFloor(root, count));
     RebuildRun run = TimeCli("rebuild", root, registry, "");
-    if (run.seconds < best.seconds) best = run;
+    rebuilds.push_back(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+    if (run.status != 0) {
+      status = run.status;
+      output = run.output;
+    }
     Phases p = TimePhases(registry);
-    phases.playlistScan = std::min(phases.playlistScan, p.playlistScan);
-    phases.songScan = std::min(phases.songScan, p.songScan);
-    phases.save = std::min(phases.save, p.save);
+    playlistScans.push_back(p.playlistScan);
+    songScans.push_back(p.songScan);
+    saves.push_back(p.save);
   }
+  const double floor = Median(floors);
   // The same tables read back from the saved library file: what the tables alone take.
   RebuildRun load = TimeCli("load", root, registry, kRebuildOff);
   std::printf(
-      "%8lld files: floor %6.3f s (%7.0f files/s) | cli rebuild %6.3f s (%7.0f files/s, "
-      "peak %6.1f MB, exit %d) ratio %.2f | song scan %6.3f s ratio %.2f, playlist scan %6.3f s, "
-      "save %6.3f s | cli load peak %6.1f MB\n",
-      static_cast<long long>(files), bare, static_cast<double>(count.files) / bare, best.seconds,
-      static_cast<double>(files) / best.seconds, static_cast<double>(best.peakKilobytes) / 1024.0,
-      best.status, best.seconds / bare, phases.songScan, phases.songScan / bare,
-      phases.playlistScan, phases.save, static_cast<double>(load.peakKilobytes) / 1024.0);
-  if (best.status != 0) std::printf("rebuild output:\n%s\n", best.output.c_str());
+      "%8lld files: floor %6.3f s (%7.0f files/s) | cli rebuild %6.3f s ratio %.2f (peak %6.1f "
+      "MB, %4.0f B/song, exit %d) | song scan %6.3f s, playlist scan %6.3f s, save %6.3f s | "
+      "cli load peak %6.1f MB (%4.0f B/song)\n",
+      static_cast<long long>(files), floor, static_cast<double>(count.files) / floor,
+      Median(rebuilds), Median(rebuilds) / floor, static_cast<double>(peak) / 1024.0,
+      static_cast<double>(peak) * 1024.0 / static_cast<double>(files), status,
+      Median(songScans), Median(playlistScans), Median(saves),
+      static_cast<double>(load.peakKilobytes) / 1024.0,
+      static_cast<double>(load.peakKilobytes) * 1024.0 / static_cast<double>(files));
+  if (status != 0) std::printf("rebuild output:\n%s\n", output.c_str());
+
+  // The tag cache: written by one rebuild, then taken by rebuilds of the unchanged device and
+  // of the device with 1,000 files touched.
+  std::filesystem::remove(cache);
+  RebuildRun first = TimeCli("rebuild", root, registry, "", true);
+  std::vector<double> unchanged, changed;
+  long cachedPeak = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    RebuildRun run = TimeCli("rebuild", root, registry, "", true);
+    unchanged.push_back(run.seconds);
+    cachedPeak = std::max(cachedPeak, run.peakKilobytes);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    TouchSongFiles(root, 1000, round);
+    // Past the cache's settling time, so that the touched files are cached again.
+    usleep(100000);
+    changed.push_back(TimeCli("rebuild", root, registry, "", true).seconds);
+  }
+  std::printf(
+      "%8lld files, tag cache: first rebuild %6.3f s (writes %5.1f MB) | unchanged %6.3f s "
+      "ratio %.2f (peak %6.1f MB) | 1,000 changed %6.3f s ratio %.2f\n",
+      static_cast<long long>(files), first.seconds,
+      static_cast<double>(std::filesystem::file_size(cache)) / 1048576.0, Median(unchanged),
+      Median(unchanged) / floor, static_cast<double>(cachedPeak) / 1024.0, Median(changed),
+      Median(changed) / floor);
   std::fflush(stdout);
 }
 
@@ -272,12 +330,18 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
 
 int main(int argc, char** argv) {
   int64_t files = 100000;
+  int64_t only = 0;
   std::filesystem::path work = std::filesystem::temp_directory_path() / "marrowtune-scan-bench";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--files") == 0) files = std::atoll(argv[i + 1]);
     if (std::strcmp(argv[i], "--work") == 0) work = argv[i + 1];
+    if (std::strcmp(argv[i], "--only") == 0) only = std::atoll(argv[i + 1]);
   }
   std::filesystem::create_directories(work);
+  if (only > 0) {
+    RunSize(work, only);
+    return 0;
+  }
   for (int64_t size : {files / 4, files / 2, files}) RunSize(work, size);
   return 0;
 }

@@ -281,6 +281,54 @@ std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 // write leaves what was there. False with LastError on failure.
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes);
 
+// A host file (outside the device root) written anew in pieces: to a temporary file beside
+// it, flushed to disk and renamed into place by Commit; until then, and on any failure, the
+// file stays as it was. The destructor abandons an uncommitted rewrite.
+class HostFileRewrite {
+ public:
+  HostFileRewrite() = default;
+  HostFileRewrite(HostFileRewrite&& other) noexcept { *this = std::move(other); }
+  HostFileRewrite& operator=(HostFileRewrite&& other) noexcept;
+  HostFileRewrite(const HostFileRewrite&) = delete;
+  HostFileRewrite& operator=(const HostFileRewrite&) = delete;
+  ~HostFileRewrite() { Abandon(); }
+
+  // A new file gets `modeOfNewFile`; a replaced one keeps its mode. False with LastError.
+  bool Begin(const std::filesystem::path& file, uint32_t modeOfNewFile = 0600);
+  bool IsOpen() const { return out_ >= 0; }
+  bool Write(std::string_view bytes);
+  // False (with LastError) when any write or the replacement failed.
+  bool Commit();
+  void Abandon();
+
+ private:
+  int folder_ = -1;
+  int out_ = -1;
+  uint32_t error_ = 0;
+  uint32_t mode_ = 0600;
+  std::string name_;
+  std::string temporary_;
+};
+
+// A host file read from its start in pieces.
+class HostFileReader {
+ public:
+  HostFileReader() = default;
+  HostFileReader(HostFileReader&& other) noexcept { *this = std::move(other); }
+  HostFileReader& operator=(HostFileReader&& other) noexcept;
+  HostFileReader(const HostFileReader&) = delete;
+  HostFileReader& operator=(const HostFileReader&) = delete;
+  ~HostFileReader();
+
+  bool Open(const std::filesystem::path& file);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Up to `count` bytes; `got` 0 at the end.
+  bool Read(void* buffer, size_t count, size_t& got);
+
+ private:
+  int fd_ = -1;
+};
+
 // A whole-file rewrite: the new content goes to a temporary file beside the target, which
 // takes the target's place only once complete and on disk; on any failure the target stays
 // as it was and the temporary file is removed. Temporary files that earlier rewrites of the

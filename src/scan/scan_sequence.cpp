@@ -9,6 +9,7 @@
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
 #include "scan/device_scan.h"
+#include "scan/tag_cache.h"
 #include "text/messages.h"
 
 namespace {
@@ -69,6 +70,7 @@ bool PrepareReadingPass() {
   }
   ResetArtistsAndAlbums();
   ZeroSongCounters();
+  BeginTagCacheRebuild();
   return true;
 }
 
@@ -135,6 +137,9 @@ bool RunScan(ScanKind kind) {
   }
   if (kind == ScanKind::Library) {
     KeepScanListings(false);
+    // The cache of a reading pass that ran to its end replaces the old one; a stopped pass
+    // leaves the old one as it was.
+    EndTagCacheRebuild(made && !StopFlag && !countingPass);
     RunLibraryHook(&LibraryHooks::buildTree);
     LibraryChanged = true;
     if (!Preferences.rebuild) SaveRebuiltLibrary();

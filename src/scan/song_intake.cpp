@@ -1,6 +1,7 @@
 #include "scan/song_intake.h"
 
 #include <array>
+#include <vector>
 
 #include "formats/playlist_types.h"
 #include "library/library_hooks.h"
@@ -11,6 +12,7 @@
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
+#include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -106,10 +108,35 @@ bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path,
   return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
 }
 
+// The song the tag cache holds unchanged, added without opening its file.
+void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16string_view type,
+                   int32_t sortOrder, SongInfo& info) {
+  info.path = FitField(path, kPathWidth);
+  info.fileType = FitField(type, kFileTypeWidth);
+  info.sortOrder = sortOrder;
+  if (!AddSong(info)) --*song.counter;
+}
+
+// Reads the tags with the genre table's lookups noted for the tag cache.
+bool ReadSongTagsNoted(SongType type, platform::File& file, std::u16string_view path,
+                       SongInfo& info, std::vector<std::u16string>& genreLookups) {
+  genreLookups.clear();
+  GenreLookupLog = &genreLookups;
+  const bool yielded = ReadSongTags(type, file, path, info);
+  GenreLookupLog = nullptr;
+  return yielded;
+}
+
 int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16string_view fileName,
                  std::u16string_view type, int32_t sortOrder, SongInfo& info,
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
+  TagCacheLookup lookup;
+  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
+    AddCachedSong(song, path, type, sortOrder, info);
+    return 1;
+  }
+  const uint64_t messagesBefore = MessagesShown();
   platform::File file = OpenSongFile(path, fileName, where);
   if (!file) {
     --*song.counter;
@@ -136,7 +163,13 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   info.sortOrder = sortOrder;
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
-  if (!ReadSongTags(song.song, file, path, info) || !AddSong(info)) --*song.counter;
+  thread_local std::vector<std::u16string> genreLookups;
+  if (ReadSongTagsNoted(song.song, file, path, info, genreLookups) && AddSong(info)) {
+    // A file whose reading showed a message is read again next time, and shows it again.
+    if (MessagesShown() == messagesBefore) RecordInTagCache(path, lookup, info, genreLookups);
+  } else {
+    --*song.counter;
+  }
   if (!file.Close()) {
     ReportError(u"Error Closing file!", 1056);
     return 0;

@@ -7,6 +7,7 @@
 #include "library/scan_progress.h"
 #include "library/tables.h"
 #include "platform/clock.h"
+#include "platform/device_config.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/shell_execution.h"
@@ -21,6 +22,7 @@
 #include "preferences/preferences.h"
 #include "scan/device_scan.h"
 #include "scan/scan_sequence.h"
+#include "scan/tag_cache.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
 #include "views/library_tree.h"
@@ -69,6 +71,8 @@ void ResetProgramState() {
   ResetLibraryTables();
   ResetScanProgress();
   KeepScanListings(false);
+  ResetTagCache();
+  platform::SetTagCacheFile({});
   ResetLibraryTreeState();
   ResetPlaylistsTabState();
   ResetSongListState();

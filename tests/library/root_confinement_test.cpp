@@ -97,7 +97,10 @@ TEST_P(RootConfinementTest, FoldersSwappedForLinksDuringRebuildsNeverLeadOutside
     // An absolute link and a relative one that climbs out of the root.
     FolderSwapper swapper(device.Root(), {{"My Documents", (outside / "Documents").string()},
                                           {"Music", "../outside/Music"}});
-    for (int run = 0; run < kRebuilds; ++run) {
+    // At least kRebuilds rebuilds, and as many more as it takes the swapper (slower than a
+    // rebuild of two songs) to swap more often than that.
+    for (int run = 0; run < kRebuilds || (swapper.Swaps() <= kRebuilds && run < 50 * kRebuilds);
+         ++run) {
       ASSERT_TRUE(ResetAllTables());
       LibraryChanged = false;
       StopFlag = false;
