@@ -36,6 +36,14 @@ bool TakeFlag(std::vector<std::string>& arguments, std::string_view name);
 // returns the exit status 2.
 int UsageError(const CliCommand& command, std::string_view problem);
 
+// What start-up does after reading the preferences and before the library is needed: the
+// dialogs' resources, empty tables, the order the songs are to take. False when the tables
+// could not be had.
+bool PrepareLibraryWork();
+// The folders of a device path's folder made where missing (a device root made on this
+// machine need not have "\My Documents" yet).
+void MakeFoldersOf(std::u16string_view path);
+
 // The commands.
 int RunInfo(CliContext& context);
 int RunRebuild(CliContext& context);
@@ -43,6 +51,9 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunTags(CliContext& context);
+int RunPlaylists(CliContext& context);
+int RunPlaylist(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

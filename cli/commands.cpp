@@ -14,6 +14,18 @@ const std::array kCommands = {
     CliCommand{"tree", "[--view N]",
                "load the library and print its tree in view order N (default: viewOrder)",
                RunTree},
+    CliCommand{"tags",
+               "PATH [--title T] [--artist A] [--album B] [--genre G] [--track N] "
+               "[--file-tags on|off]",
+               "edit the song at device path PATH as the tag editor does and save the library",
+               RunTags},
+    CliCommand{"playlists", "",
+               "load the library and print the Playlists tab: name, TAB, path per playlist",
+               RunPlaylists},
+    CliCommand{"playlist", "show|read|save|export FILE ...",
+               "print a playlist's entries or songs, save the Song List, copy a playlist for "
+               "this computer (see the README)",
+               RunPlaylist},
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},

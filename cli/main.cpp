@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kUsageColumn = 22;
+
 void PrintHelp() {
   std::printf(
       "usage: marrowtune-cli [--root DIR] [--registry FILE] COMMAND [ARGUMENTS]\n"
@@ -31,7 +33,12 @@ void PrintHelp() {
   for (const CliCommand& command : CliCommands()) {
     std::string line = std::string(command.name);
     if (!command.usage.empty()) line += " " + std::string(command.usage);
-    std::printf("  %-22s %.*s\n", line.c_str(), int(command.summary.size()),
+    // A long usage gets a line of its own, the summary below it.
+    if (line.size() > kUsageColumn) {
+      std::printf("  %s\n", line.c_str());
+      line.clear();
+    }
+    std::printf("  %-*s %.*s\n", int(kUsageColumn), line.c_str(), int(command.summary.size()),
                 command.summary.data());
   }
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");

@@ -20,18 +20,6 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-// What start-up does after reading the preferences and before the library is needed: the
-// dialogs' resources, empty tables, the order the songs are to take.
-bool PrepareLibraryWork() {
-  InstallProgramResources();
-  if (!ResetAllTables()) return false;
-  AppliedSortKey = -1;
-  SongSortKey = Preferences.sortByDate;
-  ViewOrder = Preferences.viewOrder;
-  LibraryChanged = false;
-  return true;
-}
-
 int32_t LivePlaylists() {
   int32_t live = 0;
   for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {
@@ -47,16 +35,6 @@ void PrintCounts() {
   if (StopFlag) std::printf("Stopped before the end.\n");
 }
 
-// The folders of the library file's path, made where missing (a device root made on this machine
-// need not have "\My Documents" yet).
-void MakeFoldersOf(std::u16string_view path) {
-  for (size_t end = path.find(u'\\', 1); end != std::u16string_view::npos;
-       end = path.find(u'\\', end + 1)) {
-    std::u16string_view folder = path.substr(0, end);
-    if (!platform::GetFileAttributes(folder)) platform::CreateDirectory(folder);
-  }
-}
-
 int NoArgumentsExpected(std::string_view name) {
   for (const CliCommand& command : CliCommands()) {
     if (command.name == name) return UsageError(command, "takes no arguments");
@@ -65,6 +43,24 @@ int NoArgumentsExpected(std::string_view name) {
 }
 
 }  // namespace
+
+bool PrepareLibraryWork() {
+  InstallProgramResources();
+  if (!ResetAllTables()) return false;
+  AppliedSortKey = -1;
+  SongSortKey = Preferences.sortByDate;
+  ViewOrder = Preferences.viewOrder;
+  LibraryChanged = false;
+  return true;
+}
+
+void MakeFoldersOf(std::u16string_view path) {
+  for (size_t end = path.find(u'\\', 1); end != std::u16string_view::npos;
+       end = path.find(u'\\', end + 1)) {
+    std::u16string_view folder = path.substr(0, end);
+    if (!platform::GetFileAttributes(folder)) platform::CreateDirectory(folder);
+  }
+}
 
 int RunRebuild(CliContext& context) {
   if (!context.arguments.empty()) return NoArgumentsExpected("rebuild");

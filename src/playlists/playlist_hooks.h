@@ -25,6 +25,9 @@ struct PlaylistHooks {
   // The Playlists tab's list view: each row's parameter the index of its PlaylistIndexTable
   // record. Without it the index's records that are not removed count as shown.
   std::function<platform::WindowHandle()> playlistsView;
+  // Whether a row of the Playlists tab names a record of exactly this path. When set it
+  // answers instead of a walk over the rows of playlistsView.
+  std::function<bool(std::u16string_view path)> playlistListed;
   std::function<void()> sortPlaylistsByName;
 };
 

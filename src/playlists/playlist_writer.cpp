@@ -149,6 +149,7 @@ bool FinishFile(platform::File& file, std::u16string_view temporary, std::u16str
 
 bool ShownOnPlaylistsTab(std::u16string_view path) {
   const PlaylistHooks& hooks = CurrentPlaylistHooks();
+  if (hooks.playlistListed) return hooks.playlistListed(path);
   platform::WindowHandle list = hooks.playlistsView ? hooks.playlistsView() : 0;
   if (list == 0) {
     for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {

@@ -14,7 +14,9 @@
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
+#include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -112,6 +114,7 @@ void ChoosePlayer(int command) {
 
 bool HandleCommand(int command) {
   if (HandlePlayerLaunchCommand(command)) return true;
+  if (HandlePlaylistsTabCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();
@@ -133,6 +136,19 @@ bool HandleCommand(int command) {
       return true;
     case kCommandShuffle:
       ToggleShuffle();
+      return true;
+    case kCommandViewFileData:
+    case kCommandToolbarFourth:
+      if (command == kCommandToolbarFourth && SelectedTab() == kTabSongList) {
+        MoveSongListSelectionUp();
+        return true;
+      }
+      if (SelectedTab() != kTabSongLibrary) break;
+      EditSongTags();
+      return true;
+    case kCommandToolbarFifth:
+      if (SelectedTab() != kTabSongList) break;
+      MoveSongListSelectionDown();
       return true;
     default:
       break;

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_tree_view.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
+#include "playlists/song_list_page.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "resources/program_resources.h"
@@ -89,17 +90,6 @@ bool PageProc(WindowHandle page, const Message& message) {
   return Content(page, message);
 }
 
-bool PlaylistsContent(WindowHandle page, const Message& message) {
-  if (message.kind != MessageKind::Init) return false;
-  CreatePlaylistsPageContent(page);
-  return true;
-}
-
-bool SongListContent(WindowHandle page, const Message& message) {
-  if (message.kind != MessageKind::Init) return false;
-  CreateSongListPageContent(page);
-  return true;
-}
 
 WindowHandle CreatePage(platform::WindowProc proc) {
   WindowHandle page = platform::CreateDialogWindow(kPageTemplate, platform::MainWindow(), proc);
@@ -113,8 +103,8 @@ WindowHandle CreatePage(platform::WindowProc proc) {
 
 // The Playlists page, the Song List page with its name label, the Song Library page.
 void CreatePages() {
-  PlaylistsPage = CreatePage(PageProc<PlaylistsContent>);
-  SongListPage = CreatePage(PageProc<SongListContent>);
+  PlaylistsPage = CreatePage(PageProc<PlaylistsPageProc>);
+  SongListPage = CreatePage(PageProc<SongListPageProc>);
   SetSongListName(u"Untitled");
   if (WindowHandle label = platform::DialogItem(SongListPage, kSongListNameLabel)) {
     platform::ShowWindow(label, true);
@@ -258,6 +248,8 @@ WindowHandle PageOfTab(int tab) {
   }
 }
 
+void CreateMainWindowPages() { CreatePages(); }
+
 void SetMainWindowEnabled(bool enabled) {
   // The current page too, also before the three pages exist (a page of a test or of the
   // command line's window).
@@ -328,6 +320,10 @@ bool MainWindowProc(WindowHandle, const Message& message) {
       return true;
     case MessageKind::Timer:
       return HandlePlayerLaunchTimer(message.id);
+    case MessageKind::ButtonDown:
+      if (SelectedTab() != kTabSongList) return false;
+      BeginSongListDragAt(message.x, message.y);
+      return true;
     default:
       return false;
   }

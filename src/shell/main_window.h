@@ -42,6 +42,10 @@ int RunMainMessageLoop();
 // StartUp, then the message loop. Returns the exit code (0 when start-up ended early).
 int RunMarrowtune(const StartOptions& options = {});
 
+// The three pages, in the main window when there is one (the command line has none and works
+// on the pages alone).
+void CreateMainWindowPages();
+
 // The main window, its tab control, its three pages and the current page, disabled while a scan
 // runs.
 void SetMainWindowEnabled(bool enabled);

@@ -17,6 +17,7 @@
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
+#include "playlists/playlist_writer.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
@@ -25,6 +26,8 @@
 #include "scan/tag_cache.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_contents_dialog.h"
+#include "tags/tag_update.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -49,8 +52,12 @@ void ResetPlatformState() {
 }  // namespace
 
 void InstallProgramHooks() {
+  SetPlaylistContentsOpener(ShowPlaylistContents);
   LibraryHooks hooks;
-  hooks.buildTree = BuildTreeFromTables;
+  hooks.buildTree = [] {
+    BuildTreeFromTables();
+    RefreshTreeMarks();
+  };
   hooks.setSongListItemCount = SetSongListItemCount;
   hooks.setSongListRedraw = SetSongListRedraw;
   hooks.clearPlaylistsList = ClearPlaylistsList;
@@ -61,6 +68,15 @@ void InstallProgramHooks() {
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
   });
+  SetSongListResetHook(ResetSongListRows);
+  SetTreeMarksRefresh(RefreshTreeMarks);
+  PlayerLaunchHooks launch;
+  launch.writePlaylist = [](std::u16string_view path, int mode) {
+    return WritePlaylist(path, static_cast<WriteMode>(mode));
+  };
+  launch.copyCheckedPlaylists = CopyCheckedPlaylists;
+  launch.removeTemporaryRows = RemoveTemporarySongListRows;
+  InstallPlayerLaunchHooks(std::move(launch));
 }
 
 void ResetProgramState() {
@@ -79,6 +95,7 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
+  ResetTagUpdateState();
   InstallPlayerLaunchHooks({});
   InstallProgramHooks();
 }

@@ -408,11 +408,15 @@ void SetViewOrder(int32_t view) {
   ViewOrder = view;
   CheckViewOrderMenuItem(view);
   BuildLibraryTree();
-  if (treeMarksRefresh) treeMarksRefresh();
+  RefreshLibraryTreeMarks();
   platform::SetArrowCursor();
 }
 
 void SetTreeMarksRefresh(std::function<void()> refresh) { treeMarksRefresh = std::move(refresh); }
+
+void RefreshLibraryTreeMarks() {
+  if (treeMarksRefresh) treeMarksRefresh();
+}
 
 void HandleLibraryTreeNotify(const platform::Notification& notification) {
   if (notification.code != platform::kTvnItemExpanded || ViewOrder != kViewDirectoryFilename)

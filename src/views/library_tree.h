@@ -104,6 +104,8 @@ TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle
 // no marks refresh.
 void ResetLibraryTreeState();
 
-// Re-applies the Song List's marks to the tree after SetViewOrder rebuilt it; installed by the
-// Song List once it exists.
+// Re-applies the Song List's marks to the tree after a rebuild (SetViewOrder, a tag edit);
+// installed by the Song List once it exists.
 void SetTreeMarksRefresh(std::function<void()> refresh);
+// Runs the installed marks refresh (nothing while none is installed).
+void RefreshLibraryTreeMarks();

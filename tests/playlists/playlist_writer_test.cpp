@@ -388,6 +388,7 @@ TEST_F(WriterTest, SaveIndexesTheFileAndReadsItBack) {
   PlaylistHooks hooks = CurrentPlaylistHooks();
   int sorts = 0;
   hooks.playlistsView = [playlists] { return playlists; };
+  hooks.playlistListed = nullptr;  // a list of the test's own: its rows are walked
   hooks.sortPlaylistsByName = [&sorts] { ++sorts; };
   SetPlaylistHooks(hooks);
   EXPECT_EQ(WritePlaylist(path, WriteMode::Save), 1);

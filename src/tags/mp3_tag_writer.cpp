@@ -1,0 +1,633 @@
+#include "tags/mp3_tag_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/byte_window.h"
+#include "formats/id3.h"
+#include "formats/tag_text.h"
+#include "platform/ui/message_box.h"
+#include "text/messages.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+// An ID3v2.2 or 2.3 tag with unsynchronisation is undone in memory; larger ones are not edited.
+// It is also the most bytes an edit in place writes at once: a larger in-place change (a
+// grown title ahead of a large picture) goes through a rewrite of the file instead.
+constexpr uint64_t kMaxTagBytesInMemory = 16u << 20;
+constexpr size_t kHeaderProbe = 32;
+constexpr uint8_t kId3v24FrameUnsynchronised = 0x02;
+
+enum class TagValue { Title, Artist, Genre, Album, Track };  // in the order they are updated
+constexpr size_t kValueCount = 5;
+
+struct FrameName {
+  std::string_view v22;
+  std::string_view v23;  // and ID3v2.4
+};
+constexpr std::array<FrameName, kValueCount> kFrameNames{{
+    {"TT2", "TIT2"},
+    {"TP1", "TPE1"},
+    {"TCO", "TCON"},
+    {"TAL", "TALB"},
+    {"TRK", "TRCK"},
+}};
+
+std::string_view FrameId(size_t value, uint8_t major) {
+  return major == 2 ? kFrameNames[value].v22 : kFrameNames[value].v23;
+}
+
+// The five texts written into the ID3v2 tag; the track only when the song has one.
+struct TagTexts {
+  std::array<std::u16string, kValueCount> text;
+  bool withTrack = true;
+};
+
+TagTexts TextsOf(const SongRecord& song) {
+  TagTexts texts;
+  texts.text[size_t(TagValue::Title)] = song.Title;
+  texts.text[size_t(TagValue::Artist)] = ArtistNameOf(song);
+  texts.text[size_t(TagValue::Genre)] =
+      u"(" + DecimalText(song.GenreIndex) + u")" + GenreNameOf(song);
+  texts.text[size_t(TagValue::Album)] = AlbumTitleOf(song);
+  texts.text[size_t(TagValue::Track)] = song.TrackText;
+  texts.withTrack = song.TrackNumber != -1;
+  return texts;
+}
+
+// ---- planning the new ID3v2 tag ----
+
+// A piece of the new tag after its header: a range of the old tag's bytes (in the source) or
+// new bytes.
+struct TagPiece {
+  uint64_t source = 0;
+  uint64_t length = 0;
+  std::vector<uint8_t> bytes;
+  bool IsCopy() const { return bytes.empty(); }
+  uint64_t Size() const { return IsCopy() ? length : bytes.size(); }
+};
+
+// One frame of the old tag, in source offsets.
+struct OldFrame {
+  Id3FrameHeader header;
+  uint64_t offset = 0;
+  uint64_t end = 0;
+  int value = -1;     // the TagValue it holds, -1 for another frame
+  int encoding = -1;  // of a text frame, -1 when unknown or unreadable
+};
+
+// The old tag as read: where its bytes come from and where its parts lie.
+struct OldTag {
+  Id3v2Header header;
+  uint64_t regionEnd = 0;      // file offset after the tag (and its footer)
+  bool inMemory = false;       // the source is the tag's bytes with unsynchronisation undone
+  std::vector<uint8_t> plain;  // those bytes, from the byte after the header
+  uint64_t framesStart = 0;    // source offsets
+  uint64_t framesEnd = 0;
+  uint64_t end = 0;
+  bool restIsZero = true;      // the bytes from framesEnd to end are padding
+  bool plainSizes = false;     // ID3v2.4 frame sizes stored as plain numbers
+  std::vector<OldFrame> frames;
+};
+
+// The new tag: its header and pieces, and how it fits where the old one was.
+struct TagPlan {
+  std::vector<TagPiece> pieces;
+  Id3v2Header header;
+  bool headerChanged = false;
+  uint64_t contentEnd = 0;     // file offset after the last piece
+  uint64_t oldContentEnd = 0;  // file offset after the old bytes that an edit in place replaces
+  uint64_t oldPadding = 0;
+};
+
+enum class ReadOutcome { Ok, ReadFailed, Broken, TooLarge, Unsupported };
+
+bool AllZero(ByteWindow& window, uint64_t from, uint64_t to, bool& zero) {
+  zero = true;
+  while (from < to) {
+    std::span<const uint8_t> bytes;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(to - from, ByteWindow::kCapacity));
+    if (!window.View(from, count, bytes)) return false;
+    if (bytes.empty()) return true;
+    if (std::any_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; })) {
+      zero = false;
+      return true;
+    }
+    from += bytes.size();
+  }
+  return true;
+}
+
+int TargetOf(const Id3FrameHeader& header, uint8_t major, bool withTrack) {
+  for (size_t v = 0; v < kValueCount; ++v) {
+    if (v == size_t(TagValue::Track) && !withTrack) continue;
+    if (header.id == FrameId(v, major)) return static_cast<int>(v);
+  }
+  return -1;
+}
+
+// Records the encoding byte of a text frame (left -1 when it cannot be read as one). False on
+// a read failure.
+bool EncodingOf(ByteWindow& window, OldFrame& frame, const OldTag& tag) {
+  const uint8_t major = tag.header.major;
+  const bool tagUnsync = major == 4 && (tag.header.flags & kId3Unsynchronised) != 0;
+  const Id3FrameContent content = Id3FrameContentOf(frame.header, major, tagUnsync);
+  const uint64_t at = frame.offset + Id3FrameHeaderSize(major) + content.skip;
+  if (!content.readable || at >= frame.end) return true;
+  std::span<const uint8_t> byte;
+  if (!window.View(at, 1, byte)) return false;
+  if (!byte.empty() && byte[0] <= kId3Utf8) frame.encoding = byte[0];
+  return true;
+}
+
+// Walks the old tag's frames. Broken when a frame's size runs past the tag's end: frames
+// appended behind it would be swallowed by it.
+ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
+  const uint8_t major = tag.header.major;
+  uint64_t pos = tag.framesStart;
+  if (!SkipId3ExtendedHeader(window, tag.header, pos, tag.end)) return ReadOutcome::ReadFailed;
+  tag.framesStart = std::min(pos, tag.end);
+  Id3FrameWalk walk(window, major, tag.framesStart, tag.end);
+  std::optional<Id3Frame> frame;
+  const uint64_t headerSize = Id3FrameHeaderSize(major);
+  for (;;) {
+    if (!walk.Next(frame)) return ReadOutcome::ReadFailed;
+    if (!frame) break;
+    if (frame->offset + headerSize + frame->header.size > tag.end) return ReadOutcome::Broken;
+    OldFrame old{frame->header, frame->offset, frame->end,
+                 TargetOf(frame->header, major, withTrack)};
+    if (old.value >= 0 && !EncodingOf(window, old, tag)) return ReadOutcome::ReadFailed;
+    tag.frames.push_back(std::move(old));
+  }
+  tag.framesEnd = std::clamp(walk.Position(), tag.framesStart, tag.end);
+  tag.plainSizes = walk.PlainSizes();
+  if (!AllZero(window, tag.framesEnd, tag.end, tag.restIsZero)) return ReadOutcome::ReadFailed;
+  return ReadOutcome::Ok;
+}
+
+// Reads the old tag: its bytes with unsynchronisation undone where that covers the frame
+// headers (ID3v2.2 and 2.3), and its frames.
+ReadOutcome ReadOldTag(ByteWindow& fileWindow, uint64_t fileSize, OldTag& tag, bool withTrack,
+                       std::optional<ByteWindow>& memoryWindow) {
+  const Id3v2Header& header = tag.header;
+  if (header.major == 2 && (header.flags & kId3ExtendedHeader)) return ReadOutcome::Unsupported;
+  const bool footer = header.major == 4 && (header.flags & kId3Footer) != 0;
+  tag.regionEnd = header.TagEnd() + (footer ? kId3v2HeaderSize : 0);
+  if (tag.regionEnd > fileSize) return ReadOutcome::Broken;
+  tag.inMemory = header.major != 4 && (header.flags & kId3Unsynchronised) != 0;
+  if (!tag.inMemory) {
+    tag.framesStart = kId3v2HeaderSize;
+    tag.end = header.TagEnd();
+    return WalkOldFrames(fileWindow, tag, withTrack);
+  }
+  if (header.size > kMaxTagBytesInMemory) return ReadOutcome::TooLarge;
+  std::vector<uint8_t> stored;
+  if (!fileWindow.CopyOut(kId3v2HeaderSize, header.size, stored) ||
+      stored.size() != header.size) {
+    return ReadOutcome::ReadFailed;
+  }
+  tag.plain = RemoveUnsynchronisation(stored);
+  memoryWindow.emplace(tag.plain);
+  tag.framesStart = 0;
+  tag.end = tag.plain.size();
+  return WalkOldFrames(*memoryWindow, tag, withTrack);
+}
+
+// A text frame's content: the encoding byte and the text, UTF-16 with its terminator.
+std::vector<uint8_t> TextContent(uint8_t encoding, std::u16string_view text) {
+  std::vector<uint8_t> content{encoding};
+  const bool terminated = encoding == kId3Utf16 || encoding == kId3Utf16BigEndian;
+  const std::vector<uint8_t> encoded = EncodeId3Text(encoding, text, terminated);
+  content.insert(content.end(), encoded.begin(), encoded.end());
+  return content;
+}
+
+// The encoding a text is written in: `preferred`, except that ISO-8859-1 is used only for a
+// text whose bytes read back as the same text (in every reader: no character beyond U+00FF,
+// no C1 control, no run that would pass for UTF-8), else UTF-16.
+uint8_t EncodingForText(std::u16string_view text, uint8_t preferred) {
+  const uint8_t encoding = Id3EncodingFor(text, preferred);
+  if (encoding != kId3Latin1) return encoding;
+  const std::vector<uint8_t> bytes = EncodeLatin1(text);
+  const bool plain = DecodeByteText(bytes) == text &&
+                     std::none_of(text.begin(), text.end(), [](char16_t c) {
+                       return c >= 0x80 && c <= 0x9F;
+                     });
+  return plain ? kId3Latin1 : kId3Utf16;
+}
+
+std::vector<uint8_t> FrameBytes(std::string_view id, uint8_t major,
+                                const std::vector<uint8_t>& content) {
+  Id3FrameHeader header{std::string(id), static_cast<uint32_t>(content.size())};
+  std::vector<uint8_t> out = RenderId3FrameHeader(header, major);
+  out.insert(out.end(), content.begin(), content.end());
+  return out;
+}
+
+class PlanBuilder {
+ public:
+  explicit PlanBuilder(TagPlan& plan) : plan_(plan) {}
+
+  void CopyTo(uint64_t sourceEnd) {
+    if (sourceEnd > cursor_) plan_.pieces.push_back({cursor_, sourceEnd - cursor_, {}});
+    cursor_ = std::max(cursor_, sourceEnd);
+  }
+  void Replace(const OldFrame& frame, std::vector<uint8_t> bytes) {
+    CopyTo(frame.offset);
+    Add(std::move(bytes));
+    cursor_ = frame.end;
+  }
+  void Add(std::vector<uint8_t> bytes) {
+    if (!bytes.empty()) plan_.pieces.push_back({0, 0, std::move(bytes)});
+  }
+  void StartAt(uint64_t source) { cursor_ = source; }
+
+ private:
+  TagPlan& plan_;
+  uint64_t cursor_ = 0;
+};
+
+// The header of a frame copied as it is, rendered anew where the tag's form changes: ID3v2.4
+// sizes made syncsafe, and the tag's unsynchronisation carried by each frame's own flag.
+std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, const OldTag& tag) {
+  if (tag.header.major != 4) return std::nullopt;
+  const bool tagUnsync = (tag.header.flags & kId3Unsynchronised) != 0;
+  if (!tag.plainSizes && !tagUnsync) return std::nullopt;
+  Id3FrameHeader header = frame.header;
+  if (tagUnsync) header.formatFlags |= kId3v24FrameUnsynchronised;
+  return RenderId3FrameHeader(header, 4);
+}
+
+TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
+  const uint8_t major = tag.header.major;
+  TagPlan plan;
+  PlanBuilder build(plan);
+  build.StartAt(tag.framesStart);
+
+  // A new frame takes UTF-16 when one of the other text frames (not the track) has it.
+  bool utf16 = std::any_of(tag.frames.begin(), tag.frames.end(), [](const OldFrame& f) {
+    return f.value >= 0 && f.value != int(TagValue::Track) && f.encoding == kId3Utf16;
+  });
+  std::array<bool, kValueCount> found{};
+  std::vector<uint8_t> newFrames;
+  for (size_t v = 0; v < kValueCount; ++v) {
+    found[v] = std::any_of(tag.frames.begin(), tag.frames.end(),
+                           [&](const OldFrame& f) { return f.value == int(v); });
+  }
+  for (const OldFrame& frame : tag.frames) {
+    if (frame.value < 0) {
+      if (std::optional<std::vector<uint8_t>> header = RenderedCopyHeader(frame, tag)) {
+        build.CopyTo(frame.offset);
+        build.Add(std::move(*header));
+        build.StartAt(frame.offset + Id3FrameHeaderSize(major));
+      }
+      continue;
+    }
+    const std::u16string& text = texts.text[size_t(frame.value)];
+    const uint8_t preferred = frame.encoding >= 0 ? uint8_t(frame.encoding)
+                                                  : (utf16 ? kId3Utf16 : kId3Latin1);
+    std::vector<uint8_t> content = TextContent(EncodingForText(text, preferred), text);
+    // A shorter text keeps the frame's size, followed by zero bytes.
+    content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
+    build.Replace(frame, FrameBytes(frame.header.id, major, content));
+  }
+  build.CopyTo(tag.framesEnd);
+  for (size_t v = 0; v < kValueCount; ++v) {
+    if (found[v] || (v == size_t(TagValue::Track) && !texts.withTrack)) continue;
+    const uint8_t encoding = EncodingForText(texts.text[v], utf16 ? kId3Utf16 : kId3Latin1);
+    if (encoding == kId3Utf16 && v != size_t(TagValue::Track)) utf16 = true;
+    const std::vector<uint8_t> frame =
+        FrameBytes(FrameId(v, major), major, TextContent(encoding, texts.text[v]));
+    newFrames.insert(newFrames.end(), frame.begin(), frame.end());
+  }
+  build.Add(std::move(newFrames));
+  // Bytes behind the frames that are not padding stay, behind the new frames.
+  if (!tag.restIsZero) {
+    build.StartAt(tag.framesEnd);
+    build.CopyTo(tag.end);
+  }
+
+  uint64_t content = kId3v2HeaderSize;
+  for (const TagPiece& piece : plan.pieces) content += piece.Size();
+  plan.contentEnd = content;
+  plan.oldPadding = tag.restIsZero ? tag.end - tag.framesEnd : 0;
+  plan.header = tag.header;
+  plan.header.flags &= uint8_t(~(kId3Unsynchronised | kId3ExtendedHeader | kId3Footer));
+  plan.headerChanged = plan.header.flags != tag.header.flags;
+  const bool whole = tag.inMemory || plan.headerChanged;
+  plan.oldContentEnd = whole ? tag.regionEnd : (tag.restIsZero ? tag.framesEnd : tag.end);
+  return plan;
+}
+
+// The tag's new end: the old one when the new content fits with enough padding left, else
+// grown by as many steps as the content needs.
+uint64_t NewRegionEnd(const TagPlan& plan, const OldTag& tag) {
+  const bool fits = plan.contentEnd <= tag.regionEnd;
+  if (fits && plan.oldPadding >= kId3MinimumPadding) return tag.regionEnd;
+  const uint64_t missing = fits ? 0 : plan.contentEnd - tag.regionEnd;
+  const uint64_t steps = std::max<uint64_t>(1, (missing + kId3TagGrowthStep - 1) / kId3TagGrowthStep);
+  return tag.regionEnd + steps * kId3TagGrowthStep;
+}
+
+// The first byte of the tag that an edit in place changes: the header when its flags change,
+// else the start of the first piece that is not the old bytes where they are.
+uint64_t FirstChangedByte(const TagPlan& plan, const OldTag& tag) {
+  if (plan.headerChanged || tag.inMemory) return 0;
+  uint64_t first = kId3v2HeaderSize;
+  for (const TagPiece& piece : plan.pieces) {
+    if (!piece.IsCopy() || piece.source != first) break;
+    first += piece.length;
+  }
+  return first;
+}
+
+uint64_t InPlaceEnd(const TagPlan& plan) { return std::max(plan.contentEnd, plan.oldContentEnd); }
+
+// ---- writing ----
+
+class Mp3Update {
+ public:
+  Mp3Update(platform::File& file, uint64_t fileSize, const SongRecord& song, bool ask,
+            TagUpdateFlags& flags)
+      : file_(file), fileSize_(fileSize), song_(song), ask_(ask), flags_(flags) {}
+
+  FormatUpdateResult Run();
+
+ private:
+  enum class Id3v2Outcome { Done, Aborted, Stop };
+
+  Id3v2Outcome UpdateId3v2();
+  bool WriteInPlace(const TagPlan& plan, ByteWindow& source);
+  bool Rewrite(const TagPlan& plan, uint64_t newRegionEnd);
+  bool BuildBytes(const TagPlan& plan, ByteWindow& source, uint64_t from, uint64_t to,
+                  std::vector<uint8_t>& out);
+  void ReportRewriteFailure(RewriteStep step);
+  void UpdateId3v1();
+  void Fail(std::u16string_view text, int code, bool update, bool io) {
+    ReportError(text, code);
+    if (update) flags_.UpdateOk = false;
+    if (io) flags_.IoOk = false;
+  }
+  ByteWindow& Source() { return tag_.inMemory ? *memoryWindow_ : *fileWindow_; }
+
+  platform::File& file_;
+  uint64_t fileSize_;
+  const SongRecord& song_;
+  bool ask_;
+  TagUpdateFlags& flags_;
+  OldTag tag_;
+  std::optional<ByteWindow> fileWindow_;
+  std::optional<ByteWindow> memoryWindow_;
+  uint64_t tagEnd_ = 0;  // file offset after the ID3v2 tag, 0 without one
+};
+
+constexpr std::u16string_view kErrorReadingMp3 = u"Error Reading MP3 File!";
+constexpr std::u16string_view kErrorWriting = u"Error Writing file!";
+
+FormatUpdateResult Mp3Update::Run() {
+  switch (UpdateId3v2()) {
+    case Id3v2Outcome::Aborted: return FormatUpdateResult::Aborted;
+    case Id3v2Outcome::Stop: return FormatUpdateResult::Continue;
+    case Id3v2Outcome::Done: break;
+  }
+  UpdateId3v1();
+  return FormatUpdateResult::Continue;
+}
+
+Mp3Update::Id3v2Outcome Mp3Update::UpdateId3v2() {
+  SetTagStatus(u"Reading MP3 Header");
+  std::array<uint8_t, kHeaderProbe> probe{};
+  uint32_t got = 0;
+  if (!file_.Seek(0, platform::SeekOrigin::Begin) ||
+      !file_.Read(probe.data(), uint32_t(probe.size()), got)) {
+    Fail(u"Error Reading file!", 2001, false, true);
+    return Id3v2Outcome::Done;
+  }
+  const std::optional<Id3v2Header> header = ParseId3v2Header(std::span(probe.data(), got));
+  if (!header) return Id3v2Outcome::Done;
+  tag_.header = *header;
+  tagEnd_ = std::min(header->TagEnd(), fileSize_);
+  const int shownVersion = header->major == 2 ? 2 : 3;
+  SetTagStatus(shownVersion == 2 ? u"Reading ID2v2 Tags" : u"Reading ID2v3 Tags");
+
+  const TagTexts texts = TextsOf(song_);
+  fileWindow_.emplace(file_);
+  switch (ReadOldTag(*fileWindow_, fileSize_, tag_, texts.withTrack, memoryWindow_)) {
+    case ReadOutcome::Ok: break;
+    case ReadOutcome::Unsupported: return Id3v2Outcome::Done;
+    case ReadOutcome::ReadFailed:
+      Fail(kErrorReadingMp3, 2001, false, true);
+      return Id3v2Outcome::Done;
+    case ReadOutcome::TooLarge:
+      Fail(u"Error - Couldn't Allocate Tag Block Memory!", 1083, true, false);
+      return Id3v2Outcome::Done;
+    case ReadOutcome::Broken:
+      // A tag that runs past its own end or the file's is left alone, and so is the rest of
+      // the file: the library keeps the old values.
+      Fail(kErrorReadingMp3, 2001, true, true);
+      return Id3v2Outcome::Stop;
+  }
+  tagEnd_ = tag_.regionEnd;
+
+  const TagPlan plan = PlanNewTag(tag_, texts);
+  const uint64_t newRegionEnd = NewRegionEnd(plan, tag_);
+  std::u16string status = u"Writing ID3v" + DecimalText(shownVersion) + u" Tags";
+  if (newRegionEnd - kId3v2HeaderSize > kMaxSyncsafe) {
+    SetTagStatus(status);
+    ShowMessage(u"The MP3 ID3v2." + DecimalText(shownVersion) + u" tags in " + song_.Path +
+                    u" do not have enough buffer to handle the expanded data. Only the v1 tags "
+                    u"will be updated.",
+                u"MP3 Tag Update", platform::kMbOk | platform::kMbIconInformation);
+    return Id3v2Outcome::Done;
+  }
+  const bool grows = newRegionEnd != tag_.regionEnd;
+  if (grows && !ConfirmFileRewrite(ask_)) {
+    CloseSongFile(file_, flags_);
+    return Id3v2Outcome::Aborted;
+  }
+  SetTagStatus(status);
+  if (grows || InPlaceEnd(plan) - FirstChangedByte(plan, tag_) > kMaxTagBytesInMemory) {
+    if (!Rewrite(plan, newRegionEnd)) return Id3v2Outcome::Stop;
+    tagEnd_ = newRegionEnd;
+    return Id3v2Outcome::Done;
+  }
+  if (!WriteInPlace(plan, Source())) Fail(kErrorWriting, 1094, true, true);
+  return Id3v2Outcome::Done;
+}
+
+// The new tag's bytes from file offset `from` to `to` (the header, the pieces, then zeros).
+bool Mp3Update::BuildBytes(const TagPlan& plan, ByteWindow& source, uint64_t from, uint64_t to,
+                           std::vector<uint8_t>& out) {
+  out.clear();
+  out.reserve(static_cast<size_t>(to - from));
+  uint64_t at = kId3v2HeaderSize;
+  auto take = [&](std::span<const uint8_t> bytes) {
+    const uint64_t end = at + bytes.size();
+    if (end > from && at < to) {
+      const uint64_t skip = from > at ? from - at : 0;
+      const uint64_t keep = std::min(end, to) - at - skip;
+      out.insert(out.end(), bytes.begin() + ptrdiff_t(skip), bytes.begin() + ptrdiff_t(skip + keep));
+    }
+    at = end;
+  };
+  for (const TagPiece& piece : plan.pieces) {
+    if (at >= to) break;
+    if (!piece.IsCopy()) {
+      take(piece.bytes);
+      continue;
+    }
+    const uint64_t end = at + piece.length;
+    if (end <= from) {
+      at = end;
+      continue;
+    }
+    std::vector<uint8_t> copied;
+    if (!source.CopyOut(piece.source, static_cast<size_t>(piece.length), copied) ||
+        copied.size() != piece.length) {
+      return false;
+    }
+    take(copied);
+  }
+  if (out.size() < to - from) out.resize(static_cast<size_t>(to - from), 0);
+  return true;
+}
+
+// Writes the changed part of the tag where the old one is, in one write: from the first byte
+// that changes to the end of the old or the new content, whichever is later.
+bool Mp3Update::WriteInPlace(const TagPlan& plan, ByteWindow& source) {
+  const uint64_t first = FirstChangedByte(plan, tag_);
+  std::vector<uint8_t> bytes;
+  if (first == 0) {
+    Id3v2Header header = plan.header;
+    header.size = static_cast<uint32_t>(tag_.regionEnd - kId3v2HeaderSize);
+    const auto rendered = RenderId3v2Header(header);
+    bytes.assign(rendered.begin(), rendered.end());
+  }
+  std::vector<uint8_t> image;
+  if (!BuildBytes(plan, source, std::max(first, kId3v2HeaderSize), InPlaceEnd(plan), image)) {
+    Fail(kErrorReadingMp3, 2001, false, true);
+    return true;
+  }
+  bytes.insert(bytes.end(), image.begin(), image.end());
+  uint32_t written = 0;
+  return file_.Seek(int64_t(first), platform::SeekOrigin::Begin) &&
+         file_.Write(bytes.data(), uint32_t(bytes.size()), written) && written == bytes.size();
+}
+
+// Writes the file anew through a temporary file: the new tag of `newRegionEnd` bytes, then
+// everything behind the old tag. The original stays as it was until the new file is complete.
+bool Mp3Update::Rewrite(const TagPlan& plan, uint64_t newRegionEnd) {
+  StartTagProgressBar();
+  SongFileRewrite rewrite(file_);
+  const uint64_t rest = fileSize_ - tag_.regionEnd;
+  if (!rewrite.Begin(newRegionEnd + rest)) {
+    ReportRewriteFailure(rewrite.FailedStep());
+    return false;
+  }
+  Id3v2Header header = plan.header;
+  header.size = static_cast<uint32_t>(newRegionEnd - kId3v2HeaderSize);
+  bool ok = rewrite.Append(RenderId3v2Header(header));
+  for (const TagPiece& piece : plan.pieces) {
+    if (!ok) break;
+    if (!piece.IsCopy()) {
+      ok = rewrite.Append(piece.bytes);
+    } else if (tag_.inMemory) {
+      ok = rewrite.Append(std::span(tag_.plain).subspan(size_t(piece.source), size_t(piece.length)));
+    } else {
+      ok = rewrite.CopyOriginal(piece.source, piece.length);
+    }
+  }
+  const std::vector<uint8_t> zeros(SongFileRewrite::kChunkSize, 0);
+  for (uint64_t left = newRegionEnd - plan.contentEnd; ok && left > 0;) {
+    const size_t count = size_t(std::min<uint64_t>(left, zeros.size()));
+    ok = rewrite.Append(std::span(zeros.data(), count));
+    left -= count;
+  }
+  ok = ok && rewrite.CopyOriginal(tag_.regionEnd, rest) && rewrite.Commit();
+  if (!ok) {
+    ReportRewriteFailure(rewrite.FailedStep());
+    return false;
+  }
+  fileSize_ = newRegionEnd + rest;
+  return true;
+}
+
+// A rewrite that failed left the original as it was: nothing else is written, and the library
+// keeps the old values.
+void Mp3Update::ReportRewriteFailure(RewriteStep step) {
+  switch (step) {
+    case RewriteStep::Read: Fail(kErrorReadingMp3, 5006, true, true); break;
+    case RewriteStep::Create: Fail(kErrorWriting, 5003, true, true); break;
+    case RewriteStep::Replace: Fail(kErrorWriting, 5007, true, true); break;
+    default: Fail(kErrorWriting, 5005, true, true); break;
+  }
+}
+
+// ---- ID3v1 ----
+
+void PutText(std::span<uint8_t> field, std::u16string_view text) {
+  const std::vector<uint8_t> bytes = EncodeUtf8Within(text, field.size());
+  std::copy(bytes.begin(), bytes.end(), field.begin());
+}
+
+// Copies an old field up to its first zero byte.
+void KeepField(std::span<uint8_t> field, std::span<const uint8_t> old) {
+  const auto end = std::find(old.begin(), old.end(), uint8_t{0});
+  std::copy(old.begin(), end, field.begin());
+}
+
+void Mp3Update::UpdateId3v1() {
+  SetTagStatus(u"Writing ID2v1 Tags");
+  // The old record counts only behind the ID3v2 tag; a file shorter than the record gets it
+  // appended.
+  std::array<uint8_t, kId3v1Size> old{};
+  bool replace = false;
+  if (fileSize_ >= kId3v1Size && fileSize_ - kId3v1Size >= tagEnd_) {
+    uint32_t got = 0;
+    if (!file_.Seek(int64_t(fileSize_ - kId3v1Size), platform::SeekOrigin::Begin) ||
+        !file_.Read(old.data(), uint32_t(old.size()), got) || got != old.size()) {
+      Fail(u"Error Reading file!", 1091, true, true);
+      return;
+    }
+    replace = IsId3v1Tag(old);
+  }
+  std::array<uint8_t, kId3v1Size> record{'T', 'A', 'G'};
+  const std::span<uint8_t> r(record);
+  PutText(r.subspan(3, kId3v1TextWidth), song_.Title);
+  PutText(r.subspan(33, kId3v1TextWidth), ArtistNameOf(song_));
+  PutText(r.subspan(63, kId3v1TextWidth), AlbumTitleOf(song_));
+  record[127] = static_cast<uint8_t>(song_.GenreIndex & 0xFF);
+  const bool withTrack = song_.TrackNumber != -1;
+  if (replace) {
+    const std::span<const uint8_t> o(old);
+    KeepField(r.subspan(93, kId3v1YearWidth), o.subspan(93, kId3v1YearWidth));
+    // With a track byte the comment keeps 28 bytes, so that byte 125 stays zero (ID3v1.1).
+    const size_t comment = withTrack ? kId3v1CommentWidth - 1 : kId3v1CommentWidth;
+    KeepField(r.subspan(97, comment), o.subspan(97, comment));
+    record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : old[126];
+  } else {
+    record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : uint8_t{0x20};
+  }
+  const uint64_t at = replace ? fileSize_ - kId3v1Size : fileSize_;
+  uint32_t written = 0;
+  if (!file_.Seek(int64_t(at), platform::SeekOrigin::Begin) ||
+      !file_.Write(record.data(), uint32_t(record.size()), written) || written != record.size()) {
+    Fail(kErrorWriting, 1092, true, true);
+  }
+}
+
+}  // namespace
+
+FormatUpdateResult UpdateMp3Tags(platform::File& file, uint64_t fileSize, const SongRecord& song,
+                                 bool ask, TagUpdateFlags& flags) {
+  // The file as it is now: it may have changed since it was sized.
+  uint64_t size = 0;
+  if (file.Size(size)) fileSize = size;
+  Mp3Update update(file, fileSize, song, ask, flags);
+  return update.Run();
+}

@@ -1,0 +1,488 @@
+// The MP3 tag writer on copies of real song files: each edit is read back by our reader and,
+// where they are installed, by mutagen and ffprobe; the audio between the ID3v2 tag and the
+// ID3v1 record is compared byte for byte before and after.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formats/id3.h"
+#include "platform/ui/ui_model.h"
+#include "resources/program_resources.h"
+#include "scan/mp3_tags.h"
+#include "scan/tags_test_support.h"
+#include "tags/mp3_tag_writer.h"
+#include "tags/tag_writer_test_support.h"
+
+namespace {
+
+using tag_write_test::Edit;
+using tag_write_test::TagWriterTest;
+
+constexpr std::u16string_view kSong = u"\\Music\\song.mp3";
+const char* const kRewriteQuestion = "the entire file must be re-written";
+
+// Values beyond U+00FF in every text.
+const Edit kEdit{"Ωmega Ünïcode 東京", "Кино", "Ágætis byrjun ☃", 17, 9};
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// Where the ID3v2 tag of a file ends (0 without one).
+uint64_t Id3v2End(const std::string& file) {
+  const std::optional<Id3v2Header> header = ParseId3v2Header(Bytes(file));
+  if (!header) return 0;
+  return header->TagEnd() + ((header->flags & kId3Footer) && header->major == 4 ? 10 : 0);
+}
+
+bool HasId3v1(const std::string& file) {
+  return file.size() >= kId3v1Size && IsId3v1Tag(Bytes(file).last(kId3v1Size));
+}
+
+// The audio: the bytes between the ID3v2 tag and the ID3v1 record.
+std::string Audio(const std::string& file) {
+  const uint64_t start = Id3v2End(file);
+  const uint64_t end = file.size() - (HasId3v1(file) ? kId3v1Size : 0);
+  return start <= end ? file.substr(start, end - start) : std::string();
+}
+
+std::optional<Id3v1Tag> Id3v1Of(const std::string& file) {
+  if (file.size() < kId3v1Size) return std::nullopt;
+  return ParseId3v1Tag(Bytes(file).last(kId3v1Size));
+}
+
+// The first frame `id` met by walking the file's tag: its header and content.
+struct FoundFrame {
+  Id3FrameHeader header;
+  std::string content;
+};
+std::optional<FoundFrame> WalkToFrame(const std::string& file, std::string_view id) {
+  const std::optional<Id3v2Header> header = ParseId3v2Header(Bytes(file));
+  if (!header) return std::nullopt;
+  ByteWindow window(Bytes(file));
+  Id3FrameWalk walk(window, header->major, kId3v2HeaderSize, header->TagEnd());
+  std::optional<Id3Frame> frame;
+  while (walk.Next(frame) && frame) {
+    if (frame->header.id == id) {
+      const uint64_t start = frame->offset + Id3FrameHeaderSize(header->major);
+      return FoundFrame{frame->header, file.substr(start, frame->end - start)};
+    }
+  }
+  return std::nullopt;
+}
+
+// mutagen's reading of the five frames (it reads the genre "(17)Rock" as Rock), "TIT2=..." one a line in this order.
+std::string MutagenFrames(const std::string& hostPath) {
+  const std::string script =
+      "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+      "for k in ('TIT2', 'TPE1', 'TALB', 'TCON', 'TRCK'):\n"
+      "    print(k + '=' + (t[k].text[0] if k in t else ''))\n";
+  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
+                                 tag_write_test::Quoted(hostPath))
+      .out;
+}
+
+std::string ExpectedMutagenFrames(const Edit& edit) {
+  return "TIT2=" + edit.title + "\nTPE1=" + edit.artist + "\nTALB=" + edit.album +
+         "\nTCON=Rock\nTRCK=" +
+         (edit.track < 0 ? "" : std::to_string(edit.track)) + "\n";
+}
+
+std::string FfprobeTags(const std::string& hostPath) {
+  return tag_write_test::RunTool(
+             "ffprobe -v error -show_entries format_tags=title,artist,album,track "
+             "-of default=noprint_wrappers=1 " +
+             tag_write_test::Quoted(hostPath))
+      .out;
+}
+
+// The ID3v1 text field for a UTF-8 text: cut within 30 bytes at a character boundary.
+std::string Id3v1Text(const std::string& utf8) {
+  size_t cut = std::min<size_t>(utf8.size(), kId3v1TextWidth);
+  while (cut < utf8.size() && cut > 0 && (uint8_t(utf8[cut]) & 0xC0) == 0x80) --cut;
+  return utf8.substr(0, cut);
+}
+
+class Mp3TagWriterTest : public TagWriterTest {
+ protected:
+  // Copies the fixture, runs the update with the rewrite question answered OK, and checks
+  // that the update went through without an error box.
+  std::string EditFixture(const char* fixture, const Edit& edit) {
+    test::CopyFixture(fixture, kSong);
+    platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
+    const auto run = RunUpdate(UpdateMp3Tags, SongOf(edit, kSong));
+    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+    for (const platform::LoggedMessage& m : platform::MessageLog()) {
+      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
+    }
+    return test::ReadDeviceFile(kSong);
+  }
+
+  bool Asked() const {
+    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
+                       [](const platform::LoggedMessage& m) {
+                         return m.caption == u"Song File Update";
+                       });
+  }
+
+  void ExpectReadBack(const Edit& edit) {
+    const tags_test::ReadResult read = tags_test::ReadDeviceSong(ReadMp3Tags, kSong);
+    EXPECT_TRUE(read.yielded);
+    EXPECT_EQ(read.title, edit.title);
+    EXPECT_EQ(read.artist, edit.artist);
+    EXPECT_EQ(read.album, edit.album);
+    EXPECT_EQ(read.song.genreIndex, edit.genre);
+    EXPECT_EQ(read.song.trackNumber, edit.track);
+  }
+
+  void ExpectOthersAgree(const Edit& edit, bool withId3v2) {
+    const std::string host = test::HostPath(kSong).string();
+    if (withId3v2 && tag_write_test::HaveMutagen()) {
+      EXPECT_EQ(MutagenFrames(host), ExpectedMutagenFrames(edit));
+    }
+    if (tag_write_test::HaveFfprobe()) {
+      const std::string tags = FfprobeTags(host);
+      for (const std::string& line :
+           {"TAG:title=" + (withId3v2 ? edit.title : Id3v1Text(edit.title)),
+            "TAG:artist=" + (withId3v2 ? edit.artist : Id3v1Text(edit.artist))}) {
+        EXPECT_NE(tags.find(line), std::string::npos) << line << " in\n" << tags;
+      }
+    }
+  }
+};
+
+struct PathCase {
+  const char* fixture;
+  bool grows;  // the tag grows through a rewrite of the file
+};
+
+// Every way a tag is found: in place in padding (encodings 0 to 3), a missing frame appended,
+// a tag without (enough) padding enlarged, ID3v2.2, unsynchronisation, an extended header,
+// plain ID3v2.4 sizes, a picture ahead of the text frames, ID3v1 only, no tag at all.
+const PathCase kPaths[] = {
+    {"mp3/mutagen_id3v23_latin1.mp3", false},     {"mp3/mutagen_id3v23_utf16.mp3", false},
+    {"mp3/mutagen_id3v24_utf16be.mp3", false},
+    {"mp3/mutagen_id3v24_utf8.mp3", false},       {"mp3/mutagen_custom_genre_v1_album.mp3", false},
+    {"mp3/lame_padded_v1_comment.mp3", false},    {"mp3/ext_header_v23.mp3", false},
+    {"mp3/lame_id3v23.mp3", true},                {"mp3/lame_id3v23_utf16.mp3", true},
+    {"mp3/lame_both_no_track.mp3", true},         {"mp3/id3v22.mp3", true},
+    {"mp3/unsync_v23.mp3", true},                 {"mp3/id3v24_plain_sizes.mp3", true},
+    {"mp3/apic_first.mp3", true},                 {"mp3/frame300.mp3", true},
+    {"mp3/utf16_bigendian_bom.mp3", true},        {"mp3/lame_id3v1.mp3", false},
+    {"mp3/lame_notag.mp3", false},
+};
+
+TEST_F(Mp3TagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
+  for (const PathCase& c : kPaths) {
+    SCOPED_TRACE(c.fixture);
+    platform::ClearMessageLog();
+    const std::string before = test::ReadFixture(c.fixture);
+    const std::string after = EditFixture(c.fixture, kEdit);
+
+    EXPECT_EQ(Asked(), c.grows);
+    EXPECT_EQ(Audio(after), Audio(before));
+    const uint64_t growth = Id3v2End(after) - Id3v2End(before);
+    EXPECT_EQ(growth % kId3TagGrowthStep, 0u);
+    EXPECT_EQ(growth > 0, c.grows);
+    EXPECT_EQ(after.size(), before.size() + growth + (HasId3v1(before) ? 0 : kId3v1Size));
+    ExpectReadBack(kEdit);
+
+    const std::optional<Id3v1Tag> v1 = Id3v1Of(after);
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(v1->title, Id3v1Text(kEdit.title));
+    EXPECT_EQ(v1->artist, Id3v1Text(kEdit.artist));
+    EXPECT_EQ(v1->album, Id3v1Text(kEdit.album));
+    EXPECT_EQ(v1->genre, kEdit.genre);
+    EXPECT_EQ(v1->track, kEdit.track);
+    const std::optional<Id3v1Tag> old = Id3v1Of(before);
+    EXPECT_EQ(v1->year, old ? old->year : "");
+    EXPECT_EQ(v1->comment, old ? old->comment : "");
+
+    const std::optional<Id3v2Header> header = ParseId3v2Header(Bytes(after));
+    if (header) {
+      EXPECT_EQ(header->flags & (kId3Unsynchronised | kId3ExtendedHeader), 0);
+    }
+    ExpectOthersAgree(kEdit, header.has_value());
+  }
+}
+
+TEST_F(Mp3TagWriterTest, YearAndCommentOfTheOldId3v1RecordAreKept) {
+  const std::string after = EditFixture("mp3/lame_padded_v1_comment.mp3", kEdit);
+  const std::optional<Id3v1Tag> v1 = Id3v1Of(after);
+  ASSERT_TRUE(v1);
+  EXPECT_EQ(v1->year, "1999");
+  EXPECT_EQ(v1->comment, "Kept comment");
+}
+
+// Encoding 0 holds ISO-8859-1 bytes; a text beyond it (or one whose bytes would read as
+// another text) makes the frame UTF-16; found frames of other encodings keep theirs.
+TEST_F(Mp3TagWriterTest, FramesKeepOrChangeTheirEncodingByTheText) {
+  struct Case {
+    const char* fixture;
+    const char* title;
+    uint8_t encoding;
+    std::string content;  // after the encoding byte
+  };
+  const Case cases[] = {
+      {"mp3/mutagen_id3v23_latin1.mp3", "Björk", 0, "Bj\xF6rk"},
+      {"mp3/mutagen_id3v23_latin1.mp3", "Ωmega", 1,
+       std::string("\xFF\xFE\xA9\x03m\0e\0g\0a\0\0\0", 14)},
+      {"mp3/mutagen_id3v23_latin1.mp3", "Ã¶", 1, std::string("\xFF\xFE\xC3\0\xB6\0\0\0", 8)},
+      {"mp3/lame_id3v23.mp3", "Björk", 1, std::string("\xFF\xFE" "B\0j\0\xF6\0r\0k\0", 12)},
+      {"mp3/mutagen_id3v24_utf8.mp3", "Ωmega", 3, "\xCE\xA9mega"},
+      {"mp3/mutagen_id3v24_utf16be.mp3", "Ωmega", 2, std::string("\x03\xA9\0m\0e\0g\0a\0\0", 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.title);
+    Edit edit = kEdit;
+    edit.title = c.title;
+    const std::string after = EditFixture(c.fixture, edit);
+    ExpectReadBack(edit);
+    const std::optional<FoundFrame> frame = WalkToFrame(after, "TIT2");
+    ASSERT_TRUE(frame);
+    ASSERT_FALSE(frame->content.empty());
+    EXPECT_EQ(uint8_t(frame->content[0]), c.encoding);
+    // A text shorter than the old one keeps the frame's size: zero bytes follow it.
+    std::string text = frame->content.substr(1);
+    text.erase(text.find_last_not_of('\0') + 1);
+    std::string expected = c.content;
+    expected.erase(expected.find_last_not_of('\0') + 1);
+    EXPECT_EQ(text, expected);
+  }
+}
+
+// A shorter text is written where the old one stood, the frame keeping its size: only the
+// frame's bytes change, the file's length does not.
+TEST_F(Mp3TagWriterTest, AShorterTextChangesOnlyItsFrame) {
+  const std::string before = test::ReadFixture("mp3/mutagen_id3v23_utf16.mp3");
+  Edit edit = kEdit;
+  edit.title = "Z";
+  const auto oldTitle = WalkToFrame(before, "TIT2");
+  // Everything but the title stays: the old values of the fixture.
+  test::CopyFixture("mp3/mutagen_id3v23_utf16.mp3", kSong);
+  SongRecord song = SongOf(edit, kSong);
+  song.ArtistIndex = FindOrAddArtist(u"Ünïcode");
+  song.AlbumIndex = FindOrAddAlbum(u"Λ Album", song.ArtistIndex);
+  song.GenreIndex = FindOrAddGenre(u"Shoegaze Revival");
+  song.TrackNumber = 11;
+  song.TrackText = u"11";
+  const auto run = RunUpdate(UpdateMp3Tags, song);
+  EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+  const std::string after = test::ReadDeviceFile(kSong);
+  ASSERT_EQ(after.size(), before.size() + kId3v1Size);
+  const auto newTitle = WalkToFrame(after, "TIT2");
+  ASSERT_TRUE(oldTitle && newTitle);
+  EXPECT_EQ(newTitle->header.size, oldTitle->header.size);
+  EXPECT_EQ(newTitle->content.substr(0, 7), std::string("\x01\xFF\xFEZ\0\0\0", 7));
+  // The bytes that differ lie inside the title frame (and the genre frame, whose text gains
+  // its number).
+  size_t first = 0;
+  while (first < before.size() && before[first] == after[first]) ++first;
+  EXPECT_EQ(first, before.find("TIT2") + 10 + 5);
+  EXPECT_EQ(after.substr(Id3v2End(after), before.size() - Id3v2End(before)),
+            before.substr(Id3v2End(before)));
+}
+
+// Frames that need more room than one step grow the tag by as many steps as they need, and
+// the whole texts are kept.
+TEST_F(Mp3TagWriterTest, LongTextsGrowTheTagBySeveralSteps) {
+  std::string longText;
+  for (int i = 0; i < 127; ++i) longText += "Ж";
+  const Edit edit{longText, longText, longText, 17, 9};
+  const std::string before = test::ReadFixture("mp3/lame_id3v23.mp3");
+  const std::string after = EditFixture("mp3/lame_id3v23.mp3", edit);
+  EXPECT_EQ(Id3v2End(after) - Id3v2End(before), 2 * kId3TagGrowthStep);
+  EXPECT_EQ(Audio(after), Audio(before));
+  ExpectReadBack(edit);
+  ExpectOthersAgree(edit, true);
+  // ID3v1: 15 two-byte characters fill the 30 bytes exactly.
+  EXPECT_EQ(Id3v1Of(after)->title, longText.substr(0, 30));
+}
+
+TEST_F(Mp3TagWriterTest, Id3v1TextsAreCutAtACharacterBoundary) {
+  Edit edit = kEdit;
+  edit.title = "a";
+  for (int i = 0; i < 15; ++i) edit.title += "東";
+  const std::string after = EditFixture("mp3/lame_id3v1.mp3", edit);
+  const std::string record = after.substr(after.size() - kId3v1Size);
+  EXPECT_EQ(record.substr(3, 30), "a東東東東東東東東東" + std::string(2, '\0'));
+}
+
+// Without a track nothing of it is written or looked for: the old TRCK frame and the old
+// ID3v1 track byte stay; an appended ID3v1 record gets a blank there.
+TEST_F(Mp3TagWriterTest, ASongWithoutTrackLeavesTheTrackAlone) {
+  struct Case {
+    const char* fixture;
+    const char* oldTrackFrame;  // nullptr: none expected
+    uint8_t trackByte;
+  };
+  const Case cases[] = {
+      {"mp3/lame_id3v23.mp3", "7/12", 0x20},
+      {"mp3/lame_padded_v1_comment.mp3", "4", 4},
+      {"mp3/lame_notag.mp3", nullptr, 0x20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Edit edit = kEdit;
+    edit.track = -1;
+    const std::string after = EditFixture(c.fixture, edit);
+    const auto frame = WalkToFrame(after, "TRCK");
+    EXPECT_EQ(frame.has_value(), c.oldTrackFrame != nullptr);
+    if (frame && c.oldTrackFrame) {
+      const auto text = DecodeId3Text(uint8_t(frame->content[0]), Bytes(frame->content).subspan(1));
+      EXPECT_EQ(test::Printable(text.value_or(u"")), c.oldTrackFrame);
+    }
+    EXPECT_EQ(uint8_t(after[after.size() - 2]), c.trackByte);
+  }
+}
+
+TEST_F(Mp3TagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
+  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
+  platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdCancel);
+  platform::File file = OpenSong(kSong);
+  uint64_t size = 0;
+  ASSERT_TRUE(file.Size(size));
+  TagUpdateFlags flags;
+  EXPECT_EQ(UpdateMp3Tags(file, size, SongOf(kEdit, kSong), true, flags),
+            FormatUpdateResult::Aborted);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(test::ReadDeviceFile(kSong), test::ReadFixture("mp3/lame_id3v23.mp3"));
+  EXPECT_EQ(test::LoggedMessages(),
+            std::vector<std::string>{
+                "Song File Update: New tags are larger than the old ones and this file does not "
+                "have any extra space - the entire file must be re-written.  This can take "
+                "quite a long time."});
+}
+
+TEST_F(Mp3TagWriterTest, WithoutTheAskFlagTheTagGrowsUnasked) {
+  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
+  const auto run = RunUpdate(UpdateMp3Tags, SongOf(kEdit, kSong), false);
+  EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+  EXPECT_TRUE(platform::MessageLog().empty());
+  ExpectReadBack(kEdit);
+}
+
+// The progress dialog shows each step; an enlargement shows the progress bar.
+TEST_F(Mp3TagWriterTest, TheStatusLineFollowsTheSteps) {
+  InstallProgramResources();
+  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
+  CreateTagProgressDialog(u"Second Song");
+  ASSERT_NE(TagProgressDialog, 0u);
+  RunUpdate(UpdateMp3Tags, SongOf(kEdit, kSong), false);
+  EXPECT_EQ(platform::ItemText(TagProgressDialog, 1117), u"Writing ID2v1 Tags");
+  EXPECT_TRUE(platform::IsWindowVisible(platform::DialogItem(TagProgressDialog, 1118)));
+  EXPECT_EQ(platform::ProgressPosition(platform::DialogItem(TagProgressDialog, 1118)), 100);
+}
+
+// A fault at any step of the rewrite (creating the temporary file, each write, each read of
+// the original, the flush to disk, the replace) leaves the original byte for byte, no temporary file behind,
+// and the library its old values (both flags cleared).
+TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
+  const std::string original = test::ReadFixture("mp3/lame_id3v23.mp3");
+  struct Fault {
+    platform::FileOperation operation;
+    uint32_t error;
+    const char* message;
+  };
+  const Fault faults[] = {
+      {platform::FileOperation::Write, platform::kErrorDiskFull, "Error 5005: Error Writing file!"},
+      {platform::FileOperation::Read, platform::kErrorReadFault, "Error 5006: Error Reading MP3 File!"},
+      {platform::FileOperation::Flush, platform::kErrorDiskFull, "Error 5007: Error Writing file!"},
+      {platform::FileOperation::Replace, platform::kErrorAccessDenied, "Error 5007: Error Writing file!"},
+  };
+  for (const Fault& fault : faults) {
+    // Every occurrence of the operation in turn, until the update runs past the rewrite.
+    for (uint32_t skip = 0;; ++skip) {
+      SCOPED_TRACE(testing::Message() << fault.message << " at " << skip);
+      test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
+      platform::ClearMessageLog();
+      platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
+      platform::File file = OpenSong(kSong);
+      uint64_t size = 0;
+      ASSERT_TRUE(file.Size(size));
+      TagUpdateFlags flags;
+      // The reads that find the tag come before the rewrite's: start them after those.
+      platform::InjectFileFault(fault.operation, fault.error, skip);
+      UpdateMp3Tags(file, size, SongOf(kEdit, kSong), true, flags);
+      platform::ClearFileFaults();
+      file.Close();
+      const std::vector<std::string> messages = test::LoggedMessages();
+      const bool failed = std::find(messages.begin(), messages.end(), fault.message) != messages.end();
+      if (!failed) {
+        // The fault struck outside the rewrite (a read of the tag, or none at all).
+        if (messages.size() == 1) break;  // only the question: the update ran to its end
+        continue;
+      }
+      EXPECT_FALSE(flags.UpdateOk || flags.IoOk);
+      EXPECT_EQ(test::ReadDeviceFile(kSong), original);
+      EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.mp3"});
+      ASSERT_LT(skip, 100u);
+    }
+  }
+  // Creating the temporary file: the open after the song's own.
+  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
+  platform::ClearMessageLog();
+  platform::File file = OpenSong(kSong);
+  TagUpdateFlags flags;
+  platform::InjectFileFault(platform::FileOperation::Open, platform::kErrorAccessDenied);
+  UpdateMp3Tags(file, original.size(), SongOf(kEdit, kSong), false, flags);
+  platform::ClearFileFaults();
+  file.Close();
+  EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{"Error 5003: Error Writing file!"});
+  EXPECT_EQ(test::ReadDeviceFile(kSong), original);
+}
+
+std::string WithByte(std::string bytes, size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+// Broken or unwritable files: the error box, the file as it was, no crash.
+TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
+  const std::string v23 = test::ReadFixture("mp3/lame_id3v23.mp3");
+  const size_t title = v23.find("TIT2");
+  const std::string padded = test::ReadFixture("mp3/mutagen_id3v23_utf16.mp3");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    platform::Access access;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a frame size past the tag", WithByte(v23, title + 4, '\x7F'),
+       platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
+      {"a tag size past the file", WithByte(v23, 6, '\x7F'), platform::Access::ReadWrite,
+       {"Error 2001: Error Reading MP3 File!"}},
+      {"a file cut inside its tag", v23.substr(0, 100), platform::Access::ReadWrite,
+       {"Error 2001: Error Reading MP3 File!"}},
+      {"a file that cannot be written", padded, platform::Access::Read,
+       {"Error 1094: Error Writing file!", "Error 1092: Error Writing file!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ClearMessageLog();
+    test::WriteDeviceFile(kSong, c.bytes);
+    const auto run = RunUpdate(UpdateMp3Tags, SongOf(kEdit, kSong), true, c.access);
+    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+    EXPECT_FALSE(run.flags.UpdateOk || run.flags.IoOk);
+    EXPECT_EQ(test::LoggedMessages(), c.messages);
+    EXPECT_EQ(test::ReadDeviceFile(kSong), c.bytes);
+  }
+}
+
+// Tiny files are no tag: the record is appended.
+TEST_F(Mp3TagWriterTest, AFileShorterThanARecordGetsItAppended) {
+  test::WriteDeviceFile(kSong, "ID3\x03");
+  const auto run = RunUpdate(UpdateMp3Tags, SongOf(kEdit, kSong));
+  EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+  const std::string after = test::ReadDeviceFile(kSong);
+  ASSERT_EQ(after.size(), 4 + kId3v1Size);
+  EXPECT_EQ(after.substr(0, 4), "ID3\x03");
+  EXPECT_EQ(Id3v1Of(after)->title, Id3v1Text(kEdit.title));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#pragma once
+// What the tag writer tests share: a device with the preset genres, an edited song whose
+// artist and album are added to the tables, a format update run on a device file as the tag
+// update runs it, and the outside programs that judge the written files (skipped when absent).
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/tables.h"
+#include "platform/file_system.h"
+#include "platform/ui/message_box.h"
+#include "support/program_test.h"
+#include "support/support.h"
+#include "tags/tag_update.h"
+
+namespace tag_write_test {
+
+// The values of an edit, as UTF-8.
+struct Edit {
+  std::string title;
+  std::string artist;
+  std::string album;
+  int32_t genre = 17;  // Rock
+  int32_t track = 9;   // -1: the song has no track
+};
+
+struct UpdateRun {
+  FormatUpdateResult result = FormatUpdateResult::Continue;
+  TagUpdateFlags flags;
+};
+
+class TagWriterTest : public test::ProgramTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(ResetAllTables()); }
+
+  // The song record holding the edit's values, for the file at `path`.
+  static SongRecord SongOf(const Edit& edit, std::u16string_view path) {
+    SongRecord song;
+    song.Title = test::Wide(edit.title);
+    song.ArtistIndex = FindOrAddArtist(test::Wide(edit.artist));
+    song.AlbumIndex = FindOrAddAlbum(test::Wide(edit.album), song.ArtistIndex);
+    song.GenreIndex = edit.genre;
+    song.TrackNumber = edit.track;
+    song.TrackText = edit.track < 0 ? u"" : test::Wide(std::to_string(edit.track));
+    song.Path = std::u16string(path);
+    return song;
+  }
+
+  // Opens the file as the tag update does: read and write (unless told otherwise), no sharing.
+  static platform::File OpenSong(std::u16string_view path,
+                                 platform::Access access = platform::Access::ReadWrite) {
+    return platform::CreateFile(path, access, platform::Share::None,
+                                platform::Disposition::OpenExisting);
+  }
+
+  // Opens the file, runs the update and closes the file unless the update did.
+  static UpdateRun RunUpdate(FormatTagUpdate update, const SongRecord& song, bool ask = true,
+                             platform::Access access = platform::Access::ReadWrite) {
+    UpdateRun run;
+    platform::File file = OpenSong(song.Path, access);
+    EXPECT_TRUE(file.IsOpen());
+    if (!file.IsOpen()) return run;
+    uint64_t size = 0;
+    EXPECT_TRUE(file.Size(size));
+    run.result = update(file, size, song, ask, run.flags);
+    if (run.result == FormatUpdateResult::Continue) CloseSongFile(file, run.flags);
+    return run;
+  }
+
+  // Copies the fixture to `path`, runs the update with the rewrite question answered OK, and
+  // checks that it went through without an error box. The file's bytes afterwards.
+  std::string EditFixture(FormatTagUpdate update, std::string_view fixture, const Edit& edit,
+                          std::u16string_view path) {
+    test::CopyFixture(fixture, path);
+    platform::ScriptMessageAnswer(u"the entire file must be re-written", platform::kIdOk);
+    const UpdateRun run = RunUpdate(update, SongOf(edit, path));
+    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+    for (const platform::LoggedMessage& m : platform::MessageLog()) {
+      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
+    }
+    return test::ReadDeviceFile(path);
+  }
+
+  // Whether the rewrite question was asked.
+  static bool AskedToRewrite() {
+    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
+                       [](const platform::LoggedMessage& m) {
+                         return m.caption == u"Song File Update";
+                       });
+  }
+
+  test::TempDevice device_;
+};
+
+// The standard output of a shell command, and whether it exited with 0.
+struct ToolOutput {
+  bool ok = false;
+  std::string out;
+};
+
+inline ToolOutput RunTool(const std::string& command) {
+  ToolOutput result;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+  result.ok = pclose(pipe) == 0;
+  return result;
+}
+
+inline bool HaveMutagen() {
+  static const bool have = RunTool("/usr/bin/python3 -c 'import mutagen'").ok;
+  return have;
+}
+
+inline bool HaveFfprobe() {
+  static const bool have = RunTool("ffprobe -version").ok;
+  return have;
+}
+
+inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+}  // namespace tag_write_test
