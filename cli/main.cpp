@@ -44,13 +44,6 @@ void PrintHelp() {
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");
 }
 
-const CliCommand* FindCommand(const std::string& name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,7 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: no command given (see --help)\n");
     return 2;
   }
-  const CliCommand* command = FindCommand(arguments.front());
+  const CliCommand* command = FindCliCommand(arguments.front());
   if (!command) {
     std::fprintf(stderr, "marrowtune-cli: unknown command \"%s\" (see --help)\n",
                  arguments.front().c_str());

@@ -9,6 +9,7 @@
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "scan/scan_sequence.h"
+#include "shell/find_dialog.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -16,6 +17,7 @@
 #include "shell/player_launch.h"
 #include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
+#include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
@@ -147,8 +149,18 @@ bool HandleCommand(int command) {
       EditSongTags();
       return true;
     case kCommandToolbarFifth:
+      if (SelectedTab() == kTabSongLibrary) {
+        RunFindDialog();
+        return true;
+      }
       if (SelectedTab() != kTabSongList) break;
       MoveSongListSelectionDown();
+      return true;
+    case kCommandStatistics:
+      RunStatisticsDialog();
+      return true;
+    case kCommandFind:
+      if (SelectedTab() == kTabSongLibrary) RunFindDialog();
       return true;
     default:
       break;
