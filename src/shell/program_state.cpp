@@ -39,7 +39,10 @@ void ResetPlatformState() {
 
 void InstallProgramHooks() {
   LibraryHooks hooks;
-  hooks.buildTree = BuildTreeFromTables;
+  hooks.buildTree = [] {
+    BuildTreeFromTables();
+    RefreshTreeMarks();
+  };
   hooks.setSongListItemCount = SetSongListItemCount;
   hooks.setSongListRedraw = SetSongListRedraw;
   hooks.clearPlaylistsList = ClearPlaylistsList;
@@ -47,6 +50,8 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  SetSongListResetHook(ResetSongListRows);
+  SetTreeMarksRefresh(RefreshTreeMarks);
 }
 
 void ResetProgramState() {
