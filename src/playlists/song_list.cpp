@@ -1,6 +1,7 @@
 #include "playlists/song_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -72,22 +73,12 @@ std::u16string GenreNameOf(const SongRecord& song) {
 
 // --- Sorting -----------------------------------------------------------------------------
 
-// Upper-cased texts compared by code point, as the case-insensitive comparison orders them.
-int CompareCodePoints(std::u16string_view a, std::u16string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x == y) continue;
-    // Surrogates (D800-DFFF) stand for code points above every unit from E000 up.
-    auto rank = [](char16_t c) -> uint32_t {
-      if (c >= 0xD800 && c < 0xE000) return c + 0x2000u;
-      if (c >= 0xE000) return c - 0x800u;
-      return c;
-    };
-    return rank(x) < rank(y) ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+// A unit put where its code point sorts: surrogates (code points above U+FFFF) after every
+// unit from E000 up. Keys of such units compare as the texts' code points do.
+char16_t InCodePointOrder(char16_t c) {
+  if (c >= 0xD800 && c < 0xE000) return static_cast<char16_t>(c + 0x2000);
+  if (c >= 0xE000) return static_cast<char16_t>(c - 0x800);
+  return c;
 }
 
 bool IsTextColumn(int column) {
@@ -95,13 +86,15 @@ bool IsTextColumn(int column) {
          column == kColumnType || column == kColumnPath;
 }
 
-std::u16string TextKey(const SongRecord& song, int column) {
+std::u16string_view SortedText(const SongRecord& song, int column, std::u16string& album) {
   switch (column) {
-    case kColumnSong: return platform::UpperCase(song.Title);
-    case kColumnAlbum: return platform::UpperCase(AlbumTitleOf(song));
-    case kColumnArtist: return platform::UpperCase(ArtistNameOf(song));
-    case kColumnType: return platform::UpperCase(song.FileType);
-    default: return platform::UpperCase(song.Path);
+    case kColumnSong: return song.Title;
+    case kColumnAlbum: return album = AlbumTitleOf(song);
+    case kColumnArtist:
+      return InTable(ArtistTable, song.ArtistIndex) ? std::u16string_view(ArtistTable[song.ArtistIndex].Name)
+                                                    : std::u16string_view();
+    case kColumnType: return song.FileType;
+    default: return song.Path;
   }
 }
 
@@ -118,11 +111,21 @@ uint64_t NumberKey(const SongRecord& song, int column) {
   }
 }
 
-// The keys of every entry for the column, made once so that the comparisons only look up.
+// The key of every entry for the column, made once so that the comparisons only look up:
+// texts upper-cased side by side in one buffer, or numbers.
 struct SortKeys {
   bool text = false;
-  std::vector<std::u16string> texts;
+  std::u16string texts;
+  std::vector<uint32_t> starts;  // entry e's text is texts[starts[e], starts[e + 1])
   std::vector<uint64_t> numbers;
+
+  std::u16string_view Text(size_t entry) const {
+    return std::u16string_view(texts).substr(starts[entry], starts[entry + 1] - starts[entry]);
+  }
+  int Compare(size_t a, size_t b) const {
+    if (text) return Text(a).compare(Text(b));
+    return numbers[a] < numbers[b] ? -1 : (numbers[a] > numbers[b] ? 1 : 0);
+  }
 };
 
 SortKeys MakeSortKeys(WindowHandle list, int column) {
@@ -130,10 +133,20 @@ SortKeys MakeSortKeys(WindowHandle list, int column) {
   keys.text = IsTextColumn(column);
   size_t count = static_cast<size_t>(std::max(SongListTable.count, 0));
   if (keys.text) {
-    keys.texts.resize(count);
-  } else {
-    keys.numbers.assign(count, SignedKey(0));
+    keys.starts.reserve(count + 1);
+    std::u16string album;
+    std::u16string upper;
+    for (size_t entry = 0; entry < count; ++entry) {
+      keys.starts.push_back(static_cast<uint32_t>(keys.texts.size()));
+      const SongRecord* song = SongOfEntry(entry);
+      if (song == nullptr) continue;
+      platform::UpperCase(SortedText(*song, column, album), upper);
+      for (char16_t c : upper) keys.texts.push_back(InCodePointOrder(c));
+    }
+    keys.starts.push_back(static_cast<uint32_t>(keys.texts.size()));
+    return keys;
   }
+  keys.numbers.assign(count, SignedKey(0));
   if (column == kColumnCheck) {
     for (int row = 0, rows = platform::ListRowCount(list); row < rows; ++row) {
       uint64_t entry = platform::ListRowParam(list, row);
@@ -144,33 +157,119 @@ SortKeys MakeSortKeys(WindowHandle list, int column) {
   for (size_t entry = 0; entry < count; ++entry) {
     if (column == kColumnPosition) {
       keys.numbers[entry] = SignedKey(SongListTable[static_cast<int32_t>(entry)].Position);
-      continue;
-    }
-    const SongRecord* song = SongOfEntry(entry);
-    if (song == nullptr) continue;
-    if (keys.text) {
-      keys.texts[entry] = TextKey(*song, column);
-    } else {
+    } else if (const SongRecord* song = SongOfEntry(entry)) {
       keys.numbers[entry] = NumberKey(*song, column);
     }
   }
   return keys;
 }
 
-// A parameter naming no entry sorts after every entry.
-int CompareEntries(const SortKeys& keys, uint64_t a, uint64_t b) {
-  size_t size = keys.text ? keys.texts.size() : keys.numbers.size();
-  if (a >= size || b >= size) return static_cast<int>(a >= size) - static_cast<int>(b >= size);
-  if (keys.text) return CompareCodePoints(keys.texts[a], keys.texts[b]);
-  uint64_t x = keys.numbers[a];
-  uint64_t y = keys.numbers[b];
-  return x < y ? -1 : (x > y ? 1 : 0);
-}
+// An entry to be sorted and the place of its row before the sort.
+struct SortItem {
+  uint32_t entry;
+  uint32_t order;
+};
 
+// The text keys sorted by a three-way radix quicksort (one unit at a time, so the long shared
+// beginnings of paths and titles are read once per partition, not once per comparison). Equal
+// keys end in one partition, which keeps the rows' order.
+class TextSorter {
+ public:
+  explicit TextSorter(const SortKeys& keys) : keys_(keys) {}
+
+  void Sort(std::vector<SortItem>& items) { Partition(items, 0, items.size(), 0); }
+
+ private:
+  static constexpr size_t kSmall = 12;
+
+  // The unit at `depth` plus one, 0 past the end: a shorter key sorts first.
+  uint32_t UnitAt(const SortItem& item, size_t depth) const {
+    std::u16string_view text = keys_.Text(item.entry);
+    return depth < text.size() ? text[depth] + 1u : 0u;
+  }
+
+  bool Before(const SortItem& a, const SortItem& b, size_t depth) const {
+    int order = keys_.Text(a.entry).substr(depth).compare(keys_.Text(b.entry).substr(depth));
+    return order != 0 ? order < 0 : a.order < b.order;
+  }
+
+  void Partition(std::vector<SortItem>& items, size_t lo, size_t hi, size_t depth) {
+    while (hi - lo > kSmall) {
+      uint32_t pivot = MedianUnit(items, lo, hi, depth);
+      size_t less = lo;
+      size_t greater = hi;
+      size_t at = lo;
+      while (at < greater) {
+        uint32_t unit = UnitAt(items[at], depth);
+        if (unit < pivot) {
+          std::swap(items[less++], items[at++]);
+        } else if (unit > pivot) {
+          std::swap(items[at], items[--greater]);
+        } else {
+          ++at;
+        }
+      }
+      Partition(items, lo, less, depth);
+      Partition(items, greater, hi, depth);
+      if (pivot == 0) {  // the keys of [less, greater) are equal: the rows' order
+        std::sort(items.begin() + static_cast<ptrdiff_t>(less),
+                  items.begin() + static_cast<ptrdiff_t>(greater),
+                  [](const SortItem& a, const SortItem& b) { return a.order < b.order; });
+        return;
+      }
+      lo = less;
+      hi = greater;
+      ++depth;
+    }
+    for (size_t i = lo + 1; i < hi; ++i) {
+      for (size_t j = i; j > lo && Before(items[j], items[j - 1], depth); --j) {
+        std::swap(items[j], items[j - 1]);
+      }
+    }
+  }
+
+  uint32_t MedianUnit(const std::vector<SortItem>& items, size_t lo, size_t hi,
+                      size_t depth) const {
+    uint32_t a = UnitAt(items[lo], depth);
+    uint32_t b = UnitAt(items[lo + (hi - lo) / 2], depth);
+    uint32_t c = UnitAt(items[hi - 1], depth);
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+  }
+
+  const SortKeys& keys_;
+};
+
+// The rows put in the order of their entries' keys (descending: b's key against a's), rows of
+// equal keys in the order they had. The order is found over the keys first and handed to the
+// list as a rank per entry; a row naming no entry goes last.
 void SortRows(WindowHandle list, int column, bool down) {
   SortKeys keys = MakeSortKeys(list, column);
-  platform::ListSortRows(list, [&keys, down](uint64_t a, uint64_t b) {
-    return down ? CompareEntries(keys, b, a) : CompareEntries(keys, a, b);
+  size_t count = static_cast<size_t>(std::max(SongListTable.count, 0));
+  std::vector<SortItem> items;
+  int rows = platform::ListRowCount(list);
+  items.reserve(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row) {
+    uint64_t entry = platform::ListRowParam(list, row);
+    // Descending, equal keys are sorted against their rows' order, so that the reversal
+    // below gives them back their order.
+    uint32_t order = static_cast<uint32_t>(down ? rows - row : row);
+    if (entry < count) items.push_back({static_cast<uint32_t>(entry), order});
+  }
+  if (keys.text) {
+    TextSorter(keys).Sort(items);
+  } else {
+    std::sort(items.begin(), items.end(), [&keys](const SortItem& a, const SortItem& b) {
+      int order = keys.Compare(a.entry, b.entry);
+      return order != 0 ? order < 0 : a.order < b.order;
+    });
+  }
+  if (down) std::reverse(items.begin(), items.end());
+  std::vector<size_t> rank(count, SIZE_MAX);
+  for (size_t place = 0; place < items.size(); ++place) rank[items[place].entry] = place;
+  platform::ListSortRows(list, [&rank](uint64_t a, uint64_t b) {
+    size_t x = a < rank.size() ? rank[a] : SIZE_MAX;
+    size_t y = b < rank.size() ? rank[b] : SIZE_MAX;
+    return x < y ? -1 : (x > y ? 1 : 0);
   });
 }
 

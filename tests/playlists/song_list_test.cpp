@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/tables.h"
+#include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_headless.h"
 #include "platform/ui/ui_list_view.h"
@@ -354,6 +355,54 @@ TEST_F(SongListTest, MovesEndAsTheStepByStepLoopOnRandomLists) {
         EXPECT_EQ(platform::ListRowSelected(list_, at), expected[row].selected);
         EXPECT_EQ(platform::ListCellText(list_, at, kColumnPosition),
                   DecimalText(expected[row].position));
+      }
+    }
+  }
+}
+
+// The text columns against a plain stable sort of the upper-cased texts, both directions, with
+// repeated songs (whose rows must keep their order among themselves).
+TEST_F(SongListTest, TextColumnsSortAsAStableSortOfTheUpperCasedTexts) {
+  std::vector<int32_t> songs;
+  for (char letter : std::string("GCFDBAEACD")) songs.push_back(Song(Title(letter)));
+  auto appendAll = [&songs] {
+    for (int32_t song : songs) AppendSongListRow(song, kSongRowChecked);
+  };
+  SongTable[Song(Title('C'))].Title = u"\u00e9t\u00e9 \U0001F3B5";  // été and a note beyond U+FFFF
+  SongTable[Song(Title('D'))].Title = u"\u00c9T\u00c9 \uFF21";
+  for (int column : {kColumnSong, kColumnAlbum, kColumnArtist, kColumnType, kColumnPath}) {
+    for (bool down : {false, true}) {
+      SCOPED_TRACE("column " + std::to_string(column) + (down ? " descending" : ""));
+      ClearSongList();
+      appendAll();
+      std::vector<std::pair<std::u32string, uint64_t>> expected;
+      for (int row = 0; row < platform::ListRowCount(list_); ++row) {
+        std::u16string upper =
+            platform::UpperCase(platform::ListCellText(list_, row, column));
+        std::u32string codePoints;
+        for (size_t i = 0; i < upper.size(); ++i) {
+          char32_t c = upper[i];
+          if (c >= 0xD800 && c < 0xDC00 && i + 1 < upper.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (upper[++i] - 0xDC00);
+          }
+          codePoints.push_back(c);
+        }
+        expected.emplace_back(codePoints, platform::ListRowParam(list_, row));
+      }
+      std::stable_sort(expected.begin(), expected.end(), [down](const auto& a, const auto& b) {
+        return down ? b.first < a.first : a.first < b.first;
+      });
+      SortSongListByColumn(column);  // the direction flag is set below
+      if (SongListDescending() != down) {
+        ClickSongListColumn(SongListSortColumn());
+        ClearSongList();
+        appendAll();
+        SortSongListByColumn(column);
+      }
+      ASSERT_EQ(SongListDescending(), down);
+      for (int row = 0; row < platform::ListRowCount(list_); ++row) {
+        EXPECT_EQ(platform::ListRowParam(list_, row), expected[static_cast<size_t>(row)].second)
+            << row;
       }
     }
   }
