@@ -136,6 +136,15 @@ bool HandleCommand(int command) {
     case kCommandShuffle:
       ToggleShuffle();
       return true;
+    case kToolbarButtonFour:
+    case kToolbarButtonFive:
+      if (SelectedTab() != kTabSongList) return false;
+      if (command == kToolbarButtonFour) {
+        MoveSongListSelectionUp();
+      } else {
+        MoveSongListSelectionDown();
+      }
+      return true;
     default:
       break;
   }

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_tree_view.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
+#include "playlists/song_list_page.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "resources/program_resources.h"
@@ -89,11 +90,6 @@ bool PageProc(WindowHandle page, const Message& message) {
   return Content(page, message);
 }
 
-bool SongListContent(WindowHandle page, const Message& message) {
-  if (message.kind != MessageKind::Init) return false;
-  CreateSongListPageContent(page);
-  return true;
-}
 
 WindowHandle CreatePage(platform::WindowProc proc) {
   WindowHandle page = platform::CreateDialogWindow(kPageTemplate, platform::MainWindow(), proc);
@@ -108,7 +104,7 @@ WindowHandle CreatePage(platform::WindowProc proc) {
 // The Playlists page, the Song List page with its name label, the Song Library page.
 void CreatePages() {
   PlaylistsPage = CreatePage(PageProc<PlaylistsPageProc>);
-  SongListPage = CreatePage(PageProc<SongListContent>);
+  SongListPage = CreatePage(PageProc<SongListPageProc>);
   SetSongListName(u"Untitled");
   if (WindowHandle label = platform::DialogItem(SongListPage, kSongListNameLabel)) {
     platform::ShowWindow(label, true);
@@ -324,6 +320,10 @@ bool MainWindowProc(WindowHandle, const Message& message) {
       return true;
     case MessageKind::Timer:
       return HandlePlayerLaunchTimer(message.id);
+    case MessageKind::ButtonDown:
+      if (SelectedTab() != kTabSongList) return false;
+      BeginSongListDragAt(message.x, message.y);
+      return true;
     default:
       return false;
   }

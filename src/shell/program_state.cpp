@@ -50,7 +50,10 @@ void ResetPlatformState() {
 void InstallProgramHooks() {
   SetPlaylistContentsOpener(ShowPlaylistContents);
   LibraryHooks hooks;
-  hooks.buildTree = BuildTreeFromTables;
+  hooks.buildTree = [] {
+    BuildTreeFromTables();
+    RefreshTreeMarks();
+  };
   hooks.setSongListItemCount = SetSongListItemCount;
   hooks.setSongListRedraw = SetSongListRedraw;
   hooks.clearPlaylistsList = ClearPlaylistsList;
@@ -58,6 +61,8 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  SetSongListResetHook(ResetSongListRows);
+  SetTreeMarksRefresh(RefreshTreeMarks);
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
   });
