@@ -120,16 +120,6 @@ bool ParsePlayer(const std::string& text, int32_t& type) {
   return false;
 }
 
-// The playlist type's extension put on the file name in place of the name's own (Save As).
-std::u16string WithTypeExtension(std::u16string_view path, int32_t type) {
-  size_t nameStart = FileNameStart(path);
-  size_t dot = path.rfind(u'.');
-  std::u16string_view stem = dot != std::u16string_view::npos && dot >= nameStart
-                                 ? path.substr(0, dot)
-                                 : path;
-  return std::u16string(stem) + std::u16string(PlaylistTypeOf(type).extension);
-}
-
 struct SaveRequest {
   std::u16string file;
   int32_t player = 0;
@@ -178,7 +168,7 @@ int RunSave(const std::vector<std::string>& arguments) {
   }
   if (request.shuffle) Preferences.shuffle = true;
 
-  std::u16string path = WithTypeExtension(request.file, request.player);
+  std::u16string path = WithPlaylistTypeExtension(request.file, request.player);
   // The file the user named may be replaced; another one the extension leads to may not.
   if (path != request.file && platform::GetFileAttributes(path)) {
     std::fprintf(stderr, "marrowtune-cli playlist save: %s exists; name it to replace it\n",

@@ -16,9 +16,12 @@ PlaylistHooks& Hooks() {
 
 PlaylistHooks DefaultPlaylistHooks() {
   PlaylistHooks hooks;
+  hooks.songListView = SongListControl;
   hooks.appendSongListRow = AppendSongListRow;
   hooks.clearSongList = ClearSongList;
   hooks.setSongListName = SetSongListName;
+  hooks.renumberSongList = RenumberSongList;
+  hooks.refreshTreeMarks = RefreshTreeMarks;
   hooks.playlistsView = PlaylistsControl;
   hooks.playlistListed = PlaylistListed;
   hooks.sortPlaylistsByName = SortPlaylistsByName;

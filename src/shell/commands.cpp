@@ -14,8 +14,10 @@
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_file_commands.h"
 #include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
+#include "shell/selection_commands.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -114,6 +116,8 @@ void ChoosePlayer(int command) {
 bool HandleCommand(int command) {
   if (HandlePlayerLaunchCommand(command)) return true;
   if (HandlePlaylistsTabCommand(command)) return true;
+  if (HandlePlaylistFileCommand(command)) return true;
+  if (HandleSelectionCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();

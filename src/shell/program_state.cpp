@@ -14,8 +14,10 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "playlists/playlist_export.h"
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
+#include "playlists/playlist_writer.h"
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
@@ -45,6 +47,20 @@ void ResetPlatformState() {
   platform::EndStartedProcesses();
 }
 
+// Play Selection writes through the playlist writer, reads checked playlists through the
+// Playlists tab and hands the host opener the host-path copy of what it wrote.
+PlayerLaunchHooks ProgramPlayerLaunchHooks() {
+  PlayerLaunchHooks hooks;
+  hooks.writePlaylist = [](std::u16string_view path, int mode) {
+    return WritePlaylist(path, mode == kWriteCheckedRows ? WriteMode::PlayCheckedRows
+                                                         : WriteMode::PlayTemporaryRows);
+  };
+  hooks.copyCheckedPlaylists = CopyCheckedPlaylists;
+  hooks.removeTemporaryRows = RemoveTemporarySongListRows;
+  hooks.hostPlaylistCopy = ExportHostPlaylistCopy;
+  return hooks;
+}
+
 }  // namespace
 
 void InstallProgramHooks() {
@@ -61,6 +77,7 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  InstallPlayerLaunchHooks(ProgramPlayerLaunchHooks());
   SetSongListResetHook(ResetSongListRows);
   SetTreeMarksRefresh(RefreshTreeMarks);
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
@@ -81,7 +98,6 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
-  InstallPlayerLaunchHooks({});
   ResetTagUpdateState();
   InstallProgramHooks();
 }
