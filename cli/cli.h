@@ -2,6 +2,7 @@
 // The command line's commands: each is one function over the arguments left after the shared
 // options (--root, --registry) were taken, run once the device and the preferences are ready.
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ struct CliCommand {
 
 // Every command, in the order --help lists them.
 std::span<const CliCommand> CliCommands();
+// The command of that name (the first one when there is none).
+const CliCommand& CliCommandNamed(std::string_view name);
 
 // Removes "--name VALUE" or "--name=VALUE" from the arguments; true with `value` set when found.
 bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
@@ -41,6 +44,16 @@ int UsageError(const CliCommand& command, std::string_view problem);
 // could not be had.
 bool PrepareLibraryWork();
 
+// Start-up's library work on the program's pages: the playlist search with its rows sorted by
+// name, then the library read from its file or rebuilt. False when the tables could not be had.
+bool LoadLibraryAsStartUp();
+
+// "--player P": a playlistType number (0 to 6) or the name of its kind (asx, pdl, m3u, plt,
+// lst, gsplayer, wpl).
+bool ParsePlayerOption(const std::string& text, int32_t& type);
+inline constexpr std::string_view kPlayerOptionProblem =
+    "--player takes 0 to 6 or asx, pdl, m3u, plt, lst, gsplayer, wpl";
+
 // The commands.
 int RunInfo(CliContext& context);
 int RunRebuild(CliContext& context);
@@ -50,6 +63,8 @@ int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
 int RunPlaylists(CliContext& context);
 int RunPlaylist(CliContext& context);
+int RunPlay(CliContext& context);
+int RunDelete(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

@@ -32,31 +32,8 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-const CliCommand& CommandNamed(std::string_view name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();
-}
-
 int PlaylistUsage(std::string_view problem) {
-  return UsageError(CommandNamed("playlist"), problem);
-}
-
-// Start-up's library work on the program's pages: the playlist search with its rows sorted by
-// name, then the library read from its file or rebuilt. False when the tables could not be had.
-bool LoadAsStartUp() {
-  InstallProgramResources();
-  CreateMainWindowPages();
-  if (!PrepareLibraryWork()) return false;
-  BuildPlaylistIndex();
-  SortPlaylistsByName();
-  if (StopFlag) {
-    DestroyScanDialogs();
-  } else {
-    LoadSongLibrary(false);
-  }
-  return true;
+  return UsageError(CliCommandNamed("playlist"), problem);
 }
 
 void ClearTheSongList() {
@@ -97,7 +74,7 @@ int RunShow(const std::vector<std::string>& arguments) {
 
 int RunRead(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return PlaylistUsage("read expects one playlist file");
-  if (!LoadAsStartUp()) return 1;
+  if (!LoadLibraryAsStartUp()) return 1;
   ClearTheSongList();
   size_t messages = platform::MessageLog().size();
   if (ReadPlaylist(platform::NarrowToWide(arguments[0]), 0) == 0) {
@@ -105,19 +82,6 @@ int RunRead(const std::vector<std::string>& arguments) {
   }
   PrintSongList();
   return 0;
-}
-
-// "--player P": a playlistType number or the name of its kind.
-bool ParsePlayer(const std::string& text, int32_t& type) {
-  static constexpr std::array<std::string_view, 7> kNames = {"asx", "pdl", "m3u",     "plt",
-                                                             "lst", "gsplayer", "wpl"};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (text == kNames[i] || text == std::to_string(i)) {
-      type = static_cast<int32_t>(i);
-      return true;
-    }
-  }
-  return false;
 }
 
 struct SaveRequest {
@@ -132,8 +96,8 @@ struct SaveRequest {
 std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) {
   std::string value;
   request.player = Preferences.playlistType;
-  if (TakeOptionValue(arguments, "--player", value) && !ParsePlayer(value, request.player)) {
-    return "--player takes 0 to 6 or asx, pdl, m3u, plt, lst, gsplayer, wpl";
+  if (TakeOptionValue(arguments, "--player", value) && !ParsePlayerOption(value, request.player)) {
+    return std::string(kPlayerOptionProblem);
   }
   if (TakeOptionValue(arguments, "--repeat", value)) {
     request.repeat = value.size() <= 2 && !value.empty() &&
@@ -159,7 +123,7 @@ int RunSave(const std::vector<std::string>& arguments) {
   if (std::string problem = ParseSave(arguments, request); !problem.empty()) {
     return PlaylistUsage(problem);
   }
-  if (!LoadAsStartUp()) return 1;
+  if (!LoadLibraryAsStartUp()) return 1;
   // For this run only: nothing here stores the preferences.
   Preferences.playlistType = request.player;
   if (request.repeat > 0) {
@@ -204,9 +168,35 @@ int RunExport(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+bool LoadLibraryAsStartUp() {
+  InstallProgramResources();
+  CreateMainWindowPages();
+  if (!PrepareLibraryWork()) return false;
+  BuildPlaylistIndex();
+  SortPlaylistsByName();
+  if (StopFlag) {
+    DestroyScanDialogs();
+  } else {
+    LoadSongLibrary(false);
+  }
+  return true;
+}
+
+bool ParsePlayerOption(const std::string& text, int32_t& type) {
+  static constexpr std::array<std::string_view, 7> kNames = {"asx", "pdl", "m3u",     "plt",
+                                                             "lst", "gsplayer", "wpl"};
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (text == kNames[i] || text == std::to_string(i)) {
+      type = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 int RunPlaylists(CliContext& context) {
-  if (!context.arguments.empty()) return UsageError(CommandNamed("playlists"), "takes no arguments");
-  if (!LoadAsStartUp()) return 1;
+  if (!context.arguments.empty()) return UsageError(CliCommandNamed("playlists"), "takes no arguments");
+  if (!LoadLibraryAsStartUp()) return 1;
   platform::WindowHandle list = PlaylistsControl();
   for (int row = 0, rows = platform::ListRowCount(list); row < rows; ++row) {
     std::printf("%s\t%s\n", Narrow(platform::ListCellText(list, row, kPlaylistsColumnName)).c_str(),
