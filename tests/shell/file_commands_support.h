@@ -1,8 +1,8 @@
 #pragma once
-// The device of the playlist file and selection command tests: the six songs, a playlist
-// "\Lists\two.m3u" naming two of them, `defaultPlaylistPath` "\Lists\", the library's folder
-// "\My Documents\", the program started, and a recording opener with its copy folder beside
-// the device root, so that nothing here opens a real player.
+// The device of the playlist file and selection command tests: the six songs, the playlists
+// "\Lists\two.m3u" naming two of them and "\Lists\kept.m3u" naming one, `defaultPlaylistPath`
+// "\Lists\", the library's folder "\My Documents\", the program started, and a recording
+// opener with its copy folder beside the device root, so that nothing here opens a real player.
 
 #include <stdlib.h>
 
@@ -29,6 +29,7 @@ class FileCommandsTest : public ShellTest {
     test::MakeDeviceFolder(u"\\My Documents");  // where Play Selection's playlists go
     test::WriteDeviceFile(u"\\Lists\\two.m3u",
                           "\\Music\\lame_id3v23.mp3\r\n\\Music\\oggenc_tags.ogg\r\n");
+    test::WriteDeviceFile(u"\\Lists\\kept.m3u", "\\Music\\id3v22.mp3\r\n");
     StorePreferenceText(u"defaultPlaylistPath", u"\\Lists\\");
     test::WriteDeviceScript(u"\\Tools\\open.sh", test::RecordingScript(Record()));
     setenv("MARROWTUNE_OPEN", test::HostPath(u"\\Tools\\open.sh").c_str(), 1);
