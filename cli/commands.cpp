@@ -14,6 +14,11 @@ const std::array kCommands = {
     CliCommand{"tree", "[--view N]",
                "load the library and print its tree in view order N (default: viewOrder)",
                RunTree},
+    CliCommand{"tags",
+               "PATH [--title T] [--artist A] [--album B] [--genre G] [--track N] "
+               "[--file-tags on|off]",
+               "edit the song at device path PATH as the tag editor does and save the library",
+               RunTags},
     CliCommand{"playlists", "",
                "load the library and print the Playlists tab: name, TAB, path per playlist",
                RunPlaylists},
@@ -31,15 +36,26 @@ const std::array kCommands = {
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},
+    CliCommand{"find", "TEXT [--by K] [--view N]",
+               "load the library and print Find's hits for TEXT among K (artist, album or song; "
+               "default song) in view order N",
+               RunFind},
+    CliCommand{"stats", "", "load the library and print its statistics and genre totals",
+               RunStats},
 };
 
 }  // namespace
 
 std::span<const CliCommand> CliCommands() { return kCommands; }
 
-const CliCommand& CliCommandNamed(std::string_view name) {
+const CliCommand* FindCliCommand(std::string_view name) {
   for (const CliCommand& command : kCommands) {
-    if (command.name == name) return command;
+    if (command.name == name) return &command;
   }
-  return kCommands.front();
+  return nullptr;
+}
+
+const CliCommand& CommandNamed(std::string_view name) {
+  const CliCommand* command = FindCliCommand(name);
+  return command ? *command : kCommands.front();
 }

@@ -34,10 +34,10 @@ int32_t SongAtPath(std::u16string_view path) {
 
 int RunDelete(CliContext& context) {
   if (context.arguments.size() != 1 || context.arguments[0].starts_with("--")) {
-    return UsageError(CliCommandNamed("delete"), "expects the device path of one song");
+    return UsageError(CommandNamed("delete"), "expects the device path of one song");
   }
   std::u16string path = platform::NarrowToWide(context.arguments[0]);
-  if (!LoadLibraryAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   int32_t song = SongAtPath(path);
   if (song < 0 || SongTable[song].TreeItem == 0) {
     std::fprintf(stderr, "marrowtune-cli delete: no song %s in the library\n",

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kUsageColumn = 22;
+
 void PrintHelp() {
   std::printf(
       "usage: marrowtune-cli [--root DIR] [--registry FILE] COMMAND [ARGUMENTS]\n"
@@ -28,17 +30,15 @@ void PrintHelp() {
   for (const CliCommand& command : CliCommands()) {
     std::string line = std::string(command.name);
     if (!command.usage.empty()) line += " " + std::string(command.usage);
-    std::printf("  %-22s %.*s\n", line.c_str(), int(command.summary.size()),
+    // A long usage gets a line of its own, the summary below it.
+    if (line.size() > kUsageColumn) {
+      std::printf("  %s\n", line.c_str());
+      line.clear();
+    }
+    std::printf("  %-*s %.*s\n", int(kUsageColumn), line.c_str(), int(command.summary.size()),
                 command.summary.data());
   }
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");
-}
-
-const CliCommand* FindCommand(const std::string& name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: no command given (see --help)\n");
     return 2;
   }
-  const CliCommand* command = FindCommand(arguments.front());
+  const CliCommand* command = FindCliCommand(arguments.front());
   if (!command) {
     std::fprintf(stderr, "marrowtune-cli: unknown command \"%s\" (see --help)\n",
                  arguments.front().c_str());

@@ -29,7 +29,7 @@ void PrintPlayedSongs() {
 
 int RunPlay(CliContext& context) {
   std::vector<std::string>& arguments = context.arguments;
-  const CliCommand& command = CliCommandNamed("play");
+  const CliCommand& command = CommandNamed("play");
   std::string value;
   int32_t player = -1;
   if (TakeOptionValue(arguments, "--player", value) && !ParsePlayerOption(value, player)) {
@@ -45,7 +45,7 @@ int RunPlay(CliContext& context) {
     return UsageError(command, "expects at least one source (--all, --playlist, --select)");
   }
 
-  if (!LoadLibraryAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   // For this run only: nothing here stores the preferences.
   if (player >= 0) Preferences.playlistType = player;
   ClearSongList();

@@ -33,7 +33,7 @@ namespace {
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
 int PlaylistUsage(std::string_view problem) {
-  return UsageError(CliCommandNamed("playlist"), problem);
+  return UsageError(CommandNamed("playlist"), problem);
 }
 
 void ClearTheSongList() {
@@ -74,7 +74,7 @@ int RunShow(const std::vector<std::string>& arguments) {
 
 int RunRead(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return PlaylistUsage("read expects one playlist file");
-  if (!LoadLibraryAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   ClearTheSongList();
   size_t messages = platform::MessageLog().size();
   if (ReadPlaylist(platform::NarrowToWide(arguments[0]), 0) == 0) {
@@ -109,7 +109,9 @@ std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) 
   request.shuffle = TakeFlag(arguments, "--shuffle");
   std::string problem;
   if (!TakeSongSources(arguments, request.sources, problem)) return problem;
-  if (request.sources.empty()) return "save expects at least one source (--all, --playlist, --select)";
+  if (request.sources.empty()) {
+    return "save expects at least one source (--all, --playlist, --select, --find)";
+  }
   if (arguments.size() != 1 || arguments[0].starts_with("--")) {
     return arguments.empty() ? "save expects the playlist file"
                              : "unexpected argument \"" + arguments.back() + "\"";
@@ -123,7 +125,7 @@ int RunSave(const std::vector<std::string>& arguments) {
   if (std::string problem = ParseSave(arguments, request); !problem.empty()) {
     return PlaylistUsage(problem);
   }
-  if (!LoadLibraryAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   // For this run only: nothing here stores the preferences.
   Preferences.playlistType = request.player;
   if (request.repeat > 0) {
@@ -168,7 +170,7 @@ int RunExport(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-bool LoadLibraryAsStartUp() {
+bool LoadLibraryOnPages() {
   InstallProgramResources();
   CreateMainWindowPages();
   if (!PrepareLibraryWork()) return false;
@@ -195,8 +197,8 @@ bool ParsePlayerOption(const std::string& text, int32_t& type) {
 }
 
 int RunPlaylists(CliContext& context) {
-  if (!context.arguments.empty()) return UsageError(CliCommandNamed("playlists"), "takes no arguments");
-  if (!LoadLibraryAsStartUp()) return 1;
+  if (!context.arguments.empty()) return UsageError(CommandNamed("playlists"), "takes no arguments");
+  if (!LoadLibraryOnPages()) return 1;
   platform::WindowHandle list = PlaylistsControl();
   for (int row = 0, rows = platform::ListRowCount(list); row < rows; ++row) {
     std::printf("%s\t%s\n", Narrow(platform::ListCellText(list, row, kPlaylistsColumnName)).c_str(),

@@ -10,6 +10,7 @@ two pages at a chosen byte) are built here from the encoders' output, field by f
 Usage: /usr/bin/python3 tools/make_fixtures.py   (rewrites tests/fixtures/{mp3,wma,ogg,library})
 """
 
+import base64
 import os
 import struct
 import subprocess
@@ -19,7 +20,9 @@ import zlib
 from pathlib import Path
 
 from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFUnicodeAttribute
+from mutagen.flac import Picture
 from mutagen.id3 import APIC, ID3, TALB, TCON, TIT2, TPE1, TRCK
+from mutagen.oggvorbis import OggVorbis
 
 TOP = Path(__file__).resolve().parent.parent
 OUT = TOP / "tests" / "fixtures"
@@ -35,6 +38,15 @@ def silence_wav(seconds=1.0):
     if not path.exists():
         run("ffmpeg", "-y", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", str(seconds),
             "-f", "wav", str(path))
+    return path
+
+
+def noise_wav(seconds):
+    """Seeded noise, which the encoder cannot squeeze into one page: several audio pages."""
+    path = WORK / f"noise-{seconds}.wav"
+    if not path.exists():
+        run("ffmpeg", "-y", "-f", "lavfi", "-i", "anoisesrc=r=8000:a=0.3:seed=5", "-ac", "1",
+            "-t", str(seconds), "-f", "wav", str(path))
     return path
 
 
@@ -205,9 +217,6 @@ def make_mp3():
     hand_mp3("id3v24_plain_sizes.mp3", id3v2_header(4, 0, len(frames)) + frames)
 
 
-# ---------------------------------------------------------------------------------------------
-# WMA
-
 def make_writer_mp3():
     """Songs for the tag writer: UTF-16 frames with padding and an ID3v1 record holding a year
     and a comment (by lame), Latin-1 frames with padding (by mutagen), and a tag with an
@@ -228,7 +237,10 @@ def make_writer_mp3():
              bytes(300))
 
 
+# ---------------------------------------------------------------------------------------------
+# WMA
 
+def bare_wma():
     path = WORK / "bare.wma"
     if not path.exists():
         run("ffmpeg", "-y", "-i", str(silence_wav(0.5)), "-c:a", "wmav2", "-b:a", "24k",
@@ -317,6 +329,60 @@ def make_wma():
     author = "Terminated Author\0".encode("utf-16-le")
     body = struct.pack("<5H", len(title), len(author), 0, 0, 0) + title + author
     source.write_bytes(asf_with_content_description(source, body))
+
+
+
+ASF_PADDING = bytes.fromhex("74d40618dfca0945a4ba9aabcb96aae8")
+ASF_HEADER_EXTENSION = bytes.fromhex("b503bf5f2ea9cf118ee300c00c205365")
+
+
+def asf_objects(data):
+    """The header objects of an ASF file as [guid, body] pairs, and the bytes after the header."""
+    header_size = struct.unpack_from("<Q", data, 16)[0]
+    objects, pos = [], 30
+    while pos < header_size:
+        size = struct.unpack_from("<Q", data, pos + 16)[0]
+        objects.append([data[pos:pos + 16], data[pos + 24:pos + size]])
+        pos += size
+    return objects, data[header_size:]
+
+
+def asf_file(reserved, objects, rest):
+    header = b"".join(guid + struct.pack("<Q", 24 + len(body)) + body for guid, body in objects)
+    return (ASF_HEADER + struct.pack("<QI", 30 + len(header), len(objects)) + reserved + header +
+            rest)
+
+
+def padding_into_extension(data, name, extension_last=False):
+    """The tagged file with mutagen's top-level Padding Object moved inside the Header Extension
+    Object, where Windows Media Player keeps it; with extension_last the Header Extension
+    Object is moved behind the description objects. The header keeps its size."""
+    objects, rest = asf_objects(data)
+    padding = next(body for guid, body in objects if guid == ASF_PADDING)
+    objects = [o for o in objects if o[0] != ASF_PADDING]
+    for obj in objects:
+        if obj[0] == ASF_HEADER_EXTENSION:
+            inner = obj[1][22:] + ASF_PADDING + struct.pack("<Q", 24 + len(padding)) + padding
+            obj[1] = obj[1][:18] + struct.pack("<I", len(inner)) + inner
+    if extension_last:
+        objects.sort(key=lambda o: o[0] == ASF_HEADER_EXTENSION)
+    path = out(f"wma/{name}")
+    path.write_bytes(asf_file(data[28:30], objects, rest))
+    return path
+
+
+def make_writer_wma():
+    """Songs for the tag writer: ffmpeg's file without any tag (no description objects), and
+    mutagen's tags with the padding inside the Header Extension Object, ahead of the
+    description objects and behind them."""
+    path = out("wma/ffmpeg_no_tags.wma")
+    path.write_bytes(bare_wma().read_bytes())
+    source = mutagen_wma("padded_extension_first.wma", [
+        ("Title", "Padded Title"), ("Author", "Padded Artist"), ("WM/AlbumTitle", "Padded Album"),
+        ("WM/Genre", "Jazz"), ("WM/GenreID", "(8)"), ("WM/Track", "4"),
+        ("WM/TrackNumber", ASFDWordAttribute(4))]).read_bytes()
+    padding_into_extension(source, "padded_extension_first.wma")
+    padding_into_extension(source, "padded_extension_last.wma", extension_last=True)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -466,6 +532,37 @@ def make_ogg():
     split_comment_packet(path, 255)
 
 
+def make_writer_ogg():
+    """Files for the comment writer: each path it takes, on real encoders' and taggers' output."""
+    # Several audio pages after the header (the pages a grown header moves or renumbers).
+    path = out("ogg/writer_noise.ogg")
+    run("oggenc", "-Q", "-q", "-1", "-s", "20061", "-t", "Noise Title", "-a", "Noise Artist",
+        "-l", "Noise Album", "-G", "Jazz", "-N", "3", "-o", str(path), str(noise_wav(4)))
+    # A cover picture as a METADATA_BLOCK_PICTURE comment: mutagen lays the comment packet out
+    # on several pages of about 4 KB.
+    path = out("ogg/writer_picture.ogg")
+    path.write_bytes(out("ogg/writer_noise.ogg").read_bytes())
+    picture = Picture()
+    picture.type, picture.mime, picture.desc = 3, "image/png", "cover"
+    picture.data = bytes((i * 131 + 7) % 251 for i in range(6000))
+    tags = OggVorbis(str(path))
+    tags["METADATA_BLOCK_PICTURE"] = [base64.b64encode(picture.write()).decode("ascii")]
+    tags.save()
+    # A filler left by an earlier update, a title in lower case and a second artist.
+    vorbiscomment("writer_filler.ogg", [
+        "title=Filled", "ARTIST=Filler Artist", "FILLER=" + " " * 40, "ALBUM=Filler Album",
+        "Artist=Second Artist"])
+    # 50 comments: more than the writer edits.
+    vorbiscomment("writer_50_comments.ogg", [f"COMMENT={i}" for i in range(50)])
+    # One long comment: oggenc puts the comment and setup packets on one page of nearly 255
+    # segments, so a little growth needs more segments than a page has.
+    path = out("ogg/writer_full_page.ogg")
+    run("oggenc", "-Q", "-q", "-1", "-s", "20061", "-c", "DESCRIPTION=" + "d" * 62150,
+        "-t", "Full Page", "-o", str(path), str(silence_wav()))
+    segments = ogg_pages(path.read_bytes())[1][26]
+    assert 250 <= segments <= 254, segments
+
+
 # ---------------------------------------------------------------------------------------------
 # Library database file (a seed for the reader's fuzzing)
 
@@ -502,7 +599,9 @@ def main():
     make_mp3()
     make_writer_mp3()
     make_wma()
+    make_writer_wma()
     make_ogg()
+    make_writer_ogg()
     make_library()
     print("\n".join(versions()))
     total = sum(p.stat().st_size for p in OUT.rglob("*") if p.suffix in (".mp3", ".wma", ".ogg"))

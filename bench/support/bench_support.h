@@ -27,5 +27,7 @@ const std::filesystem::path& ScratchFolder();
 int64_t HeapBytesInUse();
 // The peak resident set size of the process so far, in bytes.
 int64_t PeakResidentBytes();
+// Bytes this process has handed to write() so far (for the bytes an edit writes).
+int64_t BytesWrittenSoFar();
 
 }  // namespace bench

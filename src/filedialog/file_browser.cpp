@@ -34,7 +34,7 @@ constexpr int kInputPanelRise = 26;
 enum class Keepable : uint8_t { Off, On, Kept };
 enum class ExtensionFrom : uint8_t { Kept, Caller, Fixed };
 
-struct RequestSpec {
+struct RequestRow {
   BrowseRequest kind;
   std::u16string_view title;
   std::u16string_view lookInLabel;
@@ -56,7 +56,7 @@ using enum ExtensionFrom;
 constexpr Keepable kOff = Keepable::Off, kOn = Keepable::On, kKept = Keepable::Kept;
 
 // clang-format off
-constexpr RequestSpec kRequests[] = {
+constexpr RequestRow kRequests[] = {
   // kind                  title                        look-in      name label     extension       filter editable prefill ask  folder input  select empty
   {SelectPlaylistFile,    u"Select Playlist File:",    u"Look in:", u"Playlist:",  Kept,   u"",     false, false,   false,  false, kOff,  false, false, false},
   {SavePlaylistFile,      u"Save Playlist File:",      u"Save in:", u"Playlist:",  Caller, u"",     true,  true,    true,   true,  kOff,  true,  false, false},
@@ -70,9 +70,9 @@ constexpr RequestSpec kRequests[] = {
 };
 // clang-format on
 
-const RequestSpec& Spec(BrowseRequest kind) {
-  for (const RequestSpec& spec : kRequests) {
-    if (spec.kind == kind) return spec;
+const RequestRow& RowOf(BrowseRequest kind) {
+  for (const RequestRow& row : kRequests) {
+    if (row.kind == kind) return row;
   }
   return kRequests[0];
 }
@@ -312,29 +312,29 @@ bool BrowserProc(WindowHandle dialog, const platform::Message& message) {
 
 void PrepareBrowseRequest(BrowseRequest kind, std::u16string_view folder,
                           std::u16string_view initialName, std::u16string_view extension) {
-  const RequestSpec& spec = Spec(kind);
+  const RequestRow& row = RowOf(kind);
   FileBrowserRequestRecord& request = FileBrowserRequest;
-  request.title = FitField(spec.title, kBrowseTitleWidth);
-  request.lookInLabel = FitField(spec.lookInLabel, kBrowseLabelWidth);
-  request.nameLabel = FitField(spec.nameLabel, kBrowseLabelWidth);
+  request.title = FitField(row.title, kBrowseTitleWidth);
+  request.lookInLabel = FitField(row.lookInLabel, kBrowseLabelWidth);
+  request.nameLabel = FitField(row.nameLabel, kBrowseLabelWidth);
   request.path = FitField(folder, kBrowsePathWidth);
-  if (spec.emptyName) {
+  if (row.emptyName) {
     request.initialName.clear();
-  } else if (spec.prefill) {
+  } else if (row.prefill) {
     request.initialName = FitField(initialName, kBrowseInitialNameWidth);
   }
-  if (spec.extensionFrom == ExtensionFrom::Fixed) extension = spec.extension;
-  if (spec.extensionFrom != ExtensionFrom::Kept) {
+  if (row.extensionFrom == ExtensionFrom::Fixed) extension = row.extension;
+  if (row.extensionFrom != ExtensionFrom::Kept) {
     request.defaultExtension = FitField(ReversedExtension(extension), kBrowseExtensionWidth);
   }
-  request.filter = spec.filter;
-  request.editableName = spec.editableName;
-  request.prefill = spec.prefill;
-  request.askBeforeReplacing = spec.ask;
-  if (spec.folderMode != Keepable::Kept) request.folderMode = spec.folderMode == Keepable::On;
-  request.inputPanel = spec.inputPanel;
-  request.customButtons = spec.selectRebuild;
-  if (spec.selectRebuild) {
+  request.filter = row.filter;
+  request.editableName = row.editableName;
+  request.prefill = row.prefill;
+  request.askBeforeReplacing = row.ask;
+  if (row.folderMode != Keepable::Kept) request.folderMode = row.folderMode == Keepable::On;
+  request.inputPanel = row.inputPanel;
+  request.customButtons = row.selectRebuild;
+  if (row.selectRebuild) {
     request.okText = u"Select";
     request.cancelText = u"Rebuild";
   }

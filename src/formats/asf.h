@@ -39,6 +39,8 @@ inline constexpr Guid kAsfContentDescription =
     GuidFromText("75B22633-668E-11CF-A6D9-00AA0062CE6C");
 inline constexpr Guid kAsfExtendedContentDescription =
     GuidFromText("D2D0A440-E307-11D2-97F0-00A0C95EA850");
+// Holds, among others, the size of the whole file (after its object header and File ID).
+inline constexpr Guid kAsfFileProperties = GuidFromText("8CABDCA1-A947-11CF-8EE4-00C00C205365");
 inline constexpr Guid kAsfHeaderExtension = GuidFromText("5FBF03B5-A92E-11CF-8EE3-00C00C205365");
 // The reserved field of the Header Extension Object.
 inline constexpr Guid kAsfHeaderExtensionReserved =

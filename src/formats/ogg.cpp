@@ -10,17 +10,27 @@ namespace {
 
 constexpr uint32_t kCrcPolynomial = 0x04C11DB7;
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < table.size(); ++i) {
+// Table k holds the CRC of each byte followed by k zero bytes, so that eight bytes are taken
+// at a time ("slicing by 8"); table 0 is the usual byte-wise table.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+constexpr CrcTables MakeCrcTables() {
+  CrcTables tables{};
+  for (uint32_t i = 0; i < 256; ++i) {
     uint32_t r = i << 24;
     for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000u) ? (r << 1) ^ kCrcPolynomial : r << 1;
-    table[i] = r;
+    tables[0][i] = r;
   }
-  return table;
+  for (size_t k = 1; k < tables.size(); ++k) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      const uint32_t before = tables[k - 1][i];
+      tables[k][i] = (before << 8) ^ tables[0][before >> 24];
+    }
+  }
+  return tables;
 }
 
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
 constexpr std::string_view kVorbis = "vorbis";
 
@@ -99,7 +109,15 @@ std::vector<uint8_t> RenderOggPageHeader(const OggPageHeader& header) {
 }
 
 uint32_t OggCrc(std::span<const uint8_t> bytes, uint32_t crc) {
-  for (const uint8_t b : bytes) crc = (crc << 8) ^ kCrcTable[((crc >> 24) ^ b) & 0xFF];
+  const auto& t = kCrcTables;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    const uint8_t* b = bytes.data() + i;
+    crc ^= uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3];
+    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF] ^
+          t[3][b[4]] ^ t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]];
+  }
+  for (; i < bytes.size(); ++i) crc = (crc << 8) ^ t[0][((crc >> 24) ^ bytes[i]) & 0xFF];
   return crc;
 }
 
@@ -117,6 +135,26 @@ void StampOggPageChecksum(std::span<uint8_t> page) {
 void RenumberOggPage(std::span<uint8_t> page, uint32_t sequence) {
   PutLittleEndian(page.subspan(18), sequence, 4);
   StampOggPageChecksum(page);
+}
+
+void RenumberOggPageInStep(std::span<uint8_t> page, uint32_t sequence) {
+  // The CRC has no initial value and no final inversion, so it is linear: the checksum of the
+  // renumbered page differs from the old one by the CRC of the bytes that changed, followed by
+  // as many zeros as the page has bytes after them.
+  constexpr size_t kSequenceOffset = 18;
+  const uint32_t change = LittleEndian32(page.subspan(kSequenceOffset)) ^ sequence;
+  std::array<uint8_t, 4> changed{};
+  PutLittleEndian(changed, change, 4);
+  uint32_t crc = OggCrc(changed);
+  const auto& t = kCrcTables;
+  size_t zeros = page.size() - kSequenceOffset - changed.size();
+  for (; zeros >= 8; zeros -= 8) {
+    crc = t[7][crc >> 24] ^ t[6][(crc >> 16) & 0xFF] ^ t[5][(crc >> 8) & 0xFF] ^ t[4][crc & 0xFF];
+  }
+  for (; zeros > 0; --zeros) crc = (crc << 8) ^ t[0][crc >> 24];
+  PutLittleEndian(page.subspan(kSequenceOffset), sequence, 4);
+  const uint32_t checksum = LittleEndian32(page.subspan(kOggChecksumOffset)) ^ crc;
+  PutLittleEndian(page.subspan(kOggChecksumOffset), checksum, 4);
 }
 
 std::vector<uint8_t> RenderOggPage(const OggPageHeader& header, std::span<const uint8_t> body) {
@@ -298,6 +336,29 @@ bool IsVorbisHeader(std::span<const uint8_t> packet, uint8_t type, bool anyCase)
     if (c != kVorbis[i]) return false;
   }
   return true;
+}
+
+bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
+  page.reset();
+  std::span<const uint8_t> start;
+  // A capture pattern that starts within the searched bytes counts even when it ends past them.
+  if (!window.View(0, kVorbisStreamSearch + 3, start)) return false;
+  const std::optional<size_t> capture = FindOggCapture(start);
+  if (!capture) return true;
+  uint64_t pos = *capture;
+  for (;;) {
+    if (!ReadOggPage(window, pos, page)) return false;
+    if (!page || (page->header.type & kOggBeginningOfStream) == 0) {
+      page.reset();
+      return true;
+    }
+    std::span<const uint8_t> packet;
+    if (!window.View(page->BodyStart(), kVorbisSignatureSize, packet)) return false;
+    if (!page->header.lacing.empty() && IsVorbisHeader(packet, kVorbisIdentification)) {
+      return true;
+    }
+    pos = page->End();
+  }
 }
 
 std::optional<VorbisComments> ParseVorbisComments(std::span<const uint8_t> packet) {

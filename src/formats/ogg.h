@@ -62,6 +62,10 @@ uint32_t OggPageChecksum(std::span<const uint8_t> page);
 void StampOggPageChecksum(std::span<uint8_t> page);
 // Gives a whole page a new sequence number and the checksum that goes with it.
 void RenumberOggPage(std::span<uint8_t> page, uint32_t sequence);
+// Gives a whole page a new sequence number and changes its checksum by just what the new number
+// changes in the CRC, without reading the body: a right checksum stays right, and a wrong one
+// stays as wrong (a damaged page is not passed off as sound).
+void RenumberOggPageInStep(std::span<uint8_t> page, uint32_t sequence);
 // A whole page: the header (whose segment table must describe `body`) and the body, with its
 // checksum computed.
 std::vector<uint8_t> RenderOggPage(const OggPageHeader& header, std::span<const uint8_t> body);
@@ -149,6 +153,13 @@ inline constexpr size_t kVorbisSignatureSize = 7;  // the type byte and "vorbis"
 // Whether the packet starts with the type byte and "vorbis" (the letters in any case when
 // `anyCase`).
 bool IsVorbisHeader(std::span<const uint8_t> packet, uint8_t type, bool anyCase = false);
+
+// The first page of a file's Vorbis stream: the first page is looked for within the first
+// kVorbisStreamSearch bytes, and of the streams that begin there the first whose
+// identification header says "vorbis" is taken. `page` is none when there is none; false on a
+// read failure.
+inline constexpr size_t kVorbisStreamSearch = 4096;
+bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page);
 
 // The comment header: the type byte 3 and "vorbis", the vendor string, the comment count and
 // the comments (each a 32-bit length and "NAME=value" in UTF-8), then the framing bit.

@@ -13,36 +13,8 @@ namespace {
 
 constexpr int kReadErrorCode = 2001;
 
-// The first page is looked for within this many bytes from the start of the file.
-constexpr size_t kFirstPageSearch = 4096;
 // Comment keys are at most this long ("TRACKNUMBER=").
 constexpr size_t kMaxKeyBytes = 12;
-
-// Finds the first page of the Vorbis stream: the first page is looked for near the start of
-// the file, and of the streams that begin there the first whose identification header says
-// "vorbis" is taken. `page` is none when there is none.
-bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
-  page.reset();
-  std::span<const uint8_t> start;
-  // A capture pattern that starts within the searched bytes counts even when it ends past them.
-  if (!window.View(0, kFirstPageSearch + 3, start)) return false;
-  const std::optional<size_t> capture = FindOggCapture(start);
-  if (!capture) return true;
-  uint64_t pos = *capture;
-  for (;;) {
-    if (!ReadOggPage(window, pos, page)) return false;
-    if (!page || (page->header.type & kOggBeginningOfStream) == 0) {
-      page.reset();
-      return true;
-    }
-    std::span<const uint8_t> packet;
-    if (!window.View(page->BodyStart(), kVorbisSignatureSize, packet)) return false;
-    if (!page->header.lacing.empty() && IsVorbisHeader(packet, kVorbisIdentification)) {
-      return true;
-    }
-    pos = page->End();
-  }
-}
 
 // Takes one comment ("KEY=value") if its key is one of the five.
 void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& found) {

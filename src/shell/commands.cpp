@@ -9,6 +9,7 @@
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "scan/scan_sequence.h"
+#include "shell/find_dialog.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -18,6 +19,8 @@
 #include "shell/playlists_tab_commands.h"
 #include "shell/repeat_dialog.h"
 #include "shell/selection_commands.h"
+#include "shell/statistics_dialog.h"
+#include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
 namespace {
@@ -140,14 +143,28 @@ bool HandleCommand(int command) {
     case kCommandShuffle:
       ToggleShuffle();
       return true;
-    case kToolbarButtonFour:
-    case kToolbarButtonFive:
-      if (SelectedTab() != kTabSongList) return false;
-      if (command == kToolbarButtonFour) {
+    case kCommandViewFileData:
+    case kCommandToolbarFourth:
+      if (command == kCommandToolbarFourth && SelectedTab() == kTabSongList) {
         MoveSongListSelectionUp();
-      } else {
-        MoveSongListSelectionDown();
+        return true;
       }
+      if (SelectedTab() != kTabSongLibrary) break;
+      EditSongTags();
+      return true;
+    case kCommandToolbarFifth:
+      if (SelectedTab() == kTabSongLibrary) {
+        RunFindDialog();
+        return true;
+      }
+      if (SelectedTab() != kTabSongList) break;
+      MoveSongListSelectionDown();
+      return true;
+    case kCommandStatistics:
+      RunStatisticsDialog();
+      return true;
+    case kCommandFind:
+      if (SelectedTab() == kTabSongLibrary) RunFindDialog();
       return true;
     default:
       break;

@@ -1,15 +1,20 @@
 #pragma once
 // The commands the main window handles: About, Quit, Rebuild Library, the view orders, Repeat,
-// Shuffle, the Player formats and, on the Song List tab, the moves of the selection.
+// Shuffle, the Player formats, Find and Statistics and, on the Song List tab, the moves of the
+// selection.
 
 inline constexpr int kCommandAbout = 40003;
 inline constexpr int kCommandQuit = 40007;
 inline constexpr int kCommandRebuildLibrary = 40024;
 inline constexpr int kCommandRepeat = 40050;
 inline constexpr int kCommandShuffle = 40051;
-// The fourth and fifth toolbar buttons; on the Song List tab they move the selection up and down.
-inline constexpr int kToolbarButtonFour = 40040;
-inline constexpr int kToolbarButtonFive = 40041;
+// The toolbar's fourth and fifth buttons: Edit Song File Tags and Find on the Song Library tab
+// (the fourth as the Tools menu's kCommandViewFileData, playlists_tab_commands.h, is there), and
+// on the Song List tab Move Selection Up and Down.
+inline constexpr int kCommandToolbarFourth = 40040;
+inline constexpr int kCommandToolbarFifth = 40041;
+inline constexpr int kCommandStatistics = 40031;
+inline constexpr int kCommandFind = 40042;
 
 // Runs the command; false when the main window has no handler for it.
 bool HandleCommand(int command);

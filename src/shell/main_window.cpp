@@ -347,6 +347,8 @@ void ShutDown() {
   TitleFont.created = false;
 }
 
+void RememberLibraryTreeItem(TreeItemHandle item) { rememberedTreeItem = item; }
+
 void ResetMainWindowState() {
   TabControl = 0;
   FileMenu = ToolsMenu = ViewOrderMenu = 0;

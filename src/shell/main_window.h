@@ -56,6 +56,10 @@ void EnableMainWindowAndPage(bool enabled);
 // The main window's procedure: commands, tab changes, keys, activation, close.
 bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
 
+// The tree item selected again when the main window is next activated on the Song Library tab
+// (a dialog that chose it while the main window was inactive).
+void RememberLibraryTreeItem(TreeItemHandle item);
+
 // Back to a run's start: no tab control, menus or remembered tree item, fonts not made, the
 // exit sequence not run.
 void ResetMainWindowState();

@@ -99,5 +99,6 @@ void ResetProgramState() {
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
   ResetTagUpdateState();
+  InstallPlayerLaunchHooks({});
   InstallProgramHooks();
 }

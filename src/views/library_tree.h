@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/tables.h"
 #include "platform/ui/ui_types.h"
@@ -79,6 +80,10 @@ void CheckViewOrderMenuItem(int32_t view);
 // folder or a record index outside its table.
 std::u16string_view LibraryNodeText(uint64_t parameter);
 
+// The songs a node stands for: a song node its song; any other node the songs below it, down
+// to the eighth level under it, in tree order.
+std::vector<int32_t> SongsUnderTreeNode(platform::WindowHandle tree, TreeItemHandle node);
+
 // The Song Library page (a modeless dialog of the main window, made from template 117 with
 // LibraryPageProc) and its tree view, control 1005; 0 while they do not exist.
 extern platform::WindowHandle LibraryPage;
@@ -104,6 +109,8 @@ TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle
 // no marks refresh.
 void ResetLibraryTreeState();
 
-// Re-applies the Song List's marks to the tree after SetViewOrder rebuilt it; installed by the
-// Song List once it exists.
+// Re-applies the Song List's marks to the tree after a rebuild (SetViewOrder, a tag edit);
+// installed by the Song List once it exists.
 void SetTreeMarksRefresh(std::function<void()> refresh);
+// Runs the installed marks refresh (nothing while none is installed).
+void RefreshLibraryTreeMarks();

@@ -48,6 +48,10 @@ TEST_F(AsfGuidTest, TextFormsGiveTheStoredBytes) {
   const Bytes file = Fixture("wma/ffmpeg_tags.wma");
   EXPECT_EQ(Slice(file, 0, 16), GuidBytes(kAsfHeaderObject));
   EXPECT_EQ(Slice(file, 734, 16), GuidBytes(kAsfDataObject));
+  // Its File Properties Object, the first of the header's objects, holds the file's size
+  // after its object header and its 16-byte File ID.
+  EXPECT_EQ(Slice(file, 30, 16), GuidBytes(kAsfFileProperties));
+  EXPECT_EQ(LittleEndian64(std::span(file).subspan(30 + 40)), file.size());
 }
 
 using AsfObjectTest = test::ProgramTest;

@@ -118,6 +118,25 @@ TEST_F(OggPageTest, TheChecksumIsTheOggCrc) {
   EXPECT_EQ(ParseOggPageHeader(page)->checksum, header->checksum);
 }
 
+// Renumbered in step, a page gets the checksum a full computation gives when its checksum was
+// right, and keeps a wrong one exactly as wrong.
+TEST_F(OggPageTest, RenumberingInStepKeepsTheChecksumAsRightOrWrongAsItWas) {
+  for (const Bytes& original : Pages(Fixture("ogg/writer_noise.ogg"))) {
+    for (const uint32_t sequence : {0u, 1u, 7u, 0x12345678u, 0xFFFFFFFFu}) {
+      Bytes step = original;
+      Bytes full = original;
+      RenumberOggPageInStep(step, sequence);
+      RenumberOggPage(full, sequence);
+      EXPECT_EQ(step, full);
+      Bytes damaged = original;
+      damaged.back() ^= 0x40;
+      const uint32_t error = OggPageChecksum(damaged) ^ ParseOggPageHeader(damaged)->checksum;
+      RenumberOggPageInStep(damaged, sequence);
+      EXPECT_EQ(OggPageChecksum(damaged) ^ ParseOggPageHeader(damaged)->checksum, error);
+    }
+  }
+}
+
 using OggLacingTest = test::ProgramTest;
 
 TEST_F(OggLacingTest, PacketSizesToSegmentTablesAndBack) {
@@ -227,6 +246,39 @@ TEST_F(VorbisCommentsTest, FieldNamesMatchInAnyCase) {
   EXPECT_FALSE(VorbisNameLength(FromText("no equals sign")));
   EXPECT_TRUE(IsVorbisHeader(FromText("\x03VORBIS"), kVorbisComment, true));
   EXPECT_FALSE(IsVorbisHeader(FromText("\x03VORBIS"), kVorbisComment));
+}
+
+using VorbisStreamTest = test::ProgramTest;
+
+// The Vorbis stream is the first stream that begins near the start of the file and says
+// "vorbis" in its first packet; other streams' first pages are passed over.
+TEST_F(VorbisStreamTest, IsFoundAmongTheStreamsThatBeginTheFile) {
+  const Bytes vorbis = Fixture("ogg/oggenc_tags.ogg");
+  OggPageHeader other;
+  other.type = kOggBeginningOfStream;
+  other.serial = 77;
+  other.lacing = B({7});
+  const Bytes theora = RenderOggPage(other, FromText("\x80theora"));
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::optional<uint64_t> offset;
+  };
+  const Case cases[] = {
+      {"alone", vorbis, 0},
+      {"after another stream's first page", Join({theora, vorbis}), theora.size()},
+      {"after bytes that are no page", Join({FromText("junk"), vorbis}), 4},
+      {"only after the first 4096 bytes", Join({Bytes(kVorbisStreamSearch, 'x'), vorbis}),
+       std::nullopt},
+      {"another stream only", theora, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ByteWindow window(c.file);
+    std::optional<OggPage> page;
+    ASSERT_TRUE(FindVorbisStream(window, page));
+    EXPECT_EQ(page ? std::optional<uint64_t>(page->offset) : std::nullopt, c.offset);
+  }
 }
 
 using OggPaginateTest = test::ProgramTest;

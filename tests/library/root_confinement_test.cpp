@@ -97,7 +97,10 @@ TEST_P(RootConfinementTest, FoldersSwappedForLinksDuringRebuildsNeverLeadOutside
     // An absolute link and a relative one that climbs out of the root.
     FolderSwapper swapper(device.Root(), {{"My Documents", (outside / "Documents").string()},
                                           {"Music", "../outside/Music"}});
-    for (int run = 0; run < kRebuilds; ++run) {
+    // At least kRebuilds rebuilds, and on until the swapper has had as many swaps: on a busy
+    // machine its thread may get little time while the rebuilds run.
+    for (int run = 0; run < kRebuilds || (swapper.Swaps() < kRebuilds && run < 50 * kRebuilds);
+         ++run) {
       ASSERT_TRUE(ResetAllTables());
       LibraryChanged = false;
       StopFlag = false;
@@ -109,7 +112,7 @@ TEST_P(RootConfinementTest, FoldersSwappedForLinksDuringRebuildsNeverLeadOutside
       songsSeen += SongTable.count;
       platform::ClearMessageLog();
     }
-    EXPECT_GT(swapper.Swaps(), kRebuilds);
+    EXPECT_GE(swapper.Swaps(), kRebuilds);
   }
   EXPECT_GT(songsSeen, 0);
   EXPECT_EQ(Entries(outside / "Documents"), std::vector<std::string>{});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -24,6 +25,7 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/player_launch.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "text/text_helpers.h"
@@ -476,14 +478,14 @@ TEST_F(SongListTest, TheToolbarMovesTheSelectionOnTheSongListTabOnly) {
   Append("ABC");
   Select({1});
   SwitchToTab(kTabSongList);
-  EXPECT_TRUE(HandleCommand(kToolbarButtonFour));
+  EXPECT_TRUE(HandleCommand(kCommandToolbarFourth));
   EXPECT_EQ(Rows(), "BAC");
-  EXPECT_TRUE(HandleCommand(kToolbarButtonFive));
+  EXPECT_TRUE(HandleCommand(kCommandToolbarFifth));
   EXPECT_EQ(Rows(), "ABC");
-  EXPECT_TRUE(HandleCommand(kToolbarButtonFive));
+  EXPECT_TRUE(HandleCommand(kCommandToolbarFifth));
   EXPECT_EQ(Rows(), "ACB");
   SwitchToTab(kTabSongLibrary);
-  HandleCommand(kToolbarButtonFive);
+  HandleCommand(kCommandToolbarFifth);
   EXPECT_EQ(Rows(), "ACB");
 }
 
@@ -637,6 +639,26 @@ TEST_F(SongListTest, RebuildingTheLibraryEmptiesTheSongListAndItsMarks) {
   EXPECT_EQ(TreeImageOfSong(Title('A')), kImageSong);
 }
 
+// Play Selection from the tree writes the songs as temporary rows and takes them out again.
+TEST_F(SongListTest, PlaySelectionFromTheTreeLeavesTheSongListAsItWas) {
+  Append("B");
+  SwitchToTab(kTabSongLibrary);
+  TreeItemHandle album =
+      platform::TreeParent(LibraryTreeView(), SongTable[Song(Title('A'))].TreeItem);
+  platform::TreeSelectItem(LibraryTreeView(), album);
+  ASSERT_TRUE(HandleCommand(kCommandPlaySelection));
+  EXPECT_EQ(Rows(), "B");
+  EXPECT_EQ(SongListTable.count, 1);
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  std::string written;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(device_.Root())) {
+    if (file.path().filename() == "Marrowtune.asx") written = test::ReadDeviceFile(
+        test::Wide("\\" + std::filesystem::relative(file.path(), device_.Root()).string()));
+  }
+  EXPECT_NE(written.find("lame_id3v23.mp3"), std::string::npos) << written;
+  EXPECT_EQ(written.find("id3v22.mp3"), std::string::npos) << "only the selection is written";
+}
+
 // --- Texts, and a Song List without room -----------------------------------------------------
 
 TEST_F(SongListTest, RowsShowTheSongsTextsOnDemand) {
@@ -653,6 +675,22 @@ TEST_F(SongListTest, RowsShowTheSongsTextsOnDemand) {
   EXPECT_EQ(platform::ListColumnCount(list_), kSongListColumnCount);
   EXPECT_EQ(platform::ListColumnAt(list_, kColumnPosition).width, 0) << "listSort stays hidden";
   EXPECT_EQ(platform::ListColumnAt(list_, kColumnTrack).alignment, platform::Alignment::Right);
+  EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 179}));
+}
+
+TEST_F(SongListTest, TheInputPanelTakesItsRoomFromThePageAndTheList) {
+  auto panel = [](bool up) {
+    platform::SetInputPanelUp(up);
+    platform::Message change;
+    change.kind = platform::MessageKind::SettingChange;
+    change.code = platform::kSettingInputPanel;
+    platform::SendWindowMessage(SongListPage, change);
+  };
+  panel(true);
+  EXPECT_EQ(platform::WindowRect(SongListPage).height, 162);
+  EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 120}));
+  panel(false);
+  EXPECT_EQ(platform::WindowRect(SongListPage).height, 221);
   EXPECT_EQ(platform::WindowRect(list_), (platform::Rect{0, 21, 240, 179}));
 }
 

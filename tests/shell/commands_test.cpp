@@ -189,7 +189,7 @@ TEST_F(CommandsTest, RebuildStoppedDuringThePlaylistSearchLeavesAnEmptyLibrary) 
 }
 
 TEST_F(CommandsTest, CommandsOfLaterWorkAreLeftToTheDefault) {
-  for (int command : {40031, 40032, 40033, 40042, 1}) {
+  for (int command : {40032, 1}) {
     EXPECT_FALSE(HandleCommand(command)) << command;
   }
 }

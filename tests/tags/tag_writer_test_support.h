@@ -3,6 +3,7 @@
 // artist and album are added to the tables, a format update run on a device file as the tag
 // update runs it, and the outside programs that judge the written files (skipped when absent).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +71,29 @@ class TagWriterTest : public test::ProgramTest {
     run.result = update(file, size, song, ask, run.flags);
     if (run.result == FormatUpdateResult::Continue) CloseSongFile(file, run.flags);
     return run;
+  }
+
+  // Copies the fixture to `path`, runs the update with the rewrite question answered OK, and
+  // checks that it went through without an error box. The file's bytes afterwards.
+  std::string EditFixture(FormatTagUpdate update, std::string_view fixture, const Edit& edit,
+                          std::u16string_view path) {
+    test::CopyFixture(fixture, path);
+    platform::ScriptMessageAnswer(u"the entire file must be re-written", platform::kIdOk);
+    const UpdateRun run = RunUpdate(update, SongOf(edit, path));
+    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
+    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+    for (const platform::LoggedMessage& m : platform::MessageLog()) {
+      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
+    }
+    return test::ReadDeviceFile(path);
+  }
+
+  // Whether the rewrite question was asked.
+  static bool AskedToRewrite() {
+    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
+                       [](const platform::LoggedMessage& m) {
+                         return m.caption == u"Song File Update";
+                       });
   }
 
   test::TempDevice device_;

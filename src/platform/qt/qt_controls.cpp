@@ -256,13 +256,17 @@ QWidget* MakeTree(const Window& control, QWidget* parent) {
   auto* view = new QTreeView(parent);
   auto* model = new TreeModel(control.handle, ImagesFor(control), view);
   view->setModel(model);
+  view->setSelectionModel(new NoQtSelection(model, view));
   view->setHeaderHidden(true);
   view->setUniformRowHeights(true);
   view->setExpandsOnDoubleClick(false);
   view->setIndentation(14);
   view->setIconSize(QSize(16, 16));
   view->setRootIsDecorated(control.style & (kCsLinesAtRoot | kCsHasButtons));
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The caret is drawn from the model (the adapter's background role), never from Qt's own
+  // selection, which Qt may set by itself when the view gets the focus.
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setItemDelegate(new ModelSelectionDelegate(view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   WindowHandle handle = control.handle;
   QObject::connect(view, &QTreeView::pressed, view, [handle, view](const QModelIndex& index) {
@@ -345,10 +349,12 @@ QWidget* MakeList(const Window& control, QWidget* parent) {
   auto* view = new QTableView(parent);
   auto* model = new ListModel(control.handle, ImagesFor(control), view);
   view->setModel(model);
+  view->setSelectionModel(new NoQtSelection(model, view));
   view->setShowGrid(false);
   view->setWordWrap(false);
   view->setIconSize(QSize(16, 16));
   view->setSelectionMode(QAbstractItemView::NoSelection);
+  view->setItemDelegate(new ModelSelectionDelegate(view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->verticalHeader()->hide();
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -639,12 +645,18 @@ void SyncTreeSelection(WindowHandle tree, QWidget* widget) {
   TreeModel* model = TreeModelOf(widget);
   if (view == nullptr || model == nullptr) return;
   SyncGuard guard;
-  QModelIndex index = model->IndexOf(TreeSelection(tree));
+  TreeItemHandle caret = TreeSelection(tree);
+  // The row drawn as the caret before and the one now: both are drawn again.
+  auto drawn = view->property("mt_drawnCaret").value<TreeItemHandle>();
+  if (drawn != caret) model->ItemChanged(drawn);
+  model->ItemChanged(caret);
+  view->setProperty("mt_drawnCaret", QVariant::fromValue(caret));
+  QModelIndex index = model->IndexOf(caret);
   if (index.isValid()) {
-    view->setCurrentIndex(index);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     view->scrollTo(index);
   } else {
-    view->clearSelection();
+    view->selectionModel()->clear();
   }
 }
 

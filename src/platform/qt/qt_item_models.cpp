@@ -50,6 +50,12 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
       QPixmap pixmap = images_(image);
       return pixmap.isNull() ? QVariant() : QVariant(pixmap);
     }
+    case Qt::BackgroundRole:
+      if (TreeSelection(tree_) == item) return QApplication::palette().highlight();
+      return {};
+    case Qt::ForegroundRole:
+      if (TreeSelection(tree_) == item) return QApplication::palette().highlightedText();
+      return {};
     default:
       return {};
   }
@@ -132,6 +138,29 @@ void ListModel::Reset() {
 void ListModel::RowChanged(int row) {
   if (row < 0 || row >= ListRowCount(list_)) return;
   emit dataChanged(index(row, 0), index(row, columnCount({}) - 1));
+}
+
+namespace {
+
+QItemSelectionModel::SelectionFlags WithoutSelecting(QItemSelectionModel::SelectionFlags command) {
+  return command & ~(QItemSelectionModel::Select | QItemSelectionModel::Toggle);
+}
+
+}  // namespace
+
+void NoQtSelection::select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) {
+  QItemSelectionModel::select(index, WithoutSelecting(command));
+}
+
+void NoQtSelection::select(const QItemSelection& selection,
+                           QItemSelectionModel::SelectionFlags command) {
+  QItemSelectionModel::select(selection, WithoutSelecting(command));
+}
+
+void ModelSelectionDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                             const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
 }
 
 }  // namespace platform::qt

@@ -5,6 +5,8 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "platform/ui/ui_types.h"
@@ -52,6 +54,30 @@ class ListModel : public QAbstractTableModel {
  private:
   WindowHandle list_;
   ImageLookup images_;
+};
+
+// A selection model that never selects: Qt may select a row by itself (when the view gets the
+// focus, or after a reset), and a row Qt holds selected is drawn highlighted in places the
+// delegate does not reach (a tree's branch area). The views show the model's selection only.
+class NoQtSelection : public QItemSelectionModel {
+  Q_OBJECT
+ public:
+  using QItemSelectionModel::QItemSelectionModel;
+  void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override;
+  void select(const QItemSelection& selection,
+              QItemSelectionModel::SelectionFlags command) override;
+};
+
+// Draws the rows of a tree or list as their model's roles say and never by Qt's own selection
+// or current row: the highlight comes from the adapters' background role, which follows the
+// model's selection alone.
+class ModelSelectionDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 }  // namespace platform::qt

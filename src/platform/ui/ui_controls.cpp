@@ -221,6 +221,22 @@ int AddListString(WindowHandle list, std::u16string_view text) {
   return InsertListString(list, index, text);
 }
 
+void AddListStrings(WindowHandle list, std::span<const std::u16string_view> texts) {
+  Window* window = ListControl(list);
+  if (!window) return;
+  window->items.reserve(window->items.size() + texts.size());
+  for (std::u16string_view text : texts) window->items.push_back(ListItem{std::u16string(text), 0});
+  if (window->style & kCsSorted) {
+    // Stable, so equal texts keep the order one-by-one insertion after them would give.
+    std::stable_sort(window->items.begin(), window->items.end(),
+                     [](const ListItem& a, const ListItem& b) {
+                       return detail::CompareNoCase(a.text, b.text) < 0;
+                     });
+  }
+  window->selectedItem = -1;
+  detail::Changed(list, Change::Items);
+}
+
 int InsertListString(WindowHandle list, int index, std::u16string_view text) {
   Window* window = ListControl(list);
   if (!window) return -1;

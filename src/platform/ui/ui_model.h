@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,9 @@ void SetEditLimit(WindowHandle edit, int limit);
 // Adds at the end, or in order (without regard to case) when the control has kCsSorted.
 // Returns the item's index.
 int AddListString(WindowHandle list, std::u16string_view text);
+// Adds every text as AddListString would one by one, in one go: a sorted control sorts once
+// instead of inserting each (filling a list of n names costs n log n). The selection is cleared.
+void AddListStrings(WindowHandle list, std::span<const std::u16string_view> texts);
 int InsertListString(WindowHandle list, int index, std::u16string_view text);
 bool DeleteListString(WindowHandle list, int index);
 void ResetList(WindowHandle list);
