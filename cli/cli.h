@@ -101,6 +101,7 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunPrefs(CliContext& context);
 int RunTags(CliContext& context);
 int RunPlaylists(CliContext& context);
 int RunPlaylist(CliContext& context);

@@ -42,6 +42,9 @@ const std::array kCommands = {
                RunFind},
     CliCommand{"stats", "", "load the library and print its statistics and genre totals",
                RunStats},
+    CliCommand{"prefs", "[set NAME VALUE]",
+               "print every preference as name=value, or set one (checked, then saved)",
+               RunPrefs},
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ void PrintHelp() {
       "  --registry FILE  the registry file holding the preferences\n"
       "                   (default $MARROWTUNE_REGISTRY, else\n"
       "                   $XDG_CONFIG_HOME/marrowtune/registry.reg)\n"
+      "  --no-tag-cache   read every song file in a rebuild and keep no tag cache\n"
+      "                   (the cache: FILE.tag-cache beside a --registry FILE, else\n"
+      "                   $XDG_CACHE_HOME/marrowtune/tag-cache)\n"
       "  --help           this text\n"
       "\n"
       "Commands:\n");
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 2;
   }
+  const bool noTagCache = TakeFlag(arguments, "--no-tag-cache");
   if (TakeFlag(arguments, "--help") || TakeFlag(arguments, "-h")) {
     PrintHelp();
     return 0;
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 1;
   }
+  if (noTagCache) platform::SetTagCacheFile({});
   platform::EchoMessagesToStandardError(true);
   InstallProgramHooks();
   DetectPlatform();

@@ -14,9 +14,11 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
+#include "shell/notice_dialog.h"
 #include "shell/player_launch.h"
 #include "shell/playlist_file_commands.h"
 #include "shell/playlists_tab_commands.h"
+#include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
 #include "shell/selection_commands.h"
 #include "shell/statistics_dialog.h"
@@ -67,6 +69,7 @@ void QuitProgram() {
 }
 
 void RebuildLibrary() {
+  if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
   platform::SetWaitCursor();
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());
@@ -130,6 +133,9 @@ bool HandleCommand(int command) {
       return true;
     case kCommandRebuildLibrary:
       RebuildLibrary();
+      return true;
+    case kCommandPreferences:
+      RunPreferencesDialog();
       return true;
     case kCommandRepeat:
       ToggleRepeat();

@@ -1,7 +1,7 @@
 #pragma once
-// The commands the main window handles: About, Quit, Rebuild Library, the view orders, Repeat,
-// Shuffle, the Player formats, Find and Statistics and, on the Song List tab, the moves of the
-// selection.
+// The commands the main window handles: About, Quit, Preferences, Rebuild Library, the view
+// orders, Repeat, Shuffle, the Player formats, Find and Statistics and, on the Song List tab, the
+// moves of the selection.
 
 inline constexpr int kCommandAbout = 40003;
 inline constexpr int kCommandQuit = 40007;
@@ -23,7 +23,8 @@ bool HandleCommand(int command);
 void ShowAboutBox();
 // The exit: menu bar destroyed, ShutDown, the quit message posted.
 void QuitProgram();
-// Tables reset, playlist search and song scan, the tree rebuilt.
+// After the rebuild notice (unless it is switched off): tables reset, playlist search and song
+// scan, the tree rebuilt.
 void RebuildLibrary();
 void ToggleRepeat();
 void ToggleShuffle();

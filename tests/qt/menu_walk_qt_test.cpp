@@ -28,10 +28,9 @@ namespace {
 constexpr int kQuit = 40007;
 // The view-order button opens a menu, walked through its items.
 constexpr int kViewOrderButton = 40039;
-// New Playlist and Open Playlist move to the Song List tab, Rebuild Library to the Song
-// Library tab.
+// New Playlist and Open Playlist move to the Song List tab (Rebuild Library would move to the
+// Song Library tab, but its notice is cancelled).
 const std::set<int> kToSongList = {40018, 40019};
-constexpr int kRebuildLibrary = 40024;
 
 class MenuWalkQtTest : public qttest::QtTest {
  protected:
@@ -126,7 +125,6 @@ class MenuWalkQtTest : public qttest::QtTest {
     EXPECT_LT(took.elapsed(), 30000) << "the command came back";
     int tabAfter = tab;
     if (!toolbar && kToSongList.count(command)) tabAfter = kTabSongList;
-    if (!toolbar && command == kRebuildLibrary) tabAfter = kTabSongLibrary;
     EXPECT_EQ(SelectedTab(), tabAfter);
     EXPECT_EQ(platform::CurrentMenuBar()->bitmap, ToolbarBitmapOfTab(SelectedTab()));
   }
