@@ -148,7 +148,8 @@ bool DeleteFile(std::u16string_view devicePath) {
     FailMissing(place);
     return false;
   }
-  if (S_ISDIR(place.status.st_mode)) {
+  // A read-only file is refused, as the device refuses it, even where the host would unlink it.
+  if (S_ISDIR(place.status.st_mode) || (place.status.st_mode & S_IWUSR) == 0) {
     SetLastError(kErrorAccessDenied);
     return false;
   }

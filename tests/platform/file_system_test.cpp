@@ -165,6 +165,10 @@ TEST_F(DeviceFileSystem, Win32ErrorNumbers) {
   EXPECT_EQ(LastError(), kErrorFileNotFound);
   EXPECT_FALSE(DeleteFile(u"\\Folder"));
   EXPECT_EQ(LastError(), kErrorAccessDenied);
+  std::filesystem::permissions(test::HostPath(u"\\Other.txt"), std::filesystem::perms::owner_read);
+  EXPECT_FALSE(DeleteFile(u"\\Other.txt")) << "a read-only file stays";
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  EXPECT_TRUE(test::DeviceFileExists(u"\\Other.txt"));
   EXPECT_FALSE(GetFileAttributes(u"\\None\\x"));
   EXPECT_EQ(LastError(), kErrorPathNotFound);
 
