@@ -278,6 +278,9 @@ bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
   UniqueFd content(openat(from.entryFolder.Get(), from.entryName.c_str(),
                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!content) return FailWithErrno();
+  // The new content takes the replaced file's permissions, so a rewrite never opens up a
+  // private file. Best effort: a file owned by someone else keeps the new file's own.
+  if (to.kind == Place::Exists) fchmod(content.Get(), to.status.st_mode & 07777);
   if (FaultStrikes(FileOperation::Flush)) return false;
   if (fsync(content.Get()) != 0) {
     SetLastError(WriteErrorFromErrno());

@@ -514,6 +514,27 @@ TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwi
   EXPECT_TRUE(GetFileAttributes(longest));
 }
 
+// A rewritten file (a song whose tags grew, a saved playlist, the library) keeps the access
+// its owner gave it: a private file stays private, a read-only bit for others stays so.
+TEST_F(DeviceFileSystem, RewritesKeepTheReplacedFilesPermissions) {
+  test::TempDevice device;
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    test::WriteDeviceFile(u"\\Music\\song.mp3", "old");
+    const std::filesystem::path host = device.Host(u"\\Music\\song.mp3");
+    ASSERT_EQ(chmod(host.c_str(), mode), 0);
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\Music\\song.mp3"));
+    uint32_t n = 0;
+    ASSERT_TRUE(rewrite.Output().Write("new", 3, n));
+    ASSERT_TRUE(rewrite.Commit());
+    EXPECT_EQ(test::ReadDeviceFile(u"\\Music\\song.mp3"), "new");
+    struct stat status {};
+    ASSERT_EQ(stat(host.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
+}
+
 TEST_F(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
