@@ -399,23 +399,7 @@ void FileRewrite::Abandon() {
 }
 
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes) {
-  std::string temporary = hostPath.string() + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return FailWithErrno();
-  fchmod(fd, 0644);
-  bool written = true;
-  while (written && !bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  written = written && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), hostPath.c_str()) == 0) return true;
-  FailWithErrno();
-  unlink(temporary.c_str());
-  return false;
+  return internal::WriteHostFileAtomically(hostPath, bytes, 0644);
 }
 
 }  // namespace platform
