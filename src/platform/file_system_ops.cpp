@@ -219,18 +219,20 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
   }
   int result = 0;
   if (target.kind == Place::Exists) {
-    if (!SameFile(target.status, source.status)) {
+    // The target name finds the source's own entry only for a change of case; any other
+    // entry (a link to the source, a second hard link of it) is a file that exists.
+    struct stat sourceFolder {}, targetFolder {};
+    const bool sameEntry = fstat(source.entryFolder.Get(), &sourceFolder) == 0 &&
+                           fstat(target.entryFolder.Get(), &targetFolder) == 0 &&
+                           SameFile(sourceFolder, targetFolder) &&
+                           target.entryName == source.entryName;
+    if (!sameEntry) {
       SetLastError(kErrorAlreadyExists);
       return false;
     }
     // A change of case only: rename to the name exactly as given.
     std::string given = WideToNarrow(internal::SplitDevicePath(to).back());
-    struct stat sourceFolder {}, targetFolder {};
-    if (fstat(source.entryFolder.Get(), &sourceFolder) == 0 &&
-        fstat(target.entryFolder.Get(), &targetFolder) == 0 &&
-        SameFile(sourceFolder, targetFolder) && given == source.entryName) {
-      return true;
-    }
+    if (given == source.entryName) return true;
     result = renameat(source.entryFolder.Get(), source.entryName.c_str(),
                       target.entryFolder.Get(), given.c_str());
   } else {

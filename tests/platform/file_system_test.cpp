@@ -391,6 +391,24 @@ TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   EXPECT_EQ(GetFileAttributes(u"\\Docs"), kAttributeDirectory);
 }
 
+// Only a change of case renames a file onto a name that finds it: another name of the same file
+// (a link to it, a second hard link) is a file that exists, and stays.
+TEST_F(DeviceFileSystem, AMoveOntoAnotherNameOfTheSameFileIsRefused) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Lists\\Mix.m3u", "mix");
+  std::filesystem::create_symlink("Mix.m3u", device.Host(u"\\Lists\\Link.m3u"));
+  std::filesystem::create_hard_link(device.Host(u"\\Lists\\Mix.m3u"),
+                                    device.Host(u"\\Lists\\Hard.m3u"));
+  for (std::u16string_view other : {u"\\Lists\\Link.m3u", u"\\Lists\\hard.M3U"}) {
+    SCOPED_TRACE(test::Printable(other));
+    EXPECT_FALSE(MoveFile(u"\\Lists\\Mix.m3u", other));
+    EXPECT_EQ(LastError(), kErrorAlreadyExists);
+    EXPECT_EQ(test::ListDevice(u"\\Lists\\*"),
+              (std::vector<std::string>{"Hard.m3u", "Link.m3u", "Mix.m3u"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(device.Host(u"\\Lists\\Link.m3u")));
+  }
+}
+
 // Links are followed by handle, by both ways of resolving: in one call and name by name.
 class LinkResolutionTest : public test::ProgramTestWithParam<bool> {
  protected:
