@@ -18,6 +18,7 @@ int RunProgramWindow(int argc, char** argv, const WindowOptions& options) {
     std::fprintf(stderr, "marrowtune: %s\n", error.c_str());
     return 2;
   }
+  if (options.noTagCache) platform::SetTagCacheFile({});
   platform::InstallInstanceChannel(platform::qt::MakeLocalSocketInstanceChannel());
   int code = RunMarrowtune({.preferencesAtStart = options.preferencesAtStart});
   platform::InstallInstanceChannel(nullptr);

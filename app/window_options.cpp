@@ -27,6 +27,8 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
       options.help = true;
     } else if (argument == "--preferences-at-start") {
       options.preferencesAtStart = true;
+    } else if (argument == "--no-tag-cache") {
+      options.noTagCache = true;
     } else if (argument == "--scale") {
       if (!hasValue || !ReadScale(argv[++i], options.qt.scale)) {
         std::fprintf(stderr, "marrowtune: --scale takes a whole number from 1 to 8\n");
@@ -47,9 +49,10 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
 void PrintWindowUsage() {
   std::printf(
       "Usage: marrowtune [--root DIR] [--registry FILE] [--scale N] [--screenshot FILE]\n"
-      "                  [--gallery DIR] [--preferences-at-start]\n"
+      "                  [--gallery DIR] [--preferences-at-start] [--no-tag-cache]\n"
       "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
       "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
       "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"
-      "  --preferences-at-start  offer the Preferences at start, as holding Down does\n");
+      "  --preferences-at-start  offer the Preferences at start, as holding Down does\n"
+      "  --no-tag-cache     read every song file in a rebuild; keep no tag cache\n");
 }

@@ -1,15 +1,21 @@
 // The library rebuild on a generated device: `marrowtune-cli rebuild` (both passes of the song
-// scan, the playlist scan and the save) against a bare walk that only lists the folders, opens
-// each file and reads the bytes the tag readers need. Caches are warmed first; each size runs
-// three times and the best time counts.
+// scan, the playlist scan and the save) against the bare-I/O floor: one walk that lists every
+// folder, opens every song file from its folder and reads the bytes the tag readers need.
+// Caches are warmed first; each size runs five paired rounds and the medians count.
 //
-// Usage: scan_bench [--files N] [--work DIR]   (default 100000 files, sizes N/4, N/2 and N)
+// Usage: scan_bench [--files N] [--only N] [--work DIR]
+//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone)
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,72 +57,87 @@ uint64_t LittleEndian64(const uint8_t* b) {
   return v;
 }
 
-bool EndsWith(const std::u16string& name, std::u16string_view ending) {
+// What the readers need of one song file: its status, then the ID3v2 tag, the ASF Header
+// Object or the Ogg headers. Read as the readers read: one read of the file's first 8192 bytes
+// at most (their window), then the rest of a longer tag or header.
+void ReadWhatReadersNeed(int fd, bool mp3, bool wma, BareWalkCount& count,
+                         std::vector<uint8_t>& buffer) {
+  constexpr uint64_t kWindow = 8192;
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return;
+  const auto size = static_cast<uint64_t>(status.st_size);
+  buffer.resize(kWindow);
+  ssize_t got = read(fd, buffer.data(), std::min(kWindow, size));
+  if (got < 30) return;
+  count.bytesRead += got;
+  const uint8_t* head = buffer.data();
+  uint64_t needed = 0;
+  if (mp3 && std::memcmp(head, "ID3", 3) == 0) {
+    needed = 10 + uint64_t{Syncsafe(head + 6)};
+  } else if (wma) {
+    needed = LittleEndian64(head + 16);
+  }
+  needed = std::min<uint64_t>(needed, size);
+  if (needed > static_cast<uint64_t>(got)) {
+    buffer.resize(needed);
+    ssize_t more = read(fd, buffer.data() + got, needed - static_cast<uint64_t>(got));
+    if (more > 0) count.bytesRead += more;
+  }
+}
+
+bool EndsWithNoCase(std::string_view name, std::string_view ending) {
   if (name.size() < ending.size()) return false;
   for (size_t i = 0; i < ending.size(); ++i) {
-    char16_t c = name[name.size() - ending.size() + i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != ending[i]) return false;
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - ending.size() + i])) !=
+        ending[i]) {
+      return false;
+    }
   }
   return true;
 }
 
-// What the intake and the readers need of one song file: its size and time, then the ID3v2
-// tag, the ASF Header Object or the Ogg headers. Read as the readers read: one read of the
-// file's first 8192 bytes at most (their window), then the rest of a longer tag or header.
-void ReadWhatReadersNeed(platform::File& file, const std::u16string& name, BareWalkCount& count,
-                         std::vector<uint8_t>& buffer) {
-  constexpr uint64_t kWindow = 8192;
-  platform::FileInformation information;
-  if (!file.Information(information)) return;
-  uint32_t first = static_cast<uint32_t>(std::min(kWindow, information.size));
-  buffer.resize(first);
-  uint32_t got = 0;
-  if (!file.Read(buffer.data(), first, got) || got < 30) return;
-  count.bytesRead += got;
-  const uint8_t* head = buffer.data();
-  uint64_t needed = 0;
-  if (EndsWith(name, u".mp3") && std::memcmp(head, "ID3", 3) == 0) {
-    needed = 10 + uint64_t{Syncsafe(head + 6)};
-  } else if (EndsWith(name, u".wma")) {
-    needed = LittleEndian64(head + 16);
-  }
-  needed = std::min<uint64_t>({needed, 1u << 20, information.size});
-  if (needed > got) {
-    uint32_t more = static_cast<uint32_t>(needed - got);
-    buffer.resize(first + more);
-    if (file.Read(buffer.data() + first, more, got)) count.bytesRead += got;
+// The bare-I/O floor: the host calls a scan cannot do without. Every folder listed once
+// (getdents64 on a descriptor opened from its parent's), every song file opened from its
+// folder's descriptor, its status taken, the bytes the readers need read, and closed.
+void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>& buffer) {
+  alignas(8) char entries[16384];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, folder, entries, sizeof entries);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (entry->d_type == DT_DIR) {
+        if (level >= 7) continue;
+        const int child = openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (child < 0) continue;
+        FloorWalk(child, level + 1, count, buffer);
+        close(child);
+        continue;
+      }
+      ++count.files;
+      const bool mp3 = EndsWithNoCase(name, ".mp3");
+      const bool wma = EndsWithNoCase(name, ".wma");
+      if (!mp3 && !wma && !EndsWithNoCase(name, ".ogg")) continue;
+      const int fd = openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ReadWhatReadersNeed(fd, mp3, wma, count, buffer);
+      close(fd);
+    }
   }
 }
 
-void BareWalk(const std::u16string& folder, int level, BareWalkCount& count,
-              std::vector<uint8_t>& buffer) {
-  platform::FindData entry;
-  platform::FindHandle listing =
-      platform::FindFirstFileEx(folder + u"*.*", platform::FindInfoLevel::Basic, entry);
-  if (!listing) return;
-  do {
-    std::u16string path = folder + entry.name;
-    if (entry.IsDirectory()) {
-      if (level < 7) BareWalk(path + u"\\", level + 1, count, buffer);
-      continue;
-    }
-    ++count.files;
-    if (!(EndsWith(entry.name, u".mp3") || EndsWith(entry.name, u".wma") ||
-          EndsWith(entry.name, u".ogg"))) {
-      continue;
-    }
-    platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
-                                               platform::Disposition::OpenExisting);
-    if (file) ReadWhatReadersNeed(file, entry.name, count, buffer);
-  } while (listing.Next(entry));
-}
-
-double TimeBareWalk(BareWalkCount& count) {
+double TimeFloor(const std::filesystem::path& root, BareWalkCount& count) {
   std::vector<uint8_t> buffer;
   count = {};
   auto start = Clock::now();
-  BareWalk(u"\\", 0, count, buffer);
+  const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    FloorWalk(folder, 0, count, buffer);
+    close(folder);
+  }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -134,11 +155,13 @@ std::filesystem::path CliPath() {
 // Runs `marrowtune-cli <command>` on the device; a registry file is made afresh with
 // `registryText` (empty: the defaults).
 RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
-                   const std::filesystem::path& registry, const std::string& registryText) {
+                   const std::filesystem::path& registry, const std::string& registryText,
+                   bool tagCache = false) {
   RebuildRun run;
   std::filesystem::path outputFile = registry.parent_path() / "cli-output.txt";
   std::filesystem::remove(registry);
   if (!registryText.empty()) std::ofstream(registry) << registryText;
+  std::fflush(stdout);  // the child would print what is still buffered here
   auto start = Clock::now();
   pid_t child = fork();
   if (child == 0) {
@@ -148,7 +171,8 @@ RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
     (void)err;
     std::string cli = CliPath().string();
     execl(cli.c_str(), cli.c_str(), "--root", root.c_str(), "--registry", registry.c_str(),
-          command, static_cast<char*>(nullptr));
+          tagCache ? command : "--no-tag-cache", tagCache ? nullptr : command,
+          static_cast<char*>(nullptr));
     std::_Exit(127);
   }
   int status = 0;
@@ -214,37 +238,91 @@ std::filesystem::path PrepareDevice(const std::filesystem::path& work, int64_t f
   return root;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Gives `count` song files below `root` new modification (and so status-change) times, a
+// different set each round: what a tagger touching them does to the cache's keys.
+void TouchSongFiles(const std::filesystem::path& root, int count, int round) {
+  int seen = 0, touched = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (touched >= count) break;
+    if (!entry.is_regular_file() || entry.path().extension() == ".m3u") continue;
+    if (seen++ % 7 != round % 7) continue;
+    std::filesystem::last_write_time(entry.path(), std::filesystem::file_time_type::clock::now());
+    ++touched;
+  }
+}
+
+constexpr int kRounds = 5;
+
 void RunSize(const std::filesystem::path& work, int64_t files) {
   std::filesystem::path root = PrepareDevice(work, files);
   std::filesystem::path registry = work / "registry.reg";
+  std::filesystem::path cache = registry.string() + ".tag-cache";
   platform::SetDeviceRoot(root);
   BareWalkCount count;
-  TimeBareWalk(count);  // warms the caches
+  TimeFloor(root, count);  // warms the caches
   TimeCli("rebuild", root, registry, "");
-  double bare = 1e9;
-  RebuildRun best;
-  best.seconds = 1e9;
-  Phases phases{1e9, 1e9, 1e9};
-  for (int round = 0; round < 3; ++round) {
-    bare = std::min(bare, TimeBareWalk(count));
+  std::vector<double> floors, rebuilds, songScans, playlistScans, saves;
+  long peak = 0;
+  int status = 0;
+  std::string output;
+  for (int round = 0; round < kRounds; ++round) {
+    floors.push_back(TimeFloor(root, count));
     RebuildRun run = TimeCli("rebuild", root, registry, "");
-    if (run.seconds < best.seconds) best = run;
+    rebuilds.push_back(run.seconds);
+    peak = std::max(peak, run.peakKilobytes);
+    if (run.status != 0) {
+      status = run.status;
+      output = run.output;
+    }
     Phases p = TimePhases(registry);
-    phases.playlistScan = std::min(phases.playlistScan, p.playlistScan);
-    phases.songScan = std::min(phases.songScan, p.songScan);
-    phases.save = std::min(phases.save, p.save);
+    playlistScans.push_back(p.playlistScan);
+    songScans.push_back(p.songScan);
+    saves.push_back(p.save);
   }
+  const double floor = Median(floors);
   // The same tables read back from the saved library file: what the tables alone take.
   RebuildRun load = TimeCli("load", root, registry, kRebuildOff);
   std::printf(
-      "%8lld files: bare walk %6.3f s (%7.0f files/s) | cli rebuild %6.3f s (%7.0f files/s, "
-      "peak %6.1f MB, exit %d) ratio %.2f | song scan %6.3f s ratio %.2f, playlist scan %6.3f s, "
-      "save %6.3f s | cli load peak %6.1f MB\n",
-      static_cast<long long>(files), bare, static_cast<double>(count.files) / bare, best.seconds,
-      static_cast<double>(files) / best.seconds, static_cast<double>(best.peakKilobytes) / 1024.0,
-      best.status, best.seconds / bare, phases.songScan, phases.songScan / bare,
-      phases.playlistScan, phases.save, static_cast<double>(load.peakKilobytes) / 1024.0);
-  if (best.status != 0) std::printf("rebuild output:\n%s\n", best.output.c_str());
+      "%8lld files: floor %6.3f s (%7.0f files/s) | cli rebuild %6.3f s ratio %.2f (peak %6.1f "
+      "MB, %4.0f B/song, exit %d) | song scan %6.3f s, playlist scan %6.3f s, save %6.3f s | "
+      "cli load peak %6.1f MB (%4.0f B/song)\n",
+      static_cast<long long>(files), floor, static_cast<double>(count.files) / floor,
+      Median(rebuilds), Median(rebuilds) / floor, static_cast<double>(peak) / 1024.0,
+      static_cast<double>(peak) * 1024.0 / static_cast<double>(files), status,
+      Median(songScans), Median(playlistScans), Median(saves),
+      static_cast<double>(load.peakKilobytes) / 1024.0,
+      static_cast<double>(load.peakKilobytes) * 1024.0 / static_cast<double>(files));
+  if (status != 0) std::printf("rebuild output:\n%s\n", output.c_str());
+
+  // The tag cache: written by one rebuild, then taken by rebuilds of the unchanged device and
+  // of the device with 1,000 files touched.
+  std::filesystem::remove(cache);
+  RebuildRun first = TimeCli("rebuild", root, registry, "", true);
+  std::vector<double> unchanged, changed;
+  long cachedPeak = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    RebuildRun run = TimeCli("rebuild", root, registry, "", true);
+    unchanged.push_back(run.seconds);
+    cachedPeak = std::max(cachedPeak, run.peakKilobytes);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    TouchSongFiles(root, 1000, round);
+    // Past the cache's settling time, so that the touched files are cached again.
+    usleep(100000);
+    changed.push_back(TimeCli("rebuild", root, registry, "", true).seconds);
+  }
+  std::printf(
+      "%8lld files, tag cache: first rebuild %6.3f s (writes %5.1f MB) | unchanged %6.3f s "
+      "ratio %.2f (peak %6.1f MB) | 1,000 changed %6.3f s ratio %.2f\n",
+      static_cast<long long>(files), first.seconds,
+      static_cast<double>(std::filesystem::file_size(cache)) / 1048576.0, Median(unchanged),
+      Median(unchanged) / floor, static_cast<double>(cachedPeak) / 1024.0, Median(changed),
+      Median(changed) / floor);
   std::fflush(stdout);
 }
 
@@ -252,12 +330,18 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
 
 int main(int argc, char** argv) {
   int64_t files = 100000;
+  int64_t only = 0;
   std::filesystem::path work = std::filesystem::temp_directory_path() / "marrowtune-scan-bench";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--files") == 0) files = std::atoll(argv[i + 1]);
     if (std::strcmp(argv[i], "--work") == 0) work = argv[i + 1];
+    if (std::strcmp(argv[i], "--only") == 0) only = std::atoll(argv[i + 1]);
   }
   std::filesystem::create_directories(work);
+  if (only > 0) {
+    RunSize(work, only);
+    return 0;
+  }
   for (int64_t size : {files / 4, files / 2, files}) RunSize(work, size);
   return 0;
 }

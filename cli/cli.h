@@ -2,13 +2,17 @@
 // The command line's commands: each is one function over the arguments left after the shared
 // options (--root, --registry) were taken, run once the device and the preferences are ready.
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "library/load_sequence.h"
 #include "platform/device_config.h"
+#include "platform/ui/ui_types.h"
+#include "views/library_find.h"
 
 struct CliContext {
   platform::DeviceConfig device;
@@ -25,6 +29,10 @@ struct CliCommand {
 
 // Every command, in the order --help lists them.
 std::span<const CliCommand> CliCommands();
+// The command of that name; nullptr for none.
+const CliCommand* FindCliCommand(std::string_view name);
+// A command of the table, by its name.
+const CliCommand& CommandNamed(std::string_view name);
 
 // Removes "--name VALUE" or "--name=VALUE" from the arguments; true with `value` set when found.
 bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
@@ -36,13 +44,44 @@ bool TakeFlag(std::vector<std::string>& arguments, std::string_view name);
 // returns the exit status 2.
 int UsageError(const CliCommand& command, std::string_view problem);
 
+// "--view N" taken from the arguments: N one of the seven view orders; the stored `viewOrder`
+// without it. False with `problem` for another N.
+bool TakeViewOption(std::vector<std::string>& arguments, int32_t& view, std::string& problem);
+// True when every argument was taken, else false with `problem` naming the first left.
+bool NoArgumentLeft(const std::vector<std::string>& arguments, std::string& problem);
+
 // What start-up does after reading the preferences and before the library is needed: the
 // dialogs' resources, empty tables, the order the songs are to take. False when the tables
-// could not be had.
+// cannot be had.
 bool PrepareLibraryWork();
 // The folders of a device path's folder made where missing (a device root made on this
 // machine need not have "\My Documents" yet).
 void MakeFoldersOf(std::u16string_view path);
+// Then the playlist search and the library read from its file or rebuilt, as at start-up.
+LibrarySource LoadLibraryAsAtStartUp();
+// Both, with the Song Library page made first so that the library is loaded into its tree in
+// view order `view`. The page, for the caller to destroy; 0 when the tables cannot be had.
+platform::WindowHandle LoadLibraryTree(int32_t view);
+
+// A search as the Find dialog makes it: "--by artist|album|song" (song without it) and
+// "--view N"; the text is the caller's.
+struct FindRequest {
+  std::string text;
+  FindKind kind = FindKind::Song;
+  int32_t view = 0;
+};
+// "artist", "album" or "song"; false for another word.
+bool ParseFindKind(std::string_view word, FindKind& kind);
+// Whether the Find dialog offers a search of `kind` in view order `view` (no artist search in
+// the Album Title Only and Directory-Filename views, no album search in the latter); when not,
+// false with `problem` saying so.
+bool FindOffered(FindKind kind, int32_t view, std::string& problem);
+// Takes "--by" and "--view" from the arguments. False with `problem` for a value that is none of
+// theirs, or a search the dialog does not offer in that view.
+bool TakeFindOptions(std::vector<std::string>& arguments, FindRequest& request,
+                     std::string& problem);
+// The hits of the search in the library tree that LoadLibraryTree(request.view) filled.
+std::vector<FindHit> RunFindRequest(const FindRequest& request);
 
 // The commands.
 int RunInfo(CliContext& context);
@@ -51,9 +90,12 @@ int RunLoad(CliContext& context);
 int RunTree(CliContext& context);
 int RunMap(CliContext& context);
 int RunUnmap(CliContext& context);
+int RunPrefs(CliContext& context);
 int RunTags(CliContext& context);
 int RunPlaylists(CliContext& context);
 int RunPlaylist(CliContext& context);
+int RunFind(CliContext& context);
+int RunStats(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

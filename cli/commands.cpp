@@ -29,8 +29,29 @@ const std::array kCommands = {
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},
+    CliCommand{"find", "TEXT [--by K] [--view N]",
+               "load the library and print Find's hits for TEXT among K (artist, album or song; "
+               "default song) in view order N",
+               RunFind},
+    CliCommand{"stats", "", "load the library and print its statistics and genre totals",
+               RunStats},
+    CliCommand{"prefs", "[set NAME VALUE]",
+               "print every preference as name=value, or set one (checked, then saved)",
+               RunPrefs},
 };
 
 }  // namespace
 
 std::span<const CliCommand> CliCommands() { return kCommands; }
+
+const CliCommand* FindCliCommand(std::string_view name) {
+  for (const CliCommand& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+const CliCommand& CommandNamed(std::string_view name) {
+  const CliCommand* command = FindCliCommand(name);
+  return command ? *command : kCommands.front();
+}

@@ -24,6 +24,9 @@ void PrintHelp() {
       "  --registry FILE  the registry file holding the preferences\n"
       "                   (default $MARROWTUNE_REGISTRY, else\n"
       "                   $XDG_CONFIG_HOME/marrowtune/registry.reg)\n"
+      "  --no-tag-cache   read every song file in a rebuild and keep no tag cache\n"
+      "                   (the cache: FILE.tag-cache beside a --registry FILE, else\n"
+      "                   $XDG_CACHE_HOME/marrowtune/tag-cache)\n"
       "  --help           this text\n"
       "\n"
       "Commands:\n");
@@ -41,13 +44,6 @@ void PrintHelp() {
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");
 }
 
-const CliCommand* FindCommand(const std::string& name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +53,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 2;
   }
+  const bool noTagCache = TakeFlag(arguments, "--no-tag-cache");
   if (TakeFlag(arguments, "--help") || TakeFlag(arguments, "-h")) {
     PrintHelp();
     return 0;
@@ -65,7 +62,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: no command given (see --help)\n");
     return 2;
   }
-  const CliCommand* command = FindCommand(arguments.front());
+  const CliCommand* command = FindCliCommand(arguments.front());
   if (!command) {
     std::fprintf(stderr, "marrowtune-cli: unknown command \"%s\" (see --help)\n",
                  arguments.front().c_str());
@@ -78,6 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 1;
   }
+  if (noTagCache) platform::SetTagCacheFile({});
   platform::EchoMessagesToStandardError(true);
   InstallProgramHooks();
   DetectPlatform();

@@ -10,13 +10,6 @@
 
 namespace {
 
-const CliCommand& CommandNamed(std::string_view name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();
-}
-
 void PrintRedirectorNote() {
   if (platform::NetworkRootPresent()) return;
   std::printf("\"\\NETWORK\" appears once RegisterFSRoot is set: switch on a \"Net\" box in the "

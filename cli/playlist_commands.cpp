@@ -32,13 +32,6 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-const CliCommand& CommandNamed(std::string_view name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return command;
-  }
-  return CliCommands().front();
-}
-
 int PlaylistUsage(std::string_view problem) {
   return UsageError(CommandNamed("playlist"), problem);
 }
@@ -155,7 +148,9 @@ std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) 
   request.shuffle = TakeFlag(arguments, "--shuffle");
   std::string problem;
   if (!TakeSongSources(arguments, request.sources, problem)) return problem;
-  if (request.sources.empty()) return "save expects at least one source (--all, --playlist, --select)";
+  if (request.sources.empty()) {
+    return "save expects at least one source (--all, --playlist, --select, --find)";
+  }
   if (arguments.size() != 1 || arguments[0].starts_with("--")) {
     return arguments.empty() ? "save expects the playlist file"
                              : "unexpected argument \"" + arguments.back() + "\"";

@@ -11,6 +11,7 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "playlists/playlists_tab.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
@@ -20,26 +21,15 @@ namespace {
 
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
-int32_t LivePlaylists() {
-  int32_t live = 0;
-  for (int32_t i = 0; i < PlaylistIndexTable.count; ++i) {
-    if (!PlaylistIndexTable[i].Removed) ++live;
-  }
-  return live;
-}
-
 void PrintCounts() {
   std::printf("MP3 files: %d\nWMA files: %d\nOGG files: %d\nTotal files: %d\n", Mp3Count,
               WmaCount, OggCount, Mp3Count + WmaCount + OggCount);
-  std::printf("Playlists found: %d\n", LivePlaylists());
+  std::printf("Playlists found: %d\n", PlaylistsRowCount());
   if (StopFlag) std::printf("Stopped before the end.\n");
 }
 
 int NoArgumentsExpected(std::string_view name) {
-  for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return UsageError(command, "takes no arguments");
-  }
-  return 2;
+  return UsageError(CommandNamed(name), "takes no arguments");
 }
 
 }  // namespace
@@ -62,6 +52,15 @@ void MakeFoldersOf(std::u16string_view path) {
   }
 }
 
+LibrarySource LoadLibraryAsAtStartUp() {
+  BuildPlaylistIndex();
+  if (StopFlag) {
+    DestroyScanDialogs();
+    return LibrarySource::Scan;
+  }
+  return LoadSongLibrary(false);
+}
+
 int RunRebuild(CliContext& context) {
   if (!context.arguments.empty()) return NoArgumentsExpected("rebuild");
   if (!PrepareLibraryWork()) return 1;
@@ -82,13 +81,7 @@ int RunRebuild(CliContext& context) {
 int RunLoad(CliContext& context) {
   if (!context.arguments.empty()) return NoArgumentsExpected("load");
   if (!PrepareLibraryWork()) return 1;
-  BuildPlaylistIndex();
-  LibrarySource source = LibrarySource::Scan;
-  if (StopFlag) {
-    DestroyScanDialogs();
-  } else {
-    source = LoadSongLibrary(false);
-  }
+  LibrarySource source = LoadLibraryAsAtStartUp();
   PrintCounts();
   if (source == LibrarySource::File) {
     std::printf("Library read from: %s\n", Narrow(Preferences.defaultPath).c_str());

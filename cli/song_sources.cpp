@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "cli.h"
 #include "platform/code_page.h"
 #include "platform/ui/ui_tree_view.h"
 #include "playlists/playlist_reader.h"
@@ -22,6 +23,7 @@ constexpr std::array kSourceOptions = {
     SourceOption{"--all", SongSource::Kind::All, false},
     SourceOption{"--playlist", SongSource::Kind::Playlist, true},
     SourceOption{"--select", SongSource::Kind::Select, true},
+    SourceOption{"--find", SongSource::Kind::Find, true},
 };
 
 const SourceOption* SourceOptionNamed(std::string_view name) {
@@ -78,6 +80,29 @@ bool AppendSelection(const SongSource& source, std::string& problem) {
   return true;
 }
 
+// Copy All of Find: each hit's node selected and its songs appended, hit after hit.
+void AppendFindHits(const SongSource& source) {
+  if (ViewOrder != source.view) SetViewOrder(source.view);
+  platform::WindowHandle tree = LibraryTreeView();
+  for (const FindHit& hit : FindInLibraryTree(tree, source.view, source.findKind, source.text)) {
+    platform::TreeSelectItem(tree, hit.node);
+    CollectTreeSelection(kCheckImageNormal, true);
+  }
+}
+
+// "--by K" right after a --find source: its kind, which the source's view must offer.
+bool TakeFindKind(std::vector<std::string>& arguments, size_t& i, SongSource& source,
+                  std::string& problem) {
+  if (i + 1 < arguments.size() && arguments[i + 1] == "--by") {
+    if (i + 2 == arguments.size() || !ParseFindKind(arguments[i + 2], source.findKind)) {
+      problem = "--by takes artist, album or song";
+      return false;
+    }
+    i += 2;
+  }
+  return FindOffered(source.findKind, source.view, problem);
+}
+
 }  // namespace
 
 bool TakeSongSources(std::vector<std::string>& arguments, std::vector<SongSource>& sources,
@@ -106,6 +131,9 @@ bool TakeSongSources(std::vector<std::string>& arguments, std::vector<SongSource
     source.kind = option->kind;
     source.view = view;
     if (option->takesValue) source.text = platform::NarrowToWide(arguments[++i]);
+    if (source.kind == SongSource::Kind::Find && !TakeFindKind(arguments, i, source, problem)) {
+      return false;
+    }
     sources.push_back(std::move(source));
   }
   arguments = std::move(left);
@@ -126,6 +154,9 @@ bool AppendSongSources(const std::vector<SongSource>& sources, std::string& prob
         break;
       case SongSource::Kind::Select:
         if (!AppendSelection(source, problem)) return false;
+        break;
+      case SongSource::Kind::Find:
+        AppendFindHits(source);
         break;
     }
   }

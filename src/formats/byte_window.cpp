@@ -8,6 +8,77 @@ ByteWindow::ByteWindow(platform::File& file) : file_(&file), buffer_(kCapacity) 
 
 ByteWindow::ByteWindow(std::span<const uint8_t> bytes) : size_(bytes.size()), held_(bytes) {}
 
+ByteWindow::ByteWindow(ByteWindow& source, uint64_t start, uint64_t end, Resynchronised)
+    : size_(end > start ? end - start : 0),
+      buffer_(kCapacity),
+      source_(&source),
+      sourceStart_(start),
+      sourceNext_(start),
+      sourceEnd_(std::max(start, end)) {}
+
+bool ByteWindow::Resynchronise(uint8_t* out, size_t room, size_t& made) {
+  made = 0;
+  while (made < room && sourceNext_ < sourceEnd_) {
+    std::span<const uint8_t> raw;
+    if (!source_->View(sourceNext_, static_cast<size_t>(std::min<uint64_t>(
+                                        kCapacity, sourceEnd_ - sourceNext_)),
+                       raw)) {
+      failure_ = source_->LastFailure();
+      return false;
+    }
+    if (raw.empty()) {  // the source ended early
+      sourceEnd_ = sourceNext_;
+      break;
+    }
+    size_t used = 0;
+    for (; used < raw.size() && made < room; ++used) {
+      const uint8_t b = raw[used];
+      if (afterFF_ && b == 0) {
+        afterFF_ = false;
+        continue;
+      }
+      out[made++] = b;
+      afterFF_ = b == 0xFF;
+    }
+    sourceNext_ += used;
+  }
+  made_ += made;
+  return true;
+}
+
+// Makes the bytes from `offset` on: what the window holds of them is kept, the bytes before
+// them are made and dropped, and the rest of the window is filled.
+bool ByteWindow::MoveResynchronised(uint64_t offset) {
+  const uint64_t heldEnd = start_ + held_.size();
+  size_t kept = 0;
+  if (offset >= start_ && offset <= heldEnd && heldEnd == made_) {
+    kept = static_cast<size_t>(heldEnd - offset);
+    std::copy(held_.end() - static_cast<ptrdiff_t>(kept), held_.end(), buffer_.begin());
+  } else {
+    if (offset < made_) {
+      sourceNext_ = sourceStart_;
+      made_ = 0;
+      afterFF_ = false;
+    }
+    while (made_ < offset) {
+      size_t made = 0;
+      if (!Resynchronise(buffer_.data(),
+                         static_cast<size_t>(std::min<uint64_t>(kCapacity, offset - made_)),
+                         made)) {
+        held_ = {};
+        return false;
+      }
+      if (made == 0) break;
+    }
+  }
+  held_ = {};
+  size_t made = 0;
+  if (!Resynchronise(buffer_.data() + kept, kCapacity - kept, made)) return false;
+  start_ = offset;
+  held_ = std::span<const uint8_t>(buffer_).first(kept + made);
+  return true;
+}
+
 // One read of as much as the window holds from `offset`, so that what follows is in memory.
 bool ByteWindow::Move(uint64_t offset) {
   held_ = {};
@@ -41,6 +112,7 @@ bool ByteWindow::View(uint64_t offset, size_t count, std::span<const uint8_t>& b
                                                                size_ - offset));
   const bool inside = offset >= start_ && offset - start_ + wanted <= held_.size();
   if (!inside && file_ != nullptr && !Move(offset)) return false;
+  if (!inside && source_ != nullptr && !MoveResynchronised(offset)) return false;
   if (offset < start_ || offset - start_ >= held_.size()) return true;
   const size_t at = static_cast<size_t>(offset - start_);
   bytes = held_.subspan(at, std::min(wanted, held_.size() - at));

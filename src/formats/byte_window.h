@@ -21,6 +21,13 @@ class ByteWindow {
   explicit ByteWindow(platform::File& file);
   // Over bytes in memory, which must outlive the window; it never reads.
   explicit ByteWindow(std::span<const uint8_t> bytes);
+  // Over the bytes `start` to `end` of `source` (which must outlive the window) with ID3
+  // unsynchronisation undone: every FF 00 reads as FF, and offsets count the bytes so read.
+  // The source is read forward a window at a time, so bytes of any length cost one window of
+  // memory; an offset before the window starts the undoing again from `start`. Size() is
+  // `end` - `start`, which the bytes read can fall short of.
+  struct Resynchronised {};
+  ByteWindow(ByteWindow& source, uint64_t start, uint64_t end, Resynchronised);
   ByteWindow(const ByteWindow&) = delete;
   ByteWindow& operator=(const ByteWindow&) = delete;
 
@@ -35,6 +42,9 @@ class ByteWindow {
 
  private:
   bool Move(uint64_t offset);
+  bool MoveResynchronised(uint64_t offset);
+  // Undoes unsynchronisation into `out` until `room` bytes are made or the source ends.
+  bool Resynchronise(uint8_t* out, size_t room, size_t& made);
 
   platform::File* file_ = nullptr;
   uint64_t size_ = 0;
@@ -42,4 +52,12 @@ class ByteWindow {
   std::span<const uint8_t> held_;  // the bytes in memory, from offset start_
   uint64_t start_ = 0;
   Failure failure_ = Failure::None;
+  // A resynchronised window: its source, where the source bytes start, where the next of them
+  // is read, the offset of the next byte made, and whether the last source byte was FF.
+  ByteWindow* source_ = nullptr;
+  uint64_t sourceStart_ = 0;
+  uint64_t sourceNext_ = 0;
+  uint64_t sourceEnd_ = 0;
+  uint64_t made_ = 0;
+  bool afterFF_ = false;
 };

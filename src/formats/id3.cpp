@@ -9,6 +9,17 @@ namespace {
 
 bool IsFrameIdCharacter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
+bool IsAsciiLetterOrDigit(uint8_t c) { return IsFrameIdCharacter(c) || (c >= 'a' && c <= 'z'); }
+
+// An identifier no standard frame has but taggers write ("TCP" with a blank or a zero byte
+// after it in a 2.3 tag, "tcmp"): a letter or digit, then letters, digits, blanks or zero bytes.
+bool IsOddFrameId(std::span<const uint8_t> bytes, uint8_t major) {
+  const size_t size = Id3FrameIdSize(major);
+  if (bytes.size() < size || !IsAsciiLetterOrDigit(bytes[0])) return false;
+  return std::all_of(bytes.begin() + 1, bytes.begin() + static_cast<ptrdiff_t>(size),
+                     [](uint8_t c) { return IsAsciiLetterOrDigit(c) || c == ' ' || c == 0; });
+}
+
 bool AllZero(std::span<const uint8_t> bytes) {
   return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
 }
@@ -123,11 +134,9 @@ bool IsId3FrameId(std::span<const uint8_t> bytes, uint8_t major) {
                      IsFrameIdCharacter);
 }
 
-std::optional<Id3FrameHeader> ParseId3FrameHeader(std::span<const uint8_t> bytes, uint8_t major,
-                                                  bool plainSizes) {
-  if (bytes.size() < Id3FrameHeaderSize(major) || !IsId3FrameId(bytes, major)) {
-    return std::nullopt;
-  }
+namespace {
+
+Id3FrameHeader FrameHeaderOf(std::span<const uint8_t> bytes, uint8_t major, bool plainSizes) {
   Id3FrameHeader header;
   header.id.assign(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(Id3FrameIdSize(major)));
   header.size = StoredFrameSize(bytes, major, plainSizes);
@@ -136,6 +145,16 @@ std::optional<Id3FrameHeader> ParseId3FrameHeader(std::span<const uint8_t> bytes
     header.formatFlags = bytes[9];
   }
   return header;
+}
+
+}  // namespace
+
+std::optional<Id3FrameHeader> ParseId3FrameHeader(std::span<const uint8_t> bytes, uint8_t major,
+                                                  bool plainSizes) {
+  if (bytes.size() < Id3FrameHeaderSize(major) || !IsId3FrameId(bytes, major)) {
+    return std::nullopt;
+  }
+  return FrameHeaderOf(bytes, major, plainSizes);
 }
 
 std::vector<uint8_t> RenderId3FrameHeader(const Id3FrameHeader& header, uint8_t major,
@@ -215,15 +234,19 @@ bool Id3FrameWalk::Next(std::optional<Id3Frame>& frame) {
   if (pos_ + headerSize > end_) return true;
   std::span<const uint8_t> viewed;
   if (!window_.View(pos_, headerSize, viewed)) return false;
-  if (viewed.size() < headerSize || viewed[0] == 0 || !IsId3FrameId(viewed, major_)) {
-    return true;  // padding, or bytes that are no frame: the frames end here
-  }
+  if (viewed.size() < headerSize || viewed[0] == 0) return true;  // padding: the frames end
+  const bool standardId = IsId3FrameId(viewed, major_);
+  if (!standardId && !IsOddFrameId(viewed, major_)) return true;  // bytes that are no frame
   // A copy: deciding how the tag's frame sizes read can move the window.
   std::array<uint8_t, 10> copy{};
   std::copy(viewed.begin(), viewed.end(), copy.begin());
   const std::span<const uint8_t> header(copy.data(), headerSize);
-  DecideSizes(header);
-  frame = Id3Frame{*ParseId3FrameHeader(header, major_, PlainSizes()), pos_, 0};
+  if (standardId) DecideSizes(header);
+  Id3FrameHeader parsed = FrameHeaderOf(header, major_, PlainSizes());
+  // A frame of an odd identifier is stepped over when it fits the tag; one that does not is
+  // taken for bytes that are no frame.
+  if (!standardId && parsed.size > end_ - pos_ - headerSize) return true;
+  frame = Id3Frame{std::move(parsed), pos_, 0};
   frame->end = std::min(pos_ + headerSize + frame->header.size, end_);
   pos_ = frame->end;
   return true;

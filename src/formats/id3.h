@@ -109,7 +109,9 @@ struct Id3Frame {
 
 // Walks the frames of a tag from its first frame to `end`, the way every reader and writer
 // here reads them. The frames end at padding (a zero byte), at bytes that are no frame header,
-// or at the tag's end.
+// or at the tag's end. A frame whose identifier is not the standard's capitals and digits but
+// still letters, digits and blanks (some taggers write "TCP " or "tcmp") is met like any other
+// when its size fits the tag, so the frames after it are not lost.
 //
 // ID3v2.4 sizes are syncsafe, but some taggers (older iTunes among them) wrote plain ones
 // there. Which of the two a tag uses is decided once for the whole tag, the first time a

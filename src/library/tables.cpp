@@ -547,7 +547,10 @@ int32_t FindOrAddAlbum(std::u16string_view given, int32_t artist) {
   return found;
 }
 
+std::vector<std::u16string>* GenreLookupLog = nullptr;
+
 int32_t FindOrAddGenre(std::u16string_view given) {
+  if (GenreLookupLog != nullptr) GenreLookupLog->emplace_back(given);
   if (lastGenre.Holds(given)) return lastGenre.result;
   std::u16string_view name = FittedView(given, kGenreNameWidth);
   auto it = genreIndex.find(LookupKey(name));

@@ -148,6 +148,9 @@ int32_t FindOrAddArtist(std::u16string_view name);
 int32_t FindOrAddAlbumTitle(std::u16string_view title);
 int32_t FindOrAddAlbum(std::u16string_view title, int32_t artistIndex);
 int32_t FindOrAddGenre(std::u16string_view name);
+// While set, FindOrAddGenre appends to it every name it is asked for, in order: what a tag
+// reader asked of the genre table, which the tag cache asks again for a cached song.
+extern std::vector<std::u16string>* GenreLookupLog;
 
 // The albums of one artist, in AlbumTable order.
 std::span<const int32_t> AlbumsOfArtist(int32_t artistIndex);

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
 #include <chrono>
 
 namespace platform {
@@ -98,5 +100,11 @@ bool SystemTimeToFileTime(const SystemTime& time, FileTime& out) {
 
 void SetFakeTickCount(uint32_t ticks) { fakeTicks = ticks; }
 void SetFakeFileTime(FileTime time) { fakeFileTime = time; }
+
+int64_t HostTimeNanoseconds() {
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 }  // namespace platform

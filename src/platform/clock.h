@@ -22,6 +22,8 @@ struct SystemTime {
 uint32_t TickCount();
 // The current time as a FILETIME (UTC).
 FileTime CurrentFileTime();
+// The host's clock in nanoseconds since 1970, as file times on the host count (never faked).
+int64_t HostTimeNanoseconds();
 // FileTimeToSystemTime / SystemTimeToFileTime (no time-zone conversion). False for values out
 // of range.
 bool FileTimeToSystemTime(FileTime time, SystemTime& out);

@@ -242,6 +242,12 @@ void UpperCase(std::u16string_view text, std::u16string& out) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
+    // ASCII, most of every library's text, without the table.
+    if (char16_t unit = text[i]; unit < 0x80) {
+      out.push_back(unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit);
+      ++i;
+      continue;
+    }
     size_t start = i;
     char32_t c = NextCodePoint(text, i);
     if (c >= 0xD800 && c <= 0xDFFF) {

@@ -93,6 +93,10 @@ DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::strin
                         : XdgFolder("XDG_CONFIG_HOME", ".config") / "marrowtune" / "registry.reg";
   config.root = Absolute(config.root);
   config.registry = Absolute(config.registry);
+  // A registry of its own (a test, a second device) gets a tag cache of its own.
+  config.tagCache = !registry.empty()
+                        ? std::filesystem::path(config.registry.string() + ".tag-cache")
+                        : XdgFolder("XDG_CACHE_HOME", ".cache") / "marrowtune" / "tag-cache";
   return config;
 }
 
@@ -105,7 +109,15 @@ bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error) {
   }
   SetDeviceRoot(config.root);
   LoadRegistry(config.registry);
+  SetTagCacheFile(config.tagCache);
   return true;
 }
+
+namespace {
+std::filesystem::path tagCacheFile;
+}  // namespace
+
+const std::filesystem::path& TagCacheFile() { return tagCacheFile; }
+void SetTagCacheFile(const std::filesystem::path& file) { tagCacheFile = file; }
 
 }  // namespace platform

@@ -13,7 +13,15 @@ namespace platform {
 struct DeviceConfig {
   std::filesystem::path root;
   std::filesystem::path registry;
+  // The tag cache: beside a registry file given by option or environment
+  // ("<registry>.tag-cache"), else $XDG_CACHE_HOME/marrowtune/tag-cache.
+  std::filesystem::path tagCache;
 };
+
+// The tag cache file in use; empty when there is none (switched off, or in tests that set
+// none).
+const std::filesystem::path& TagCacheFile();
+void SetTagCacheFile(const std::filesystem::path& file);
 
 // Removes "--root DIR", "--root=DIR", "--registry FILE" and "--registry=FILE" from `arguments`
 // (the program name excluded) and stores their values. False, with `error` set, when an option
@@ -22,7 +30,8 @@ bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOpt
                        std::string& registryOption, std::string& error);
 // The device root and registry file for the options (empty when not given).
 DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::string& registryOption);
-// Makes the device root when missing, sets it and loads the registry store. False, with
+// Makes the device root when missing, sets it, loads the registry store and sets the tag
+// cache file. False, with
 // `error` set, when the root is not a folder and cannot be made.
 bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error);
 

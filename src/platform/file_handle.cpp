@@ -17,10 +17,8 @@ using internal::FailWithErrno;
 using internal::FaultStrikes;
 using internal::FillInformation;
 
-namespace {
+namespace internal {
 
-// Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
-// otherwise, so that an exclusive open and any other open of the same file exclude each other.
 bool LockForShare(int fd, Share share) {
   int operation = (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB;
   while (flock(fd, operation) != 0) {
@@ -33,6 +31,12 @@ bool LockForShare(int fd, Share share) {
   }
   return true;
 }
+
+}  // namespace internal
+
+namespace {
+
+using internal::LockForShare;
 
 // Opens an existing regular file whose every name exists exactly as given, in one call; -1
 // whenever that does not apply (also for a folder).

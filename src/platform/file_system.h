@@ -60,8 +60,11 @@ enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
 // The operations InjectFileFault can make fail.
-// Flush is the flush to disk of a finished temporary file before it replaces the original.
-enum class FileOperation { Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace, Flush };
+// Flush is the flush to disk of a finished temporary file before it replaces the original;
+// List the opening of a folder for its listing.
+enum class FileOperation {
+  Open, Read, Write, Seek, SetEnd, Close, Size, Information, Replace, Flush, List
+};
 
 struct FileInformation {
   uint32_t attributes = 0;
@@ -104,6 +107,7 @@ class File {
 
  private:
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
+  friend class OpenFolder;
   // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
   bool Ready(FileOperation operation) const;
   int fd_ = -1;
@@ -157,11 +161,104 @@ class FindHandle {
 
 // FindFirstFileW: `pattern` is a folder path followed by a name pattern with * and ?
 // ("\My Documents\*.*", "\Music\*.mp3"), matched without regard to case. On success `first`
-// holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches.
+// holds the first entry. A closed handle (LastError 2, 3 or 18) when nothing matches; a folder
+// that exists but cannot be read (no permission) gives a closed handle with LastError 5, never
+// an empty listing.
 FindHandle FindFirstFile(std::u16string_view pattern, FindData& first);
 
 // FindFirstFileExW: FindFirstFile with the entries' details chosen by `level`.
 FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, FindData& first);
+
+// ---- Walks ----------------------------------------------------------------------------------
+// A walk over many folders lists each folder once and reaches its entries from the folder's
+// open descriptor, so no file costs a resolution of its path from the root.
+
+// A folder's entries as a walk keeps them: the same entries, in the same order, as a basic
+// listing of "*.*" (FindFirstFileEx), with the names as the host spells them, all in one
+// block of text.
+class FolderListing {
+ public:
+  size_t Count() const { return entries_.size(); }
+  // The name as the host spells it (the bytes to open it by).
+  std::string_view HostName(size_t i) const {
+    return std::string_view(names_).substr(entries_[i].nameAt, entries_[i].nameSize);
+  }
+  // The name as the device shows it (as FindData::name), appended to `out`.
+  void AppendName(size_t i, std::u16string& out) const;
+  uint32_t Attributes(size_t i) const { return entries_[i].attributes; }
+  bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
+  void Clear();
+
+ private:
+  friend class OpenFolder;
+  struct Entry {
+    uint32_t nameAt;
+    uint16_t nameSize;
+    uint16_t attributes;
+    // Listed by the device, not by the host folder (the network root and its shares).
+    bool virtualEntry;
+  };
+  std::string names_;
+  std::vector<Entry> entries_;
+};
+
+// What tells whether an earlier listing of a folder still holds: the folder's identity and
+// its modification and status-change times, which every entry added, removed or renamed moves.
+struct FolderStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t modified = 0;  // nanoseconds since 1970
+  int64_t changed = 0;
+  bool operator==(const FolderStamp&) const = default;
+};
+
+// What the host tells of a file without opening it: enough to know it unchanged since.
+struct HostFileStatus {
+  uint64_t size = 0;
+  int64_t modified = 0;  // nanoseconds since 1970
+  int64_t changed = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;
+  FileTime lastWriteTime = 0;
+  bool operator==(const HostFileStatus&) const = default;
+};
+
+// A folder held open for a walk. Closed by the destructor.
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  OpenFolder(OpenFolder&& other) noexcept;
+  OpenFolder& operator=(OpenFolder&& other) noexcept;
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  ~OpenFolder();
+
+  // Opens the folder at `devicePath` (ending in a backslash or not). False with LastError 3
+  // when it is missing or no folder, 5 when it exists but cannot be read.
+  bool Open(std::u16string_view devicePath);
+  // Opens the folder entry `i` of `listing` (this folder's), whose device path is
+  // `devicePath`: from this folder's descriptor, never through a link, or by its device path
+  // where the entry is the device's own. False as Open.
+  bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
+                     OpenFolder& subfolder) const;
+  // Lists the folder into `listing`. False (LastError set) when it cannot be read.
+  bool List(FolderListing& listing) const;
+  // The folder's stamp; none for a folder the device makes up (the network root).
+  std::optional<FolderStamp> Stamp() const;
+  // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
+  // Disposition::OpenExisting would; the File carries no device path.
+  File OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,
+                Share share) const;
+  // The status of the file entry `i` without opening it; false for an entry reached through a
+  // link or the device's own, and when the host cannot tell.
+  bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
+
+ private:
+  int fd_ = -1;
+  bool networkRoot_ = false;
+  bool deviceRoot_ = false;
+  std::u16string devicePath_;  // without its closing backslash
+};
 
 bool DeleteFile(std::u16string_view devicePath);
 // MoveFileW: fails with 183 when the target exists.
@@ -183,6 +280,54 @@ std::u16string TemporaryPathBeside(std::u16string_view devicePath);
 // program), through a temporary file beside it renamed into place when complete, so a failed
 // write leaves what was there. False with LastError on failure.
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes);
+
+// A host file (outside the device root) written anew in pieces: to a temporary file beside
+// it, flushed to disk and renamed into place by Commit; until then, and on any failure, the
+// file stays as it was. The destructor abandons an uncommitted rewrite.
+class HostFileRewrite {
+ public:
+  HostFileRewrite() = default;
+  HostFileRewrite(HostFileRewrite&& other) noexcept { *this = std::move(other); }
+  HostFileRewrite& operator=(HostFileRewrite&& other) noexcept;
+  HostFileRewrite(const HostFileRewrite&) = delete;
+  HostFileRewrite& operator=(const HostFileRewrite&) = delete;
+  ~HostFileRewrite() { Abandon(); }
+
+  // A new file gets `modeOfNewFile`; a replaced one keeps its mode. False with LastError.
+  bool Begin(const std::filesystem::path& file, uint32_t modeOfNewFile = 0600);
+  bool IsOpen() const { return out_ >= 0; }
+  bool Write(std::string_view bytes);
+  // False (with LastError) when any write or the replacement failed.
+  bool Commit();
+  void Abandon();
+
+ private:
+  int folder_ = -1;
+  int out_ = -1;
+  uint32_t error_ = 0;
+  uint32_t mode_ = 0600;
+  std::string name_;
+  std::string temporary_;
+};
+
+// A host file read from its start in pieces.
+class HostFileReader {
+ public:
+  HostFileReader() = default;
+  HostFileReader(HostFileReader&& other) noexcept { *this = std::move(other); }
+  HostFileReader& operator=(HostFileReader&& other) noexcept;
+  HostFileReader(const HostFileReader&) = delete;
+  HostFileReader& operator=(const HostFileReader&) = delete;
+  ~HostFileReader();
+
+  bool Open(const std::filesystem::path& file);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Up to `count` bytes; `got` 0 at the end.
+  bool Read(void* buffer, size_t count, size_t& got);
+
+ private:
+  int fd_ = -1;
+};
 
 // A whole-file rewrite: the new content goes to a temporary file beside the target, which
 // takes the target's place only once complete and on disk; on any failure the target stays

@@ -153,6 +153,11 @@ void RemoveStaleTemporaries(int folder, std::u16string_view targetName);
 bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view content,
                              mode_t modeOfNewFile);
 
+// Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
+// otherwise, so that an exclusive open and any other open of the same file exclude each other.
+// False with LastError 32 when another open's lock refuses it.
+bool LockForShare(int fd, Share share);
+
 // True when another open holds the file `name` in `folder` (checked before deleting, moving
 // or replacing it).
 bool HeldByAnotherOpen(int folder, const std::string& name);

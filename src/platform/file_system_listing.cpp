@@ -53,32 +53,40 @@ bool NameMatchesPattern(std::u16string_view upperPattern, std::u16string_view up
   return false;
 }
 
-// Listing entries with their upper-cased names, which serve both the pattern and the sort.
+// Listing entries with their upper-cased names, which serve both the pattern and the sort,
+// and, for a walk's listing, the names as the host spells them (empty for the device's own
+// entries).
 struct Listing {
   std::vector<FindData> entries;
   std::vector<std::u16string> upperNames;
+  bool keepHostNames = false;
+  std::vector<std::string> hostNames;
 
-  void Add(FindData data, std::u16string upper) {
+  void Add(FindData data, std::u16string upper, std::string_view hostName) {
     entries.push_back(std::move(data));
     upperNames.push_back(std::move(upper));
+    if (keepHostNames) hostNames.emplace_back(hostName);
   }
   void AddFolder(std::u16string name, std::u16string upper) {
     FindData data;
     data.attributes = kAttributeDirectory;
     data.name = std::move(name);
-    Add(std::move(data), std::move(upper));
+    Add(std::move(data), std::move(upper), {});
   }
-  // The entries by name without regard to case, then exactly.
-  std::vector<FindData> Sorted() {
+  // The entries' indices by name without regard to case, then exactly.
+  std::vector<size_t> Order() const {
     std::vector<size_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
       if (upperNames[a] != upperNames[b]) return upperNames[a] < upperNames[b];
       return entries[a].name < entries[b].name;
     });
+    return order;
+  }
+  std::vector<FindData> Sorted() {
     std::vector<FindData> sorted;
     sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    for (size_t i : Order()) sorted.push_back(std::move(entries[i]));
     return sorted;
   }
 };
@@ -140,8 +148,9 @@ void ForEachHostEntry(HostFolder& folder, Visit visit) {
 // kind the folder records (a file or a folder, not a link) is taken as it is; every other
 // entry is looked at, so both levels list the same entries.
 Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view upperPattern,
-                   FindInfoLevel level) {
+                   FindInfoLevel level, bool keepHostNames = false) {
   Listing listing;
+  listing.keepHostNames = keepHostNames;
   const bool basic = level == FindInfoLevel::Basic;
   const bool everyName = MatchesEveryName(upperPattern);
   bool network = isDeviceRoot && NetworkRootPresent();
@@ -177,7 +186,7 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
     }
     if (link) data.attributes |= kAttributeReparsePoint;
     data.name = std::move(name);
-    listing.Add(std::move(data), std::move(upper));
+    listing.Add(std::move(data), std::move(upper), raw);
   });
   std::u16string networkUpper = UpperCase(kNetworkListedName);
   if (network && NameMatchesPattern(upperPattern, networkUpper)) {
@@ -186,8 +195,9 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
   return listing;
 }
 
-Listing ListNetworkRoot(std::u16string_view upperPattern) {
+Listing ListNetworkRoot(std::u16string_view upperPattern, bool keepHostNames = false) {
   Listing listing;
+  listing.keepHostNames = keepHostNames;
   for (NetworkShare& share : NetworkShares()) {
     std::u16string upper = UpperCase(share.name);
     if (NameMatchesPattern(upperPattern, upper)) {
@@ -197,23 +207,30 @@ Listing ListNetworkRoot(std::u16string_view upperPattern) {
   return listing;
 }
 
-enum class FolderKind { Folder, NetworkRoot, Missing };
+enum class FolderKind { Folder, NetworkRoot, Missing, Unreadable };
 
 // Opens the host folder that `devicePath` names for listing: in one call when every name
-// exists exactly as given, else name by name. A folder that exists but cannot be opened is a
-// Folder without a descriptor (it lists as empty).
+// exists exactly as given, else name by name. A folder that exists but cannot be opened
+// (LastError set) is Unreadable.
 FolderKind OpenHostFolder(std::u16string_view devicePath, HostFolder& folder) {
   const int flags = O_RDONLY | O_DIRECTORY;
   folder.devicePath = std::u16string(devicePath);
+  // An injected fault stands for a folder the host refuses to open (no permission).
+  const bool refused = internal::FaultStrikes(FileOperation::List);
   std::optional<std::string> relative = internal::ExactRelativePath(devicePath);
-  if (relative) {
+  if (relative && !refused) {
     folder.fd.Reset(internal::OpenBeneathRoot(*relative, flags));
     if (folder.fd) return FolderKind::Folder;
   }
   internal::Place place = internal::Resolve(devicePath);
   if (place.kind == internal::Place::NetworkRoot) return FolderKind::NetworkRoot;
   if (!internal::IsFolder(place)) return FolderKind::Missing;
+  if (refused) return FolderKind::Unreadable;
   folder.fd.Reset(internal::OpenObject(place, flags));
+  if (!folder.fd) {
+    internal::FailWithErrno();
+    return FolderKind::Unreadable;
+  }
   folder.walk = std::move(place.walk);
   return FolderKind::Folder;
 }
@@ -270,6 +287,7 @@ FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, Fin
   }
   HostFolder folder;
   FolderKind kind = OpenHostFolder(folderPath, folder);
+  if (kind == FolderKind::Unreadable) return handle;
   std::u16string upperPattern = UpperCase(namePattern);
   bool isDeviceRoot = internal::SplitDevicePath(folderPath).empty();
   Listing listing;
@@ -297,6 +315,182 @@ FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, Fin
   handle.Next(first);
   SetLastError(kErrorSuccess);
   return handle;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folders held open for a walk
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+std::u16string_view WithoutClosingBackslash(std::u16string_view path) {
+  while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
+  return path;
+}
+
+}  // namespace
+
+void FolderListing::AppendName(size_t i, std::u16string& out) const {
+  const std::string_view host = HostName(i);
+  // Plain ASCII, the common case, needs no conversion.
+  if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
+    out.append(host.begin(), host.end());
+  } else {
+    out += NarrowToWide(host);
+  }
+}
+
+void FolderListing::Clear() {
+  names_.clear();
+  entries_.clear();
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : fd_(other.fd_),
+      networkRoot_(other.networkRoot_),
+      deviceRoot_(other.deviceRoot_),
+      devicePath_(std::move(other.devicePath_)) {
+  other.fd_ = -1;
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    networkRoot_ = other.networkRoot_;
+    deviceRoot_ = other.deviceRoot_;
+    devicePath_ = std::move(other.devicePath_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool OpenFolder::Open(std::u16string_view devicePath) {
+  *this = OpenFolder{};
+  devicePath = WithoutClosingBackslash(devicePath);
+  HostFolder folder;
+  const FolderKind kind = OpenHostFolder(devicePath, folder);
+  if (kind == FolderKind::Missing) {
+    SetLastError(kErrorPathNotFound);
+    return false;
+  }
+  if (kind == FolderKind::Unreadable) return false;
+  networkRoot_ = kind == FolderKind::NetworkRoot;
+  deviceRoot_ = internal::SplitDevicePath(devicePath).empty();
+  fd_ = folder.fd.Release();
+  devicePath_ = std::u16string(devicePath);
+  return true;
+}
+
+bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
+                               std::u16string_view devicePath, OpenFolder& subfolder) const {
+  const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
+                      (listing.Attributes(i) & kAttributeReparsePoint) != 0;
+  if (byPath) return subfolder.Open(devicePath);
+  subfolder = OpenFolder{};
+  if (internal::FaultStrikes(FileOperation::List)) return false;
+  const std::string name(listing.HostName(i));
+  const int fd = openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (fd < 0) {
+    // A folder replaced by a link since it was listed is no folder here.
+    SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? kErrorPathNotFound
+                                                                       : kErrorAccessDenied);
+    return false;
+  }
+  subfolder.fd_ = fd;
+  subfolder.devicePath_ = std::u16string(WithoutClosingBackslash(devicePath));
+  return true;
+}
+
+bool OpenFolder::List(FolderListing& listing) const {
+  listing.Clear();
+  Listing found;
+  if (networkRoot_) {
+    found = ListNetworkRoot(u"*", true);
+  } else {
+    if (fd_ < 0) {
+      SetLastError(kErrorInvalidHandle);
+      return false;
+    }
+    HostFolder folder;
+    folder.fd.Reset(fd_);
+    folder.devicePath = devicePath_;
+    found = ListFolder(folder, deviceRoot_, u"*", FindInfoLevel::Basic, true);
+    folder.fd.Release();  // the descriptor stays this folder's
+  }
+  listing.entries_.reserve(found.entries.size());
+  for (size_t i : found.Order()) {
+    const std::string& host = found.hostNames[i];
+    const bool virtualEntry = host.empty();
+    // The device's own entries are named as the device shows them.
+    const std::string name = virtualEntry ? WideToNarrow(found.entries[i].name) : host;
+    listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
+                                static_cast<uint16_t>(name.size()),
+                                static_cast<uint16_t>(found.entries[i].attributes), virtualEntry});
+    listing.names_ += name;
+  }
+  return true;
+}
+
+std::optional<FolderStamp> OpenFolder::Stamp() const {
+  struct stat status {};
+  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
+  return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                     Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
+File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,
+                          Share share) const {
+  const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
+                      (listing.Attributes(i) & kAttributeReparsePoint) != 0;
+  if (byPath) return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
+  File file;
+  if (internal::FaultStrikes(FileOperation::Open)) return file;
+  const std::string name(listing.HostName(i));
+  // O_NOFOLLOW: a link put in the entry's place since it was listed is not followed.
+  const int fd = openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    SetLastError(errno == ELOOP ? kErrorFileNotFound : internal::ErrorFromErrno(errno));
+    return file;
+  }
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    SetLastError(kErrorAccessDenied);
+    return file;
+  }
+  if (!internal::LockForShare(fd, share)) {
+    close(fd);
+    return file;
+  }
+  file.fd_ = fd;
+  SetLastError(kErrorSuccess);
+  return file;
+}
+
+bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const {
+  if (fd_ < 0 || listing.entries_[i].virtualEntry ||
+      (listing.Attributes(i) & kAttributeReparsePoint) != 0) {
+    return false;
+  }
+  const std::string name(listing.HostName(i));
+  struct stat host {};
+  if (fstatat(fd_, name.c_str(), &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
+    return false;
+  }
+  status = HostFileStatus{static_cast<uint64_t>(host.st_size), Nanoseconds(host.st_mtim),
+                          Nanoseconds(host.st_ctim),      static_cast<uint64_t>(host.st_ino),
+                          static_cast<uint64_t>(host.st_dev), internal::ToFileTime(host.st_mtim)};
+  return true;
 }
 
 }  // namespace platform

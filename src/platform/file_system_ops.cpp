@@ -126,47 +126,10 @@ void RemoveStaleTemporaries(int folder, std::u16string_view targetName) {
 
 bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view content,
                              mode_t modeOfNewFile) {
-  std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
-  UniqueFd folder(open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder) return FailWithErrno();
-  const std::string name = file.filename().string();
-  const std::u16string wideName = NarrowToWide(name);
-  RemoveStaleTemporaries(folder.Get(), wideName);
-  struct stat existing {};
-  mode_t mode = fstatat(folder.Get(), name.c_str(), &existing, 0) == 0 ? existing.st_mode & 07777
-                                                                        : modeOfNewFile;
-  std::string temporary;
-  UniqueFd out;
-  for (int attempt = 0; attempt < 16 && !out; ++attempt) {
-    temporary = TemporaryNameFor(wideName);
-    out.Reset(openat(folder.Get(), temporary.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!out && errno != EEXIST) break;
-  }
-  if (!out) return FailWithErrno();
-  flock(out.Get(), LOCK_EX | LOCK_NB);
-  uint32_t error = kErrorSuccess;
-  for (size_t done = 0; error == kErrorSuccess && done < content.size();) {
-    ssize_t n = write(out.Get(), content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = WriteErrorFromErrno();
-    else done += static_cast<size_t>(n);
-  }
-  if (error == kErrorSuccess && fchmod(out.Get(), mode) != 0) error = ErrorFromErrno(errno);
-  if (error == kErrorSuccess && FaultStrikes(FileOperation::Flush)) error = LastError();
-  if (error == kErrorSuccess && fsync(out.Get()) != 0) error = WriteErrorFromErrno();
-  if (close(out.Release()) != 0 && error == kErrorSuccess) error = WriteErrorFromErrno();
-  if (error == kErrorSuccess &&
-      renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) {
-    error = ErrorFromErrno(errno);
-  }
-  if (error != kErrorSuccess) {
-    unlinkat(folder.Get(), temporary.c_str(), 0);
-    SetLastError(error);
-    return false;
-  }
-  fsync(folder.Get());
-  return true;
+  HostFileRewrite rewrite;
+  if (!rewrite.Begin(file, modeOfNewFile)) return false;
+  if (!rewrite.Write(content)) return false;
+  return rewrite.Commit();
 }
 
 bool HeldByAnotherOpen(int folder, const std::string& name) {
@@ -402,6 +365,139 @@ void FileRewrite::Abandon() {
 
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes) {
   return internal::WriteHostFileAtomically(hostPath, bytes, 0644);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host file rewrites and reads
+
+HostFileRewrite& HostFileRewrite::operator=(HostFileRewrite&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    folder_ = other.folder_;
+    out_ = other.out_;
+    error_ = other.error_;
+    mode_ = other.mode_;
+    name_ = std::move(other.name_);
+    temporary_ = std::move(other.temporary_);
+    other.folder_ = other.out_ = -1;
+  }
+  return *this;
+}
+
+bool HostFileRewrite::Begin(const std::filesystem::path& file, uint32_t modeOfNewFile) {
+  Abandon();
+  std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
+  folder_ = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return FailWithErrno();
+  name_ = file.filename().string();
+  const std::u16string wideName = NarrowToWide(name_);
+  internal::RemoveStaleTemporaries(folder_, wideName);
+  struct stat existing {};
+  mode_ = fstatat(folder_, name_.c_str(), &existing, 0) == 0 ? existing.st_mode & 07777
+                                                              : modeOfNewFile;
+  for (int attempt = 0; attempt < 16 && out_ < 0; ++attempt) {
+    temporary_ = internal::TemporaryNameFor(wideName);
+    out_ = openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+    if (out_ < 0 && errno != EEXIST) break;
+  }
+  if (out_ < 0) {
+    FailWithErrno();
+    close(folder_);
+    folder_ = -1;
+    temporary_.clear();
+    return false;
+  }
+  flock(out_, LOCK_EX | LOCK_NB);
+  error_ = kErrorSuccess;
+  return true;
+}
+
+bool HostFileRewrite::Write(std::string_view bytes) {
+  if (out_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  for (size_t done = 0; error_ == kErrorSuccess && done < bytes.size();) {
+    ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error_ = WriteErrorFromErrno();
+    else done += static_cast<size_t>(n);
+  }
+  if (error_ != kErrorSuccess) SetLastError(error_);
+  return error_ == kErrorSuccess;
+}
+
+bool HostFileRewrite::Commit() {
+  if (out_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  uint32_t error = error_;
+  if (error == kErrorSuccess && fchmod(out_, mode_) != 0) error = ErrorFromErrno(errno);
+  if (error == kErrorSuccess && FaultStrikes(FileOperation::Flush)) error = LastError();
+  if (error == kErrorSuccess && fsync(out_) != 0) error = WriteErrorFromErrno();
+  if (close(out_) != 0 && error == kErrorSuccess) error = WriteErrorFromErrno();
+  out_ = -1;
+  if (error == kErrorSuccess &&
+      renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
+    error = ErrorFromErrno(errno);
+  }
+  if (error != kErrorSuccess) {
+    Abandon();
+    SetLastError(error);
+    return false;
+  }
+  fsync(folder_);
+  close(folder_);
+  folder_ = -1;
+  temporary_.clear();
+  return true;
+}
+
+void HostFileRewrite::Abandon() {
+  if (out_ >= 0) close(out_);
+  out_ = -1;
+  if (folder_ >= 0) {
+    if (!temporary_.empty()) unlinkat(folder_, temporary_.c_str(), 0);
+    close(folder_);
+  }
+  folder_ = -1;
+  temporary_.clear();
+}
+
+HostFileReader& HostFileReader::operator=(HostFileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+HostFileReader::~HostFileReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool HostFileReader::Open(const std::filesystem::path& file) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  return fd_ >= 0 || FailWithErrno();
+}
+
+bool HostFileReader::Read(void* buffer, size_t count, size_t& got) {
+  got = 0;
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  for (;;) {
+    ssize_t n = read(fd_, buffer, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FailWithErrno();
+    got = static_cast<size_t>(n);
+    return true;
+  }
 }
 
 }  // namespace platform

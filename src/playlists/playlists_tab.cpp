@@ -275,6 +275,13 @@ bool PlaylistListed(std::u16string_view path) {
   return state.shownPaths.find(std::u16string(path)) != state.shownPaths.end();
 }
 
+int32_t PlaylistsRowCount() {
+  if (WindowHandle list = PlaylistsControl()) return platform::ListRowCount(list);
+  int32_t rows = 0;
+  for (const auto& [path, count] : state.shownPaths) rows += count;
+  return rows;
+}
+
 void SortPlaylistsByName() {
   state.sortColumn = kPlaylistsColumnCheck;
   state.descending = false;

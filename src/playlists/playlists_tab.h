@@ -43,6 +43,8 @@ void AddPlaylistRow(int32_t index);
 // True when a row names a record with exactly this path (case counts): a hash lookup. Without
 // a list view every record added and not deleted counts as a row.
 bool PlaylistListed(std::u16string_view path);
+// The rows the list shows (without a list view, one per record added and not deleted).
+int32_t PlaylistsRowCount();
 
 // The last column clicked becomes 0, the direction ascending, and the rows are sorted by name.
 void SortPlaylistsByName();

@@ -11,28 +11,9 @@ namespace {
 
 using platform::WindowHandle;
 
-bool IsSongImage(int image) { return image == kImageSong || image == kImageSongMarked; }
-
 template <class Record>
 bool InTable(const Table<Record>& table, int32_t index) {
   return index >= 0 && index < table.count;
-}
-
-// Appends the songs below `item`, `level` being the depth of its children below the selected
-// item; at the eighth level only songs count.
-void CollectSongsBelow(WindowHandle tree, TreeItemHandle item, int level, int checkImage) {
-  constexpr int kDeepestLevel = 8;
-  for (TreeItemHandle child = platform::TreeFirstChild(tree, item); child != 0;
-       child = platform::TreeNextSibling(tree, child)) {
-    if (IsSongImage(platform::TreeItemImage(tree, child))) {
-      int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, child));
-      if (!InTable(SongTable, song)) continue;
-      SelectSong(song);
-      AppendSongListRow(song, checkImage);
-    } else if (level < kDeepestLevel) {
-      CollectSongsBelow(tree, child, level + 1, checkImage);
-    }
-  }
 }
 
 int SelectRecordOfItem(int image, int32_t index) {
@@ -73,13 +54,9 @@ int CollectTreeSelection(int checkImage, bool collect) {
   int image = platform::TreeItemImage(tree, item);
   int32_t index = NodeRecordIndex(platform::TreeItemParam(tree, item));
   if (!collect) return SelectRecordOfItem(image, index);
-  if (IsSongImage(image)) {
-    if (InTable(SongTable, index)) {
-      SelectSong(index);
-      AppendSongListRow(index, checkImage);
-    }
-  } else {
-    CollectSongsBelow(tree, item, 1, checkImage);
+  for (int32_t song : SongsUnderTreeNode(tree, item)) {
+    SelectSong(song);
+    AppendSongListRow(song, checkImage);
   }
   return 0;
 }

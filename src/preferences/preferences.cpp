@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/network_share.h"
+#include "preferences/preference_values.h"
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "text/messages.h"
@@ -26,25 +27,6 @@ std::u16string Joined(std::u16string_view a, std::u16string_view b) {
   return text;
 }
 
-// The text values in the order they are read and written, with the width of each field.
-struct TextValue {
-  std::u16string_view name;
-  std::u16string PreferencesRecord::*field;
-  size_t width;
-};
-
-constexpr TextValue kTextValues[] = {
-    {u"defaultPath", &PreferencesRecord::defaultPath, kPreferencePathWidth},
-    {u"defaultHelpPath", &PreferencesRecord::defaultHelpPath, kPreferencePathWidth},
-    {u"defaultSourcePath", &PreferencesRecord::defaultSourcePath, kPreferencePathWidth},
-    {u"defaultPlaylistPath", &PreferencesRecord::defaultPlaylistPath, kPreferencePathWidth},
-    {u"myDocuments", &PreferencesRecord::myDocuments, kProgramLocationWidth},
-    {u"programFiles", &PreferencesRecord::programFiles, kProgramLocationWidth},
-    {u"withMP3", &PreferencesRecord::withMP3, kProgramLocationWidth},
-    {u"GSPlayer", &PreferencesRecord::GSPlayer, kProgramLocationWidth},
-    {u"WinamPAQ", &PreferencesRecord::WinamPAQ, kProgramLocationWidth},
-};
-
 // A switch that is on by default is turned off only by a stored 0; one that is off by default
 // is turned on only by a stored 1.
 void TakeSwitch(const platform::RegistryKey& key, std::u16string_view name, bool& field) {
@@ -62,9 +44,10 @@ void TakeRanged(const platform::RegistryKey& key, std::u16string_view name, int3
 }
 
 void ReadStoredValues(const platform::RegistryKey& key) {
-  for (const TextValue& value : kTextValues) {
+  for (const PreferenceValue& value : PreferenceValues()) {
+    if (value.kind != PreferenceKind::Text) continue;
     if (std::optional<std::u16string> text = key.ReadString(value.name)) {
-      Preferences.*value.field = FitField(*text, value.width);
+      Preferences.*value.text = FitField(*text, value.width);
     }
   }
   TakeRanged(key, u"repeatCount", kMaxRepeatCount + 1, Preferences.repeatCount);
@@ -95,28 +78,21 @@ void ReadStoredValues(const platform::RegistryKey& key) {
   }
 }
 
+// Texts as strings, switches as 0 or 1, numbers as stored, in the table's order.
 void WriteValues(platform::RegistryKey& key) {
-  for (const TextValue& value : kTextValues) key.WriteString(value.name, Preferences.*value.field);
-  auto number = [&](std::u16string_view name, int32_t v) {
-    key.WriteDword(name, static_cast<uint32_t>(v));
-  };
-  auto flag = [&](std::u16string_view name, bool on) { key.WriteDword(name, on ? 1 : 0); };
-  number(u"repeatCount", Preferences.repeatCount);
-  flag(u"rebuild", Preferences.rebuild);
-  number(u"viewOrder", Preferences.viewOrder);
-  flag(u"lastLib", Preferences.lastLib);
-  flag(u"tags", Preferences.tags);
-  flag(u"showWarnings", Preferences.showWarnings);
-  flag(u"useAction", Preferences.useAction);
-  flag(u"autoReturn", Preferences.autoReturn);
-  number(u"sortByDate", Preferences.sortByDate);
-  flag(u"repeat", Preferences.repeat);
-  flag(u"hideHelpWarn", Preferences.hideHelpWarn);
-  flag(u"hideRebuildMessage", Preferences.hideRebuildMessage);
-  flag(u"shuffle", Preferences.shuffle);
-  flag(u"netPlaylists", Preferences.netPlaylists);
-  flag(u"netSongs", Preferences.netSongs);
-  number(u"playlistType", Preferences.playlistType);
+  for (const PreferenceValue& value : PreferenceValues()) {
+    switch (value.kind) {
+      case PreferenceKind::Text:
+        key.WriteString(value.name, Preferences.*value.text);
+        break;
+      case PreferenceKind::Switch:
+        key.WriteDword(value.name, Preferences.*value.flag ? 1 : 0);
+        break;
+      case PreferenceKind::Number:
+        key.WriteDword(value.name, static_cast<uint32_t>(Preferences.*value.number));
+        break;
+    }
+  }
 }
 
 void EnsureRedirectorWhenNetworked() {

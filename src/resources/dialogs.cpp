@@ -292,7 +292,7 @@ constexpr ControlTemplate kPreferences[] = {
     Button(1102, u"Defaults", 102, 240, 54, 22),
     Control(1143, ControlKind::PictureButton, u"", 159, 240, 22, 22, kCsTabStop,
             FontRole::Dialog, kIconProgram),
-    Label(1153, u"Adv Prefs", 183, 245, 55, 13, 0, FontRole::Normal),
+    Label(1153, u"Adv Prefs", 183, 245, 55, 13, kCsNotify, FontRole::Normal),
 };
 
 // 142: Find.

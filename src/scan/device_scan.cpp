@@ -1,8 +1,12 @@
 #include "scan/device_scan.h"
 
+#include <optional>
+#include <unordered_map>
+
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/song_intake.h"
 #include "text/messages.h"
@@ -10,13 +14,13 @@
 namespace {
 
 constexpr std::u16string_view kNetworkFolder = u"\\NETWORK";
-constexpr std::u16string_view kAllEntries = u"*.*";
 
 struct Walk {
   ScanKind kind;
   bool countingPass;
   bool skipNetwork;
   std::u16string root;
+  std::u16string path;  // of the entry in hand: grown by a name and cut back as the walk goes
 };
 
 bool NetworkAllowed(ScanKind kind) {
@@ -34,55 +38,110 @@ bool UsableName(std::u16string_view name) {
 // A path that would not fit the song and playlist records' path field is never formed.
 bool FitsPathField(std::u16string_view path) { return path.size() < kPathWidth; }
 
-bool FolderExists(std::u16string_view folder) {
-  auto attributes = platform::GetFileAttributes(folder);
-  return attributes && (*attributes & platform::kAttributeDirectory) != 0;
+// The library file keeps a song's fields between tabs on a line of its own, so a path holding
+// a tab or a line break cannot be stored: a song scan passes such names over.
+bool StorableName(std::u16string_view name) {
+  return name.find_first_of(u"\t\r\n") == std::u16string_view::npos;
 }
 
-// Opens the listing of `folder` (which ends in a backslash). An empty folder gives a closed
-// listing with `empty` set; a folder that cannot be listed gives a closed listing. The walk
-// needs only names and the folder and link attributes, so it takes the basic listing.
-platform::FindHandle OpenListing(const std::u16string& folder, platform::FindData& first,
-                                 bool& empty) {
-  platform::FindHandle listing = platform::FindFirstFileEx(
-      folder + std::u16string(kAllEntries), platform::FindInfoLevel::Basic, first);
-  empty = false;
-  if (!listing) {
-    uint32_t error = platform::LastError();
-    empty = error == platform::kErrorNoMoreFiles ||
-            (error == platform::kErrorFileNotFound && FolderExists(folder));
+// The path with its tabs and line breaks written as \t, \r and \n, for the warning.
+std::u16string VisiblePath(std::u16string_view path) {
+  std::u16string visible;
+  for (char16_t c : path) {
+    if (c == u'\t') visible += u"\\t";
+    else if (c == u'\r') visible += u"\\r";
+    else if (c == u'\n') visible += u"\\n";
+    else visible += c;
   }
-  return listing;
+  return visible;
 }
 
-// Visits the entries of one open listing of the folder whose paths start with `prefix` (the
-// folder's path and a backslash), `level` folders below the root. False when stopped; the
-// listing is closed on return either way, and so, by the callers returning, is every listing
-// above it.
-bool WalkListing(const Walk& walk, platform::FindHandle listing, platform::FindData entry,
-                 const std::u16string& prefix, int level) {
-  do {
-    if (!ContinueScan(walk.kind)) return false;
-    if (!UsableName(entry.name)) continue;
-    std::u16string path = prefix + entry.name;
-    if (!FitsPathField(path)) continue;
-    if (entry.IsDirectory()) {
-      if (level == 0 && walk.skipNetwork && IsNetworkFolder(walk.root, entry.name)) continue;
+// Warned of once per rebuild, in its counting pass, and only for a file the scan would read.
+void WarnOfUnstorableName(const Walk& walk, std::u16string_view path, std::u16string_view name,
+                          bool isFolder) {
+  if (!walk.countingPass || !Preferences.showWarnings || (!isFolder && !IsSongFileName(name))) {
+    return;
+  }
+  std::u16string text = isFolder ? u"Folder:" : u"File:";
+  text += VisiblePath(path);
+  text += u" - Name holds a tab or line break and will be skipped!  ";
+  ShowMessage(text, u"Warning", platform::kMbOk | platform::kMbIconInformation);
+}
+
+// The listings of the folders met by the scans of one rebuild: the playlist scan and the
+// song scan's counting pass list each folder they enter, and every later pass that enters the
+// same folder takes its listing from here as long as the folder's stamp shows it unchanged.
+struct KeptListing {
+  platform::FolderStamp stamp;
+  platform::FolderListing listing;
+};
+bool keepingListings = false;
+std::unordered_map<std::u16string, KeptListing> keptListings;
+
+// The listing of the open folder at `path` (its device path, ending in a backslash): a kept
+// one when it still holds, else a new one (kept while the rebuild keeps them). None when the
+// folder cannot be read.
+const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
+                                         const std::u16string& path,
+                                         platform::FolderListing& scratch) {
+  const std::optional<platform::FolderStamp> stamp = folder.Stamp();
+  const bool keep = keepingListings && stamp.has_value();
+  if (keep) {
+    auto kept = keptListings.find(path);
+    if (kept != keptListings.end() && kept->second.stamp == *stamp) return &kept->second.listing;
+  }
+  if (!folder.List(scratch)) return nullptr;
+  if (!keep) return &scratch;
+  KeptListing& kept = keptListings[path];
+  kept.stamp = *stamp;
+  kept.listing = std::move(scratch);
+  return &kept.listing;
+}
+
+// Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),
+// `level` folders below the root. False when stopped; the folder is closed on return either
+// way, and so, by the callers returning, is every folder above it. `walk.path` is as it was.
+bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level) {
+  platform::FolderListing scratch;
+  const platform::FolderListing* listing = ListingOf(folder, walk.path, scratch);
+  if (listing == nullptr) return true;  // a folder that cannot be listed is passed over
+  std::u16string& path = walk.path;
+  const size_t prefix = path.size();
+  for (size_t i = 0; i < listing->Count(); ++i) {
+    path.resize(prefix);
+    if (!ContinueScan(walk.kind)) {
+      path.resize(prefix);
+      return false;
+    }
+    listing->AppendName(i, path);
+    const std::u16string_view name = std::u16string_view(path).substr(prefix);
+    if (!UsableName(name) || !FitsPathField(path)) continue;
+    const bool isFolder = listing->IsDirectory(i);
+    if (walk.kind == ScanKind::Library && !StorableName(name)) {
+      WarnOfUnstorableName(walk, path, name, isFolder);
+      continue;
+    }
+    if (isFolder) {
+      if (level == 0 && walk.skipNetwork && IsNetworkFolder(walk.root, name)) continue;
       if (level >= kDeepestListedLevel) continue;
       // A linked folder lies inside the device root (the platform follows no other), so its
       // songs are found at their own place; entering it as well would count them twice, and a
       // link back up would walk the same folders again at every level.
-      if ((entry.attributes & platform::kAttributeReparsePoint) != 0) continue;
+      if ((listing->Attributes(i) & platform::kAttributeReparsePoint) != 0) continue;
       path += u'\\';
-      platform::FindData first;
-      bool empty = false;
-      platform::FindHandle child = OpenListing(path, first, empty);
-      if (!child) continue;  // an empty folder, or one that cannot be listed, is passed over
-      if (!WalkListing(walk, std::move(child), std::move(first), path, level + 1)) return false;
+      platform::OpenFolder subfolder;
+      // A folder that cannot be opened is passed over.
+      if (!folder.OpenSubfolder(*listing, i, path, subfolder)) continue;
+      if (!WalkFolder(walk, subfolder, level + 1)) {
+        path.resize(prefix);
+        return false;
+      }
     } else {
-      TakeFile(walk.kind, walk.countingPass, path, entry.name, 1, 1);
+      const FoundFile found{folder, *listing, i};
+      TakeFile(walk.kind, walk.countingPass, path, name, 1, 1, &found);
     }
-  } while (listing.Next(entry));
+  }
+  path.resize(prefix);
   return true;
 }
 
@@ -106,15 +165,21 @@ bool IsNetworkFolder(std::u16string_view root, std::u16string_view name) {
 }
 
 WalkResult WalkFolders(ScanKind kind, bool countingPass) {
-  Walk walk{kind, countingPass, !NetworkAllowed(kind), ScanRoot(kind)};
-  platform::FindData first;
-  bool empty = false;
-  platform::FindHandle listing = OpenListing(walk.root, first, empty);
-  if (!listing) {
-    if (empty) return WalkResult::Completed;
+  Walk walk{kind, countingPass, !NetworkAllowed(kind), ScanRoot(kind), {}};
+  platform::OpenFolder root;
+  if (!root.Open(walk.root)) {
     if (kind == ScanKind::Library) ReportError(u"Error Finding First File!", 1049);
     return WalkResult::RootNotListed;
   }
-  return WalkListing(walk, std::move(listing), std::move(first), walk.root, 0) ? WalkResult::Completed
-                                                                              : WalkResult::Stopped;
+  walk.path.reserve(kPathWidth);
+  walk.path = walk.root;
+  return WalkFolder(walk, root, 0) ? WalkResult::Completed : WalkResult::Stopped;
+}
+
+void KeepScanListings(bool keep) {
+  keepingListings = keep;
+  if (!keep) {
+    keptListings.clear();
+    keptListings.rehash(0);
+  }
 }

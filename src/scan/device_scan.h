@@ -28,3 +28,8 @@ bool IsNetworkFolder(std::u16string_view root, std::u16string_view name);
 // Walks the folders below the kind's root and hands each file to TakeFile. For a song scan whose
 // root cannot be listed it reports "Error Finding First File!" (1049); the caller ends the scan.
 WalkResult WalkFolders(ScanKind kind, bool countingPass);
+
+// While on, the walks keep the listings of the folders they list, and a later walk takes a
+// folder's listing from them as long as the folder is unchanged (its stamp), so the passes of
+// one rebuild list each folder once. Turning it off lets them go.
+void KeepScanListings(bool keep);

@@ -17,10 +17,6 @@ constexpr int kReadErrorCode = 2001;
 constexpr int kTailSeekErrorCode = 1055;
 constexpr int kTailReadErrorCode = 1255;
 
-// An ID3v2.2 or 2.3 tag with unsynchronisation is read into memory to undo it; frames past
-// this many bytes of such a tag are not read.
-constexpr size_t kMaxUnsynchronisedTag = 1 << 20;
-
 enum class TagValue { Title, Artist, Album, Genre, Track };
 
 struct TextFrame {
@@ -122,17 +118,10 @@ bool ReadId3v2Tag(ByteWindow& window, const Id3v2Header& header, SongInfo& song,
   if (header.major == 4 || (header.flags & kId3Unsynchronised) == 0) {
     return WalkFrames(window, kId3v2HeaderSize, end, header, song, found);
   }
-  // Unsynchronisation of an ID3v2.2 or 2.3 tag covers the frame headers as well.
-  std::vector<uint8_t> bytes;
-  if (!window.CopyOut(kId3v2HeaderSize,
-                      static_cast<size_t>(std::min<uint64_t>(end - kId3v2HeaderSize,
-                                                             kMaxUnsynchronisedTag)),
-                      bytes)) {
-    return false;
-  }
-  const std::vector<uint8_t> plain = RemoveUnsynchronisation(bytes);
-  ByteWindow memory(plain);
-  return WalkFrames(memory, 0, memory.Size(), header, song, found);
+  // Unsynchronisation of an ID3v2.2 or 2.3 tag covers the frame headers as well: the whole
+  // tag is walked with it undone, a window at a time, however large its cover art.
+  ByteWindow plain(window, kId3v2HeaderSize, end, ByteWindow::Resynchronised{});
+  return WalkFrames(plain, 0, plain.Size(), header, song, found);
 }
 
 void TakeId3v1Text(const std::string& field, std::u16string& value) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
 #include "scan/device_scan.h"
+#include "scan/tag_cache.h"
 #include "text/messages.h"
 
 namespace {
@@ -69,6 +70,7 @@ bool PrepareReadingPass() {
   }
   ResetArtistsAndAlbums();
   ZeroSongCounters();
+  BeginTagCacheRebuild();
   return true;
 }
 
@@ -88,12 +90,17 @@ void FinishScan() {
 
 void BuildPlaylistIndex() {
   CreateSearchDialog();
+  // The song scan that follows (at start-up and in a rebuild) walks the same folders.
+  KeepScanListings(true);
   RunScan(ScanKind::Playlists);
 }
 
 bool RunScan(ScanKind kind) {
   if (!PrepareScan(kind)) {
-    if (kind == ScanKind::Library) DestroySearchDialog();
+    if (kind == ScanKind::Library) {
+      KeepScanListings(false);
+      DestroySearchDialog();
+    }
     platform::SetArrowCursor();
     return false;
   }
@@ -101,11 +108,14 @@ bool RunScan(ScanKind kind) {
   RunLibraryHook(&LibraryHooks::setMainWindowEnabled, false);
   StopFlag = false;
   bool countingPass = kind == ScanKind::Library;
+  // The counting pass lists the folders, the reading pass takes the same listings.
+  if (countingPass) KeepScanListings(true);
   bool made = true;
   for (;;) {
     WalkResult walked = WalkFolders(kind, countingPass);
     if (walked == WalkResult::RootNotListed && kind == ScanKind::Library) {
       // Nothing is built or saved from a device whose scan root cannot be listed.
+      KeepScanListings(false);
       DestroyScanDialogs();
       ZeroSongCounters();
       FinishScan();
@@ -126,6 +136,10 @@ bool RunScan(ScanKind kind) {
     }
   }
   if (kind == ScanKind::Library) {
+    KeepScanListings(false);
+    // The cache of a reading pass that ran to its end replaces the old one; a stopped pass
+    // leaves the old one as it was.
+    EndTagCacheRebuild(made && !StopFlag && !countingPass);
     RunLibraryHook(&LibraryHooks::buildTree);
     LibraryChanged = true;
     if (!Preferences.rebuild) SaveRebuiltLibrary();

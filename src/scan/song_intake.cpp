@@ -1,6 +1,7 @@
 #include "scan/song_intake.h"
 
 #include <array>
+#include <vector>
 
 #include "formats/playlist_types.h"
 #include "library/library_hooks.h"
@@ -11,6 +12,7 @@
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
+#include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -56,12 +58,18 @@ const SongFileType* SongFileTypeOf(std::u16string_view type) {
   return nullptr;
 }
 
-// Opens a song file for the reading pass. When it cannot be opened and warnings are on, the
-// user may retry; a closed file means the song is given up.
-platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName) {
+// Opens a song file for the reading pass, from its folder when the walk tells where it is.
+// Reading shares the file with other readers but not with a writer holding it (its lock
+// refuses ours). When it cannot be opened and warnings are on, the user may retry; a closed
+// file means the song is given up.
+platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName,
+                            const FoundFile* where) {
   for (;;) {
-    platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
-                                               platform::Disposition::OpenExisting);
+    platform::File file =
+        where != nullptr
+            ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
+            : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
+                                   platform::Disposition::OpenExisting);
     if (file || !Preferences.showWarnings) return file;
     std::u16string text = u"File does not exist or is in use!\r\nPath:";
     text += fileName;
@@ -86,19 +94,50 @@ bool WarnWhenTooShort(std::u16string_view fileName) {
   return true;
 }
 
-bool ReadSongTags(SongType type, platform::File& file, SongInfo& info) {
+TagReaderCore CoreOf(SongType type) {
   switch (type) {
-    case SongType::Wma: return ReadWmaTags(file, info);
-    case SongType::Mp3: return ReadMp3Tags(file, info);
-    case SongType::Ogg: return ReadOggTags(file, info);
+    case SongType::Wma: return ReadWmaTagCore;
+    case SongType::Mp3: return ReadMp3TagCore;
+    case SongType::Ogg: return ReadOggTagCore;
   }
-  return false;
+  return nullptr;
+}
+
+bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info) {
+  ByteWindow window(file);
+  return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
+}
+
+// The song the tag cache holds unchanged, added without opening its file.
+void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16string_view type,
+                   int32_t sortOrder, SongInfo& info) {
+  info.path = FitField(path, kPathWidth);
+  info.fileType = FitField(type, kFileTypeWidth);
+  info.sortOrder = sortOrder;
+  if (!AddSong(info)) --*song.counter;
+}
+
+// Reads the tags with the genre table's lookups noted for the tag cache.
+bool ReadSongTagsNoted(SongType type, platform::File& file, std::u16string_view path,
+                       SongInfo& info, std::vector<std::u16string>& genreLookups) {
+  genreLookups.clear();
+  GenreLookupLog = &genreLookups;
+  const bool yielded = ReadSongTags(type, file, path, info);
+  GenreLookupLog = nullptr;
+  return yielded;
 }
 
 int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16string_view fileName,
-                 std::u16string_view type, int32_t sortOrder, SongInfo& info) {
+                 std::u16string_view type, int32_t sortOrder, SongInfo& info,
+                 const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
-  platform::File file = OpenSongFile(path, fileName);
+  TagCacheLookup lookup;
+  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
+    AddCachedSong(song, path, type, sortOrder, info);
+    return 1;
+  }
+  const uint64_t messagesBefore = MessagesShown();
+  platform::File file = OpenSongFile(path, fileName, where);
   if (!file) {
     --*song.counter;
     return 1;
@@ -124,7 +163,13 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   info.sortOrder = sortOrder;
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
-  if (!ReadSongTags(song.song, file, info) || !AddSong(info)) --*song.counter;
+  thread_local std::vector<std::u16string> genreLookups;
+  if (ReadSongTagsNoted(song.song, file, path, info, genreLookups) && AddSong(info)) {
+    // A file whose reading showed a message is read again next time, and shows it again.
+    if (MessagesShown() == messagesBefore) RecordInTagCache(path, lookup, info, genreLookups);
+  } else {
+    --*song.counter;
+  }
   if (!file.Close()) {
     ReportError(u"Error Closing file!", 1056);
     return 0;
@@ -133,7 +178,7 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
 }
 
 int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_view fileName,
-                 std::u16string_view type, int32_t sortOrder) {
+                 std::u16string_view type, int32_t sortOrder, const FoundFile* where) {
   SongInfo info;
   info.trackNumber = -1;
   const SongFileType* song = SongFileTypeOf(type);
@@ -143,7 +188,7 @@ int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_vie
     ShowFoundCount(Mp3Count + WmaCount + OggCount);
     return 1;
   }
-  return ReadSongFile(*song, path, fileName, type, sortOrder, info);
+  return ReadSongFile(*song, path, fileName, type, sortOrder, info, where);
 }
 
 }  // namespace
@@ -153,13 +198,21 @@ std::u16string_view FileTypeOf(std::u16string_view fileName) {
   return dot == std::u16string_view::npos ? std::u16string_view() : fileName.substr(dot + 1);
 }
 
+bool IsSongFileName(std::u16string_view fileName) {
+  if (fileName.find(u'.') == std::u16string_view::npos) return false;
+  const SongFileType* song = SongFileTypeOf(FileTypeOf(fileName));
+  return song != nullptr && !SameName(fileName, song->leftOut);
+}
+
 int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
-             std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder) {
+             std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder,
+             const FoundFile* where) {
   if (fileName.find(u'.') == std::u16string_view::npos) return 1;
   std::u16string_view type = FileTypeOf(fileName);
   switch (kind) {
     case ScanKind::Playlists: return TakePlaylistFile(path, fileName, type);
-    case ScanKind::Library: return TakeSongFile(countingPass, path, fileName, type, sortOrder);
+    case ScanKind::Library:
+      return TakeSongFile(countingPass, path, fileName, type, sortOrder, where);
     case ScanKind::FileTags: break;
   }
   return 1;

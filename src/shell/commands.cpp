@@ -9,13 +9,17 @@
 #include "preferences/preferences.h"
 #include "resources/product.h"
 #include "scan/scan_sequence.h"
+#include "shell/find_dialog.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/network_dialog.h"
+#include "shell/notice_dialog.h"
 #include "shell/player_launch.h"
 #include "shell/playlists_tab_commands.h"
+#include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
+#include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
 
@@ -63,6 +67,7 @@ void QuitProgram() {
 }
 
 void RebuildLibrary() {
+  if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
   platform::SetWaitCursor();
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());
@@ -125,6 +130,9 @@ bool HandleCommand(int command) {
     case kCommandRebuildLibrary:
       RebuildLibrary();
       return true;
+    case kCommandPreferences:
+      RunPreferencesDialog();
+      return true;
     case kCommandRepeat:
       ToggleRepeat();
       return true;
@@ -147,8 +155,18 @@ bool HandleCommand(int command) {
       EditSongTags();
       return true;
     case kCommandToolbarFifth:
+      if (SelectedTab() == kTabSongLibrary) {
+        RunFindDialog();
+        return true;
+      }
       if (SelectedTab() != kTabSongList) break;
       MoveSongListSelectionDown();
+      return true;
+    case kCommandStatistics:
+      RunStatisticsDialog();
+      return true;
+    case kCommandFind:
+      if (SelectedTab() == kTabSongLibrary) RunFindDialog();
       return true;
     default:
       break;

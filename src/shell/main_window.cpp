@@ -48,6 +48,25 @@ constexpr int kTabStripAllowance = 47;
 TreeItemHandle rememberedTreeItem = 0;
 bool shutDownDone = false;
 
+// Work under way: start-up, a command, or a page handling the user. Long work (reading the
+// library file, a scan, a tag rewrite) lets the backend deliver input meanwhile, and a close
+// request then must not free the tables under it: it is held until the outermost work ends.
+int workDepth = 0;
+bool closeHeld = false;
+
+class WorkScope {
+ public:
+  WorkScope() { ++workDepth; }
+  ~WorkScope() {
+    if (--workDepth == 0 && closeHeld) {
+      closeHeld = false;
+      if (!shutDownDone) QuitProgram();
+    }
+  }
+  WorkScope(const WorkScope&) = delete;
+  WorkScope& operator=(const WorkScope&) = delete;
+};
+
 bool HasMenuBar() { return platform::CurrentMenuBar() != nullptr; }
 
 void BringMainWindowToFront() {
@@ -92,7 +111,14 @@ bool PageProc(WindowHandle page, const Message& message) {
 
 
 WindowHandle CreatePage(platform::WindowProc proc) {
-  WindowHandle page = platform::CreateDialogWindow(kPageTemplate, platform::MainWindow(), proc);
+  // What a page does for the user counts as work under way; its close goes to the main window.
+  auto working = [proc](WindowHandle page, const Message& message) {
+    if (message.kind == MessageKind::Close) return proc(page, message);
+    WorkScope work;
+    return proc(page, message);
+  };
+  WindowHandle page =
+      platform::CreateDialogWindow(kPageTemplate, platform::MainWindow(), std::move(working));
   if (page != 0 && HasMenuBar()) {
     platform::Rect rect = platform::WindowRect(platform::MainWindow());
     rect.height -= kTabStripAllowance;
@@ -273,6 +299,8 @@ int SelectedTab() {
 bool StartUp(const StartOptions& options) {
   shutDownDone = false;
   rememberedTreeItem = 0;
+  closeHeld = false;
+  WorkScope work;
   InstallProgramHooks();
   DetectPlatform();
   if (!CreateMainWindowWithMenuBar()) return false;
@@ -300,26 +328,38 @@ int RunMarrowtune(const StartOptions& options) {
 
 bool MainWindowProc(WindowHandle, const Message& message) {
   switch (message.kind) {
-    case MessageKind::Command:
+    case MessageKind::Command: {
+      if (message.id == kCommandQuit) {
+        RequestClose();
+        return true;
+      }
+      WorkScope work;
       return HandleCommand(message.id);
-    case MessageKind::Notify:
+    }
+    case MessageKind::Notify: {
       if (message.id != kTabControlId || message.notify.code != platform::kTcnSelChange) {
         return false;
       }
+      WorkScope work;
       ShowTab(SelectedTab());
       return true;
-    case MessageKind::KeyDown:
+    }
+    case MessageKind::KeyDown: {
       if (!Preferences.useAction || SelectedTab() != kTabSongLibrary) return false;
+      WorkScope work;
       return HandleActionKey(message.id) != 0;
+    }
     case MessageKind::Close:
     case MessageKind::Destroy:
-      if (!shutDownDone) QuitProgram();
+      RequestClose();
       return true;
     case MessageKind::Activate:
       OnActivate(message.code != 0);
       return true;
-    case MessageKind::Timer:
+    case MessageKind::Timer: {
+      WorkScope work;
       return HandlePlayerLaunchTimer(message.id);
+    }
     case MessageKind::ButtonDown:
       if (SelectedTab() != kTabSongList) return false;
       BeginSongListDragAt(message.x, message.y);
@@ -328,6 +368,19 @@ bool MainWindowProc(WindowHandle, const Message& message) {
       return false;
   }
 }
+
+void RequestClose() {
+  if (shutDownDone) return;
+  if (workDepth == 0) {
+    QuitProgram();
+    return;
+  }
+  closeHeld = true;
+  // A stoppable piece of work asks whether to stop, as for a tap on the screen.
+  platform::UserTapScreen();
+}
+
+bool CloseHeld() { return closeHeld; }
 
 void ShutDown() {
   if (shutDownDone) return;
@@ -347,11 +400,15 @@ void ShutDown() {
   TitleFont.created = false;
 }
 
+void RememberLibraryTreeItem(TreeItemHandle item) { rememberedTreeItem = item; }
+
 void ResetMainWindowState() {
   TabControl = 0;
   FileMenu = ToolsMenu = ViewOrderMenu = 0;
   rememberedTreeItem = 0;
   shutDownDone = false;
+  workDepth = 0;
+  closeHeld = false;
   TitleFont.created = false;
   NormalFont.created = false;
 }

@@ -53,8 +53,19 @@ void SetMainWindowEnabled(bool enabled);
 // shell is up).
 void EnableMainWindowAndPage(bool enabled);
 
+// A close request (the window's close box, Quit): the exit at once; or, while work is under
+// way (start-up, a command, a page handling the user), held until that work ends, and meanwhile
+// taken as a tap on the screen, so that a stoppable scan or read asks whether to stop.
+void RequestClose();
+// A close request is waiting for the work under way to end.
+bool CloseHeld();
+
 // The main window's procedure: commands, tab changes, keys, activation, close.
 bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
+
+// The tree item selected again when the main window is next activated on the Song Library tab
+// (a dialog that chose it while the main window was inactive).
+void RememberLibraryTreeItem(TreeItemHandle item);
 
 // Back to a run's start: no tab control, menus or remembered tree item, fonts not made, the
 // exit sequence not run.

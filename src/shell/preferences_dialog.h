@@ -1,5 +1,10 @@
 #pragma once
-// The Preferences dialog.
+// The Preferences dialog (141): the switches, the song order, the four locations with their
+// "Change" buttons, "Defaults", and the way to the advanced preferences.
 
-// Runs the Preferences dialog (offered at start-up when the Down key is held). Nothing yet.
-void RunPreferencesDialog();
+inline constexpr int kCommandPreferences = 40032;
+
+// Runs the dialog over the current page (command 40032, and at start-up with the Down key).
+// OK takes the controls into the preferences and saves them; Cancel keeps what "Defaults"
+// already reset. Returns 0 either way.
+int RunPreferencesDialog();

@@ -7,6 +7,7 @@
 #include "library/scan_progress.h"
 #include "library/tables.h"
 #include "platform/clock.h"
+#include "platform/device_config.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/shell_execution.h"
@@ -20,7 +21,9 @@
 #include "playlists/playlists_tab.h"
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
+#include "scan/device_scan.h"
 #include "scan/scan_sequence.h"
+#include "scan/tag_cache.h"
 #include "shell/main_window.h"
 #include "shell/player_launch.h"
 #include "shell/playlist_contents_dialog.h"
@@ -83,6 +86,9 @@ void ResetProgramState() {
   ResetFileBrowserRequest();
   ResetLibraryTables();
   ResetScanProgress();
+  KeepScanListings(false);
+  ResetTagCache();
+  platform::SetTagCacheFile({});
   ResetLibraryTreeState();
   ResetPlaylistsTabState();
   ResetSongListState();

@@ -10,6 +10,7 @@
 #include "playlists/tree_selection.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
+#include "scan/tag_cache.h"
 #include "tags/mp3_tag_writer.h"
 #include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
@@ -172,6 +173,8 @@ TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
 
   platform::File file;
   if (!OpenSongFile(song.Path, file)) return TagUpdateResult::Failed;
+  // From here the file may be rewritten: the next rebuild reads it rather than its cached tags.
+  ForgetTagCacheEntry(song.Path);
   TagUpdateFlags flags;
   uint64_t size = 0;
   if (!file.Size(size)) {

@@ -9,3 +9,5 @@
 int ShowMessage(std::u16string_view text, std::u16string_view caption, uint32_t style);
 // ShowMessage with the caption "Error <code>", the error icon and an OK button.
 void ReportError(std::u16string_view text, int code);
+// How many messages (questions, notices and errors) have been shown in this run.
+uint64_t MessagesShown();

@@ -94,6 +94,8 @@ namespace {
 constexpr int kTreeBottomMargin = 21;
 constexpr int kInputPanelHeight = 80;
 constexpr size_t kMaxFolderDepth = 8;
+// How far below a node its songs are collected.
+constexpr size_t kDeepestCollectedLevel = 8;
 
 std::function<void()> treeMarksRefresh;
 
@@ -220,56 +222,119 @@ void BuildGroupedView(WindowHandle tree, const GroupedView& view) {
 
 // --- View 5: folders and files -------------------------------------------------------------
 
-// The non-empty parts between backslashes, at most `limit` of them.
-std::vector<std::u16string_view> PathParts(std::u16string_view path, size_t limit) {
-  std::vector<std::u16string_view> parts;
+// The non-empty parts between backslashes, at most kMaxFolderDepth of them.
+struct PathParts {
+  std::array<std::u16string_view, kMaxFolderDepth> part;
+  size_t count = 0;
+};
+
+PathParts SplitPath(std::u16string_view path) {
+  PathParts parts;
   size_t start = 0;
-  while (parts.size() < limit && start < path.size()) {
+  while (parts.count < kMaxFolderDepth && start < path.size()) {
     size_t end = path.find(u'\\', start);
     if (end == std::u16string_view::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
+    if (end > start) parts.part[parts.count++] = path.substr(start, end - start);
     start = end + 1;
   }
   return parts;
 }
 
-// The key of a folder node among its siblings: the parent's handle, then the name (case counts).
-void MakeFolderKey(TreeItemHandle parent, std::u16string_view name, std::u16string& key) {
-  key.clear();
-  for (int shift = 0; shift < 64; shift += 16)
-    key.push_back(static_cast<char16_t>(parent >> shift));
-  key.append(name);
-}
+// A folder node among its siblings: the parent's handle and the name (case counts). The names
+// point into the songs' paths, which stay put while the tree is built.
+struct FolderKey {
+  TreeItemHandle parent;
+  std::u16string_view name;
+  bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+  size_t operator()(const FolderKey& key) const {
+    return std::hash<std::u16string_view>{}(key.name) ^ (key.parent * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// A folder node, and whether any folder was made under it (else a lookup there finds nothing).
+struct Folder {
+  TreeItemHandle node = 0;
+  bool holdsFolders = false;
+};
+
+// The folder nodes a path can descend into, and the folders of the song met last: songs come
+// folder by folder, so most paths share all their folders with the one before, and a song in a
+// folder without subfolders needs no lookup at all.
+class FolderBuilder {
+ public:
+  FolderBuilder(WindowHandle tree, size_t songs) : tree_(tree) { folders_.reserve(songs / 4); }
+
+  void Add(int32_t song) {
+    PathParts parts = SplitPath(SongTable[song].Path);
+    if (parts.count == 0) return;
+    // The folders this path shares with the previous one are the nodes the lookups would find.
+    // Its last part never comes from there: the node it names stops being a folder.
+    size_t reusable = std::min(sharedFolders_, parts.count - 1);
+    size_t depth = 0;
+    while (depth < reusable && parts.part[depth] == previous_.part[depth]) ++depth;
+    Folder* parent = depth == 0 ? &root_ : chain_[depth - 1];
+    TreeItemHandle node = 0;
+    bool existing = false;
+    for (; depth < parts.count; ++depth) {
+      bool last = depth + 1 == parts.count;
+      std::u16string_view name = parts.part[depth];
+      auto found = parent->holdsFolders ? folders_.find({parent->node, name}) : folders_.end();
+      existing = found != folders_.end();
+      if (existing) {
+        node = found->second.node;
+        if (last) {
+          folders_.erase(found);  // it holds a song now: no path goes through it
+        } else {
+          parent = &found->second;
+        }
+      } else if (last) {
+        node = Insert(parent->node, name, kImageSong, song);
+      } else {
+        node = Insert(parent->node, name, kImageFolderClosed, song);
+        parent->holdsFolders = true;
+        auto made = folders_.emplace(FolderKey{parent->node, name}, Folder{node, false});
+        parent = &made.first->second;
+      }
+      if (!last) chain_[depth] = parent;
+    }
+    if (existing) {
+      // A folder made by an earlier song became this song's node, so it names this one.
+      platform::TreeSetItemImage(tree_, node, kImageSong, kImageSong);
+      platform::TreeSetItemParam(tree_, node, NodeParameter(kImageFolderClosed, song));
+    }
+    SongTable[song].TreeItem = node;
+    previous_ = parts;
+    sharedFolders_ = parts.count - 1;
+  }
+
+ private:
+  // Every node is inserted as a folder (its parameter says so); a song's own node shows the
+  // song image.
+  TreeItemHandle Insert(TreeItemHandle parent, std::u16string_view name, int image, int32_t song) {
+    platform::TreeItemSpec request;
+    request.parent = parent;
+    request.text = std::u16string(name);
+    request.image = request.selectedImage = image;
+    request.param = NodeParameter(kImageFolderClosed, song);
+    return platform::TreeInsertItem(tree_, std::move(request));
+  }
+
+  WindowHandle tree_;
+  // Element references stay valid as the map grows, so the chain can point into it.
+  std::unordered_map<FolderKey, Folder, FolderKeyHash> folders_;
+  Folder root_{0, true};
+  PathParts previous_;
+  std::array<Folder*, kMaxFolderDepth> chain_{};
+  size_t sharedFolders_ = 0;
+};
 
 void BuildFolderView(WindowHandle tree) {
-  // Children that are not song nodes, by parent and name: the nodes a path can descend into.
-  std::unordered_map<std::u16string, TreeItemHandle> folders;
-  std::vector<int32_t> songs = LiveSongs();
-  folders.reserve(songs.size());
-  for (int32_t song : songs) {
-    std::vector<std::u16string_view> parts = PathParts(SongTable[song].Path, kMaxFolderDepth);
-    if (parts.empty()) continue;
-    TreeItemHandle node = 0;
-    std::u16string key;
-    bool madeHere = false;
-    for (std::u16string_view part : parts) {
-      MakeFolderKey(node, part, key);
-      auto found = folders.find(key);
-      madeHere = found == folders.end();
-      if (madeHere) {
-        TreeItemHandle parent = node;
-        node = InsertTreeNode(std::u16string(part), parent, kImageFolderClosed, kImageFolderClosed,
-                              song);
-        folders.emplace(key, node);
-      } else {
-        node = found->second;
-      }
-    }
-    platform::TreeSetItemImage(tree, node, kImageSong, kImageSong);
-    // A node made by an earlier song now shows this one, so it names this one.
-    if (!madeHere) platform::TreeSetItemParam(tree, node, NodeParameter(kImageFolderClosed, song));
-    folders.erase(key);
-    SongTable[song].TreeItem = node;
+  FolderBuilder builder(tree, static_cast<size_t>(SongTable.count));
+  for (int32_t song = 0; song < SongTable.count; ++song) {
+    if (!SongTable[song].Removed) builder.Add(song);
   }
 }
 
@@ -357,6 +422,44 @@ void FitLibraryTreeToPage() {
   platform::MoveWindow(tree, rect);
 }
 
+namespace {
+
+bool IsSongNode(WindowHandle tree, TreeItemHandle node) {
+  int image = platform::TreeItemImage(tree, node);
+  return image == kImageSong || image == kImageSongMarked;
+}
+
+void AppendSong(WindowHandle tree, TreeItemHandle node, std::vector<int32_t>& songs) {
+  int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, node));
+  if (InTable(SongTable, song)) songs.push_back(song);
+}
+
+// `level` is the depth of the children below the node the walk began at.
+void AppendSongsBelow(WindowHandle tree, TreeItemHandle node, size_t level,
+                      std::vector<int32_t>& songs) {
+  for (TreeItemHandle child = platform::TreeFirstChild(tree, node); child != 0;
+       child = platform::TreeNextSibling(tree, child)) {
+    if (IsSongNode(tree, child)) {
+      AppendSong(tree, child, songs);
+    } else if (level < kDeepestCollectedLevel) {
+      AppendSongsBelow(tree, child, level + 1, songs);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<int32_t> SongsUnderTreeNode(WindowHandle tree, TreeItemHandle node) {
+  std::vector<int32_t> songs;
+  if (!platform::TreeItemExists(tree, node)) return songs;
+  if (IsSongNode(tree, node)) {
+    AppendSong(tree, node, songs);
+  } else {
+    AppendSongsBelow(tree, node, 1, songs);
+  }
+  return songs;
+}
+
 WindowHandle LibraryTreeView() {
   return LibraryPage == 0 ? 0 : platform::DialogItem(LibraryPage, kLibraryTreeControlId);
 }
@@ -370,7 +473,7 @@ TreeItemHandle InsertTreeNode(std::optional<std::u16string> text, TreeItemHandle
   request.image = image;
   request.selectedImage = selectedImage;
   request.param = NodeParameter(image, recordIndex);
-  return platform::TreeInsertItem(LibraryTreeView(), request);
+  return platform::TreeInsertItem(LibraryTreeView(), std::move(request));
 }
 
 void BuildLibraryTree() {

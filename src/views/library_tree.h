@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/tables.h"
 #include "platform/ui/ui_types.h"
@@ -78,6 +79,10 @@ void CheckViewOrderMenuItem(int32_t view);
 // The text a node shows, taken from the tables by its parameter (kinds below 8); empty for a
 // folder or a record index outside its table.
 std::u16string_view LibraryNodeText(uint64_t parameter);
+
+// The songs a node stands for: a song node its song; any other node the songs below it, down
+// to the eighth level under it, in tree order.
+std::vector<int32_t> SongsUnderTreeNode(platform::WindowHandle tree, TreeItemHandle node);
 
 // The Song Library page (a modeless dialog of the main window, made from template 117 with
 // LibraryPageProc) and its tree view, control 1005; 0 while they do not exist.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/formats_test_support.h"
+#include "formats/id3.h"
 #include "support/program_test.h"
 
 namespace {
@@ -65,6 +66,31 @@ TEST_F(ByteWindowTest, FileAndMemoryGiveTheSameViews) {
   Bytes copied;
   ASSERT_TRUE(onFile.CopyOut(3, 3 * ByteWindow::kCapacity, copied));
   EXPECT_EQ(copied, Bytes(bytes_.begin() + 3, bytes_.begin() + 3 + 3 * ByteWindow::kCapacity));
+}
+
+TEST_F(ByteWindowTest, ResynchronisedViewsAreThoseOfTheBytesWithUnsynchronisationUndone) {
+  // Runs of FF and 00 everywhere, so that pairs fall on every window edge.
+  Bytes raw(5 * ByteWindow::kCapacity + 77);
+  std::mt19937 random(5);
+  for (uint8_t& b : raw) b = random() % 3 == 0 ? 0xFF : random() % 2 == 0 ? 0x00 : 0x41;
+  test::WriteDeviceFile(u"\\u.bin", std::string(raw.begin(), raw.end()));
+  platform::File file = platform::CreateFile(u"\\u.bin", platform::Access::Read,
+                                             platform::Share::None,
+                                             platform::Disposition::OpenExisting);
+  ASSERT_TRUE(file.IsOpen());
+  ByteWindow onFile(file);
+  ByteWindow resynchronised(onFile, 3, raw.size(), ByteWindow::Resynchronised{});
+  const Bytes plain = RemoveUnsynchronisation(std::span<const uint8_t>(raw).subspan(3));
+  const uint64_t views[][2] = {{0, 10},     {8185, 20},   {9000, 8192}, {100, 5},
+                               {30000, 30}, {plain.size() - 5, 10}, {plain.size() + 3, 4}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << v[0] << "+" << v[1]);
+    std::span<const uint8_t> got;
+    ASSERT_TRUE(resynchronised.View(v[0], static_cast<size_t>(v[1]), got));
+    const uint64_t from = std::min<uint64_t>(v[0], plain.size());
+    const uint64_t to = std::min<uint64_t>(v[0] + v[1], plain.size());
+    EXPECT_EQ(Bytes(got.begin(), got.end()), Bytes(plain.begin() + from, plain.begin() + to));
+  }
 }
 
 TEST_F(ByteWindowTest, EachFileFailureIsToldApart) {

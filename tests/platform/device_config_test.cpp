@@ -89,7 +89,7 @@ TEST_F(DeviceConfigTest, OptionsAreTakenOutOfTheArguments) {
 TEST_F(DeviceConfigTest, ApplyMakesTheRootAndLoadsTheRegistry) {
   test::TempDevice device;
   std::filesystem::path base = device.Root().parent_path();
-  DeviceConfig config{base / "new" / "device", base / "new.reg"};
+  DeviceConfig config{base / "new" / "device", base / "new.reg", {}};
   std::string error;
   ASSERT_TRUE(ApplyDeviceConfig(config, error)) << error;
   EXPECT_TRUE(std::filesystem::is_directory(config.root));
@@ -97,7 +97,7 @@ TEST_F(DeviceConfigTest, ApplyMakesTheRootAndLoadsTheRegistry) {
   EXPECT_EQ(RegistryFile(), config.registry);
 
   test::WriteDeviceFile(u"\\file", "x");
-  DeviceConfig onFile{DeviceRoot() / "file", base / "new.reg"};
+  DeviceConfig onFile{DeviceRoot() / "file", base / "new.reg", {}};
   EXPECT_FALSE(ApplyDeviceConfig(onFile, error));
   EXPECT_NE(error.find("not a folder"), std::string::npos);
 }

@@ -632,6 +632,7 @@ TEST_F(SongListTest, RebuildingTheLibraryEmptiesTheSongListAndItsMarks) {
   Append("AB");
   RefreshTreeMarks();
   SetSongListName(u"\\My Documents\\Mix.asx");
+  Preferences.hideRebuildMessage = true;  // no notice before the rebuild
   RebuildLibrary();
   EXPECT_EQ(platform::ListRowCount(list_), 0);
   EXPECT_EQ(SongListTable.count, 0);

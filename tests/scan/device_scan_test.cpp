@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "library/tables.h"
+#include "platform/file_system.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "resources/program_resources.h"
 #include "scan/device_scan.h"
+#include "scan/scan_sequence.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -23,6 +26,7 @@ namespace {
 class DeviceScanTest : public test::ProgramTest {
  protected:
   void SetUp() override {
+    InstallProgramResources();
     ResetProgramLocations();
     ResetPreferences();
     ASSERT_TRUE(ResetAllTables());
@@ -171,6 +175,58 @@ TEST_F(DeviceScanTest, MissingRootIsAnErrorOnlyForTheSongScan) {
   EXPECT_TRUE(test::LoggedMessages().empty());
   EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::RootNotListed);
   EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
+}
+
+// A root that exists but cannot be listed is no empty root: the song scan reports it as it
+// reports a missing one, and builds nothing.
+enum class Unlistable { NoPermission, ListingFails };
+
+class UnlistableRootTest : public DeviceScanTest,
+                           public ::testing::WithParamInterface<Unlistable> {};
+
+TEST_P(UnlistableRootTest, SongScanReportsTheRootAndBuildsNothing) {
+  test::WriteDeviceFile(u"\\Music\\song.mp3", std::string(2048, 'x'));
+  Preferences.defaultSourcePath = u"\\Music\\";
+  if (GetParam() == Unlistable::NoPermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from listing";
+    std::filesystem::permissions(device.Root() / "Music", std::filesystem::perms::none);
+  } else {
+    platform::InjectFileFault(platform::FileOperation::List, platform::kErrorAccessDenied);
+  }
+  EXPECT_FALSE(RunScan(ScanKind::Library));
+  std::filesystem::permissions(device.Root() / "Music", std::filesystem::perms::owner_all);
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{"Error 1049: Error Finding First File!"}));
+  EXPECT_EQ(SongTable.count, 0);
+  EXPECT_EQ(Mp3Count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, UnlistableRootTest,
+                         ::testing::Values(Unlistable::NoPermission, Unlistable::ListingFails));
+
+// The library file cannot hold a path with a tab or a line break: such songs are passed over
+// like a path too long for its record, and with showWarnings a warning names each, once.
+TEST_F(DeviceScanTest, SongNamesWithTabsOrLineBreaksArePassedOverWithAWarning) {
+  for (const char16_t* path : {u"\\Music\\ok.mp3", u"\\Music\\tab\there.mp3",
+                               u"\\Music\\cr\rhere.wma", u"\\Music\\lf\nhere.ogg",
+                               u"\\Music\\Bad\tFolder\\inside.mp3"}) {
+    test::CopyFixture("mp3/lame_id3v23.mp3", path);
+  }
+  test::WriteDeviceFile(u"\\Music\\notes\t.txt", "not a song");
+  for (bool warnings : {false, true}) {
+    SCOPED_TRACE(warnings);
+    platform::ClearMessageLog();
+    Preferences.showWarnings = warnings;
+    ASSERT_TRUE(RunScan(ScanKind::Library));
+    ASSERT_EQ(SongTable.count, 1);
+    EXPECT_EQ(test::Printable(SongTable[0].Path), "\\Music\\ok.mp3");
+    EXPECT_EQ(Mp3Count + WmaCount + OggCount, 1);
+    const std::string end = " - Name holds a tab or line break and will be skipped!  ";
+    const std::vector<std::string> warned{
+        "Warning: Folder:\\Music\\Bad\\tFolder" + end, "Warning: File:\\Music\\cr\\rhere.wma" + end,
+        "Warning: File:\\Music\\lf\\nhere.ogg" + end, "Warning: File:\\Music\\tab\\there.mp3" + end};
+    EXPECT_EQ(test::LoggedMessages(), warnings ? warned : std::vector<std::string>{});
+  }
 }
 
 TEST_F(DeviceScanTest, NeverFollowsALinkOutOfTheDeviceRoot) {

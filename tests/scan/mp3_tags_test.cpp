@@ -50,6 +50,18 @@ std::string Id3v1(std::string_view title, std::string_view artist, std::string_v
          '\0' + char(track) + char(genre);
 }
 
+constexpr uint8_t kUnsynchronised = 0x80;
+
+std::string Be24(uint32_t n) { return {char(n >> 16), char(n >> 8), char(n)}; }
+
+// Picture bytes as an unsynchronised tag stores them: FF E0 (a false sync) written FF 00 E0,
+// so the stored bytes are longer than `size` and the frame size counts the plain ones.
+std::string UnsynchronisedPicture(size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; i += 2) bytes += "\xFF\x00\xE0"s;
+  return bytes;
+}
+
 // Stands for the MPEG audio after the tag.
 std::string Audio(size_t n = 1200) { return std::string(n, '\x55'); }
 
@@ -144,6 +156,33 @@ TEST_F(Mp3TagsTest, LayoutsAndBrokenTagsGiveWhatTheyHold) {
            Audio(),
        {a126.c_str(), "A", "B", "  None", 2}},
       {"an ID3v2.2 tag marked compressed is not read", Id3v2(2, 0x40, "TT2\0\0\x02\0X"s) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
+      {"frames of odd identifiers whose sizes fit are stepped over",
+       Id3v2(3, 0, Frame("TCP ", Text("1")) + Frame("tcmp", Text("1")) +
+                       Frame("TXX\0"s, Text("x")) + fourFrames) +
+           Audio(),
+       {"T", "A", "B", "Jazz", -1}},
+      {"an ID3v2.2 frame of an odd identifier is stepped over",
+       Id3v2(2, 0, "tcp\0\0\x02\0" "1"s + "TT2\0\0\x03\0" "Hi"s) + Audio(),
+       {"Hi", "Unknown", "Unknown", "  None", -1}},
+      {"an odd identifier with a size beyond the tag ends the frames",
+       Id3v2(3, 0, "TCP " + Be32(5000) + "\0\0"s + fourFrames) + Audio(),
+       {"f", "Unknown", "Unknown", "  None", -1}},
+      {"an unsynchronised ID3v2.3 tag of 1.5 MB keeps the text frames after its cover art",
+       Id3v2(3, kUnsynchronised,
+             "APIC" + Be32(14 + 1536 * 1024) + "\0\0\0image/jpeg\0\x03\0"s +
+                 UnsynchronisedPicture(1536 * 1024) + Frame("TIT2", Text("After")) + "TPE1" +
+                 Be32(5) + "\0\0\x01\xFF\x00\xFE" "A\0"s) +
+           Audio(),
+       {"After", "A", "Unknown", "  None", -1}},
+      {"an unsynchronised ID3v2.2 tag of 1.5 MB keeps them too",
+       Id3v2(2, kUnsynchronised,
+             "PIC"s + Be24(1536 * 1024 + 6) + "\0JPG\x03\0"s + UnsynchronisedPicture(1536 * 1024) +
+                 "TT2\0\0\x06\0Later"s) +
+           Audio(),
+       {"Later", "Unknown", "Unknown", "  None", -1}},
+      {"bytes that cannot be an identifier end the frames",
+       Id3v2(3, 0, Frame("T-P1", Text("x")) + fourFrames) + Audio(),
        {"f", "Unknown", "Unknown", "  None", -1}},
   };
   tags_test::ExpectByteCases(ReadMp3Tags, cases, u"\\f.mp3");

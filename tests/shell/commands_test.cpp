@@ -22,6 +22,10 @@ class CommandsTest : public ShellTest {
     PutSongsOnDevice();
     ASSERT_TRUE(StartUp());
   }
+  // The notice before Rebuild Library answered with OK.
+  static void ConfirmRebuildNotice() {
+    platform::ScriptDialog(149, {platform::TapAction(platform::kIdOk)});
+  }
   static void StepRepeatCount(int delta) {
     platform::ScriptDialog(135, {platform::RunAction([delta](WindowHandle dialog) {
                                    platform::UserStepUpDown(platform::DialogItem(dialog, 1141),
@@ -167,6 +171,7 @@ TEST_F(CommandsTest, RebuildScansTheDeviceAgainAndReturnsToTheSongLibraryTab) {
   platform::UserChooseTab(TabControl, kTabSongList);
   SetSongListName(u"\\list.m3u");
 
+  ConfirmRebuildNotice();
   ASSERT_TRUE(platform::UserChooseMenuItem(kCommandRebuildLibrary));
   EXPECT_EQ(SongTable.count, before + 1);
   EXPECT_EQ(SongListTable.count, 0);
@@ -182,6 +187,7 @@ TEST_F(CommandsTest, RebuildScansTheDeviceAgainAndReturnsToTheSongLibraryTab) {
 TEST_F(CommandsTest, RebuildStoppedDuringThePlaylistSearchLeavesAnEmptyLibrary) {
   platform::ScheduleTap(1);
   platform::ScriptMessageAnswer(u"Stop Looking for Playlists?", platform::kIdYes);
+  ConfirmRebuildNotice();
   ASSERT_TRUE(platform::UserChooseMenuItem(kCommandRebuildLibrary));
   EXPECT_EQ(SongTable.count, 0);
   EXPECT_EQ(platform::TreeItemCount(LibraryTreeView()), 0);
@@ -189,7 +195,7 @@ TEST_F(CommandsTest, RebuildStoppedDuringThePlaylistSearchLeavesAnEmptyLibrary) 
 }
 
 TEST_F(CommandsTest, CommandsOfLaterWorkAreLeftToTheDefault) {
-  for (int command : {40018, 40019, 40020, 40031, 40032, 40042, 1}) {
+  for (int command : {40018, 40019, 40020, 1}) {
     EXPECT_FALSE(HandleCommand(command)) << command;
   }
 }
@@ -200,6 +206,7 @@ namespace {
 
 TEST_F(CommandsTest, RebuildWhoseTablesCannotBeHadStopsAfterTheError) {
   platform::ClearMessageLog();
+  ConfirmRebuildNotice();
   InjectAllocationFailure(1);  // the Song List's new table comes first
   ASSERT_TRUE(platform::UserChooseMenuItem(kCommandRebuildLibrary));
   ClearAllocationFailures();

@@ -128,7 +128,7 @@ TEST_F(PlaylistContentsTest, TheTabsCommandsRenameAndShowOnlyOnThePlaylistsTab) 
       {kTabPlaylists, kToolbarButtonRename, true, {150}},
       {kTabSongList, kCommandRenamePlaylist, false, {}},
       {kTabSongLibrary, kCommandRenamePlaylist, false, {}},
-      {kTabSongLibrary, kToolbarButtonContents, false, {}},
+      {kTabSongLibrary, kToolbarButtonContents, true, {142}},  // Find on that tab
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -146,6 +146,15 @@ void CopyFixture(std::string_view name, std::u16string_view devicePath) {
   WriteDeviceFile(devicePath, ReadFixture(name));
 }
 
+void PutFiveSongsInTwoFolders() {
+  MakeDeviceFolder(u"\\My Documents");
+  CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Rock\\lame_id3v23.mp3");
+  CopyFixture("mp3/lame_id3v1.mp3", u"\\Music\\Rock\\lame_id3v1.mp3");
+  CopyFixture("mp3/id3v22.mp3", u"\\Music\\misc\\id3v22.mp3");
+  CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\misc\\oggenc_tags.ogg");
+  CopyFixture("wma/ffmpeg_tags.wma", u"\\Music\\misc\\ffmpeg_tags.wma");
+}
+
 std::string Printable(std::u16string_view text) {
   std::string out;
   size_t run = 0;  // start of the run of well-formed text not yet converted

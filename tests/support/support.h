@@ -58,6 +58,9 @@ std::filesystem::path FixturePath(std::string_view name);
 std::string ReadFixture(std::string_view name);
 // Copies a fixture to `devicePath`, making its folders.
 void CopyFixture(std::string_view name, std::u16string_view devicePath);
+// A small device for the command line's tests: "\My Documents" and five real songs of the three
+// formats by four artists, two in "\Music\Rock" and three in "\Music\misc".
+void PutFiveSongsInTwoFolders();
 
 // UTF-16 text as UTF-8 for gtest messages (unpaired surrogates shown as \uXXXX).
 std::string Printable(std::u16string_view text);

@@ -205,3 +205,42 @@ TEST_F(TreeViewTest, UserTapsSelectByMouseAndDoubleTapsNameTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Own texts outlive the deletion and renaming of many other nodes (their room is reclaimed as
+// the tree goes on), and a node switched to texts on demand asks for them again.
+TEST_F(TreeViewTest, OwnTextsSurviveManyDeletionsAndRenamings) {
+  std::vector<TreeItemHandle> kept;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::u16string text = u"folder number " + test::Wide(std::to_string(i));
+    TreeItemHandle parent = AddText(0, text);
+    TreeItemHandle child = AddText(parent, text + u" child");
+    if (i % 10 == 0) {
+      kept.push_back(child);
+      expected.push_back(test::Printable(text) + " child");
+    } else if (i % 10 == 1) {
+      ASSERT_TRUE(TreeSetItemText(tree_, child, u"renamed " + test::Wide(std::to_string(i))));
+      kept.push_back(child);
+      expected.push_back("renamed " + std::to_string(i));
+    } else {
+      ASSERT_TRUE(TreeDeleteItem(tree_, parent));
+    }
+  }
+  std::vector<std::string> texts;
+  for (TreeItemHandle node : kept) {
+    ASSERT_TRUE(TreeItemHasOwnText(tree_, node));
+    texts.push_back(test::Printable(TreeItemText(tree_, node)));
+  }
+  EXPECT_EQ(texts, expected);
+
+  names_[0] = u"on demand";
+  UseNames();
+  ASSERT_TRUE(TreeSetItemText(tree_, kept.front(), std::nullopt));
+  EXPECT_FALSE(TreeItemHasOwnText(tree_, kept.front()));
+  EXPECT_EQ(TreeItemText(tree_, kept.front()), u"on demand");
+  EXPECT_EQ(test::Printable(TreeItemText(tree_, kept.back())), expected.back());
+}
+
+}  // namespace

@@ -377,6 +377,38 @@ TEST_F(LibraryTreeTest, DirectoryViewKeepsCaseAndStopsAtTheEighthPart) {
   EXPECT_EQ(platform::TreeItemText(LibraryTreeView(), SongTable[2].TreeItem), u"7");
 }
 
+// A song whose path ends where a folder is turns that folder into its own node (and names it),
+// so a later path through that name gets a folder of its own; cut paths ending alike stay apart.
+TEST_F(LibraryTreeTest, DirectoryViewNeverDescendsIntoASongNode) {
+  test::BuildLibrary({{u"A", u"X", u"x", u"\\Music\\A\\x.mp3"},
+                      {u"A", u"X", u"a", u"\\Music\\A"},
+                      {u"A", u"X", u"y", u"\\Music\\A\\y.mp3"},
+                      {u"A", u"X", u"p", u"\\SD\\1\\2\\3\\4\\5\\6\\7\\p.mp3"},
+                      {u"A", u"X", u"q", u"\\SD\\1\\2\\3\\4\\5\\6\\7\\q.mp3"}});
+  SongSortKey = kSortByDate;
+  Build(kViewDirectoryFilename);
+  EXPECT_EQ(Outline(),
+            "folder: Music\n"
+            "  song: A\n"
+            "    song: x.mp3\n"
+            "  folder: A\n"
+            "    song: y.mp3\n"
+            "folder: SD\n"
+            "  folder: 1\n"
+            "    folder: 2\n"
+            "      folder: 3\n"
+            "        folder: 4\n"
+            "          folder: 5\n"
+            "            folder: 6\n"
+            "              song: 7\n"
+            "              song: 7\n");
+  WindowHandle tree = LibraryTreeView();
+  TreeItemHandle turned = SongTable[1].TreeItem;
+  EXPECT_EQ(platform::TreeFirstChild(tree, turned), SongTable[0].TreeItem);
+  EXPECT_EQ(NodeRecordIndex(platform::TreeItemParam(tree, turned)), 1);
+  EXPECT_NE(SongTable[3].TreeItem, SongTable[4].TreeItem);
+}
+
 TEST_F(LibraryTreeTest, FolderImagesFollowExpandingOnlyInTheDirectoryView) {
   test::BuildLibrary({{u"A", u"X", u"x", u"\\Music\\x.mp3"}});
   Build(kViewDirectoryFilename);

@@ -9,14 +9,7 @@ namespace {
 // Five real song files in two folders; the first run scans them and saves the library file.
 class TreeCommandTest : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    test::MakeDeviceFolder(u"\\My Documents");
-    test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Rock\\lame_id3v23.mp3");
-    test::CopyFixture("mp3/lame_id3v1.mp3", u"\\Music\\Rock\\lame_id3v1.mp3");
-    test::CopyFixture("mp3/id3v22.mp3", u"\\Music\\misc\\id3v22.mp3");
-    test::CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\misc\\oggenc_tags.ogg");
-    test::CopyFixture("wma/ffmpeg_tags.wma", u"\\Music\\misc\\ffmpeg_tags.wma");
-  }
+  void SetUp() override { test::PutFiveSongsInTwoFolders(); }
   static void StorePreference(std::u16string_view name, uint32_t value) {
     {
       platform::RegistryKey key =

@@ -14,6 +14,7 @@ struct HeadlessState {
   std::map<int, std::deque<std::vector<ScriptAction>>> scripts;
   int unscripted = 0;
   std::multiset<int> tapsAtPoll;  // poll numbers that see a tap
+  std::multimap<int, std::function<void()>> actionsAtPoll;
   int polls = 0;
   std::set<int> heldKeys;
   std::vector<UiEvent> log;
@@ -115,6 +116,12 @@ class HeadlessUiBackend final : public UiBackend {
   bool PollTap() override {
     auto& state = State();
     ++state.polls;
+    for (auto action = state.actionsAtPoll.find(state.polls); action != state.actionsAtPoll.end();
+         action = state.actionsAtPoll.find(state.polls)) {
+      std::function<void()> run = std::move(action->second);
+      state.actionsAtPoll.erase(action);
+      run();
+    }
     auto at = state.tapsAtPoll.find(state.polls);
     if (at == state.tapsAtPoll.end()) return false;
     state.tapsAtPoll.erase(at);
@@ -174,6 +181,10 @@ void ClearDialogScripts() { State().scripts.clear(); }
 int UnscriptedDialogCount() { return State().unscripted; }
 
 void ScheduleTap(int n) { State().tapsAtPoll.insert(State().polls + std::max(n, 1)); }
+
+void ScheduleAtPoll(int n, std::function<void()> action) {
+  State().actionsAtPoll.emplace(State().polls + std::max(n, 1), std::move(action));
+}
 
 int PollCount() { return State().polls; }
 

@@ -60,6 +60,9 @@ int UnscriptedDialogCount();
 
 // The `n`th stop-check poll from now (1: the next one) sees a tap.
 void ScheduleTap(int n = 1);
+// The `n`th stop-check poll from now runs `action` first (something the user does meanwhile,
+// such as closing the window).
+void ScheduleAtPoll(int n, std::function<void()> action);
 int PollCount();
 // The key as held (IsKeyDown) until released.
 void SetKeyHeld(int key, bool held);

@@ -25,7 +25,11 @@ struct TreeNode {
   uint32_t parent = 0;  // slot; 0 is the root
   uint32_t row = 0;     // place among the parent's children (a hint, checked before use)
   std::vector<uint32_t> children;
-  std::optional<std::u16string> text;  // nullopt: on demand
+  // The node's own text is texts[textStart, textStart + textLength) of its tree; without one
+  // the text is asked for on demand.
+  bool ownText = false;
+  uint32_t textStart = 0;
+  uint32_t textLength = 0;
   int image = 0;
   int selectedImage = 0;
   uint64_t param = 0;
@@ -34,6 +38,11 @@ struct TreeNode {
 struct TreeView {
   std::vector<TreeNode> nodes = std::vector<TreeNode>(1);  // slot 0 is the root
   std::vector<uint32_t> freeSlots;
+  // The nodes' own texts one after another: a tree of thousands of named nodes (folders and
+  // files) is then made and cleared without an allocation per node. Texts of nodes deleted or
+  // renamed stay until `textGarbage` outweighs the rest, or until every node is deleted.
+  std::u16string texts;
+  size_t textGarbage = 0;
   int count = 0;
   uint32_t selection = 0;
   TreeTextCallback textCallback;

@@ -64,10 +64,44 @@ uint32_t RowOfSlot(TreeView& view, uint32_t slot) {
   return node.row;
 }
 
+std::u16string_view OwnText(const TreeView& view, const TreeNode& node) {
+  return std::u16string_view(view.texts).substr(node.textStart, node.textLength);
+}
+
 std::u16string TextOfSlot(const TreeView& view, uint32_t slot) {
   const TreeNode& node = view.nodes[slot];
-  if (node.text) return *node.text;
+  if (node.ownText) return std::u16string(OwnText(view, node));
   return view.textCallback ? view.textCallback(HandleOf(view, slot), node.param) : u"";
+}
+
+void DropOwnText(TreeView& view, TreeNode& node) {
+  if (node.ownText) view.textGarbage += node.textLength;
+  node.ownText = false;
+  node.textStart = node.textLength = 0;
+}
+
+// The live nodes' texts copied together again, once more of the store is garbage than text.
+void CompactTexts(TreeView& view) {
+  if (view.textGarbage < 4096 || view.textGarbage * 2 < view.texts.size()) return;
+  std::u16string texts;
+  texts.reserve(view.texts.size() - view.textGarbage);
+  for (TreeNode& node : view.nodes) {
+    if (!node.used || !node.ownText) continue;
+    uint32_t start = static_cast<uint32_t>(texts.size());
+    texts += OwnText(view, node);
+    node.textStart = start;
+  }
+  view.texts = std::move(texts);
+  view.textGarbage = 0;
+}
+
+void SetOwnText(TreeView& view, TreeNode& node, std::optional<std::u16string_view> text) {
+  DropOwnText(view, node);
+  if (!text) return;
+  node.ownText = true;
+  node.textStart = static_cast<uint32_t>(view.texts.size());
+  node.textLength = static_cast<uint32_t>(text->size());
+  view.texts += *text;
 }
 
 uint32_t TakeSlot(TreeView& view) {
@@ -82,6 +116,7 @@ uint32_t TakeSlot(TreeView& view) {
 
 void FreeSlot(TreeView& view, uint32_t slot) {
   TreeNode& node = view.nodes[slot];
+  DropOwnText(view, node);
   uint32_t generation = node.generation + 1;
   node = TreeNode{};
   node.generation = generation == 0 ? 1 : generation;
@@ -139,7 +174,7 @@ void SetTreeTextCallback(WindowHandle tree, TreeTextCallback callback) {
   if (TreeView* view = TreeOf(tree)) view->textCallback = std::move(callback);
 }
 
-TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request) {
+TreeItemHandle TreeInsertItem(WindowHandle tree, TreeItemSpec request) {
   TreeView* view = TreeOf(tree);
   uint32_t parent = kNoSlot;
   if (!view || !ParentSlot(*view, request.parent, parent)) return 0;
@@ -155,7 +190,7 @@ TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request) {
   TreeNode& node = view->nodes[slot];
   node.used = true;
   node.parent = parent;
-  node.text = request.text;
+  SetOwnText(*view, node, request.text);
   node.image = request.image;
   node.selectedImage = request.selectedImage;
   node.param = request.param;
@@ -189,6 +224,7 @@ bool TreeDeleteItem(WindowHandle tree, TreeItemHandle item) {
     pending.insert(pending.end(), children.begin(), children.end());
     FreeSlot(*view, slot);
   }
+  CompactTexts(*view);
   detail::Changed(tree, Change::Items, static_cast<int64_t>(HandleOf(*view, parent)));
   return true;
 }
@@ -208,6 +244,8 @@ bool TreeDeleteAll(WindowHandle tree) {
     view->freeSlots.push_back(slot);
   }
   view->nodes[0].children.clear();
+  view->texts.clear();
+  view->textGarbage = 0;
   view->count = 0;
   view->selection = kNoSlot;
   detail::Changed(tree, Change::Items, 0);
@@ -248,13 +286,14 @@ std::u16string TreeItemText(WindowHandle tree, TreeItemHandle item) {
 
 bool TreeItemHasOwnText(WindowHandle tree, TreeItemHandle item) {
   NodeRef n = Node(tree, item);
-  return n && n.node->text.has_value();
+  return n && n.node->ownText;
 }
 
 bool TreeSetItemText(WindowHandle tree, TreeItemHandle item, std::optional<std::u16string> text) {
   NodeRef n = Node(tree, item);
   if (!n) return false;
-  n.node->text = std::move(text);
+  SetOwnText(*n.view, *n.node, text);
+  CompactTexts(*n.view);
   detail::Changed(tree, Change::ItemData, static_cast<int64_t>(item));
   return true;
 }

@@ -31,7 +31,7 @@ void SetTreeTextCallback(WindowHandle tree, TreeTextCallback callback);
 
 // Returns the new node, 0 when the tree or the parent does not exist. A sorted insertion of a
 // node with its text on demand asks the callback with item 0 and the new node's parameter.
-TreeItemHandle TreeInsertItem(WindowHandle tree, const TreeItemSpec& request);
+TreeItemHandle TreeInsertItem(WindowHandle tree, TreeItemSpec request);
 // Deletes the node and everything under it (0: every node). False when there is no such node.
 bool TreeDeleteItem(WindowHandle tree, TreeItemHandle item);
 bool TreeDeleteAll(WindowHandle tree);
