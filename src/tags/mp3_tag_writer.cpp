@@ -167,6 +167,11 @@ ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
   tag.framesEnd = std::clamp(walk.Position(), tag.framesStart, tag.end);
   tag.plainSizes = walk.PlainSizes();
   if (!AllZero(window, tag.framesEnd, tag.end, tag.restIsZero)) return ReadOutcome::ReadFailed;
+  // In an ID3v2.4 tag, bytes behind the frames that are neither padding nor a frame leave the
+  // frame sizes open to two readings (syncsafe or plain); new frames written before them can
+  // turn a reader to the other reading and away from the new values, so such a tag is left
+  // alone.
+  if (major == 4 && !tag.restIsZero) return ReadOutcome::Broken;
   return ReadOutcome::Ok;
 }
 

@@ -446,6 +446,12 @@ TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
   const std::string v23 = test::ReadFixture("mp3/lame_id3v23.mp3");
   const size_t title = v23.find("TIT2");
   const std::string padded = test::ReadFixture("mp3/mutagen_id3v23_utf16.mp3");
+  // An ID3v2.4 tag with bytes behind its one frame that are neither padding nor a frame.
+  const std::string v24Body = std::string("TIT2\0\0\0\x06\0\0\x03Plain", 16) +
+                              std::string(10, '\xFF') + std::string(100, '\0');
+  const std::string v24Garbage = std::string("ID3\x04\0\0\0\0\0", 9) +
+                                 char(v24Body.size()) + v24Body +
+                                 test::ReadFixture("mp3/lame_notag.mp3");
   struct Case {
     const char* what;
     std::string bytes;
@@ -459,6 +465,8 @@ TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
        {"Error 2001: Error Reading MP3 File!"}},
       {"a file cut inside its tag", v23.substr(0, 100), platform::Access::ReadWrite,
        {"Error 2001: Error Reading MP3 File!"}},
+      {"an ID3v2.4 tag with other bytes behind its frames", v24Garbage,
+       platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
       {"a file that cannot be written", padded, platform::Access::Read,
        {"Error 1094: Error Writing file!", "Error 1092: Error Writing file!"}},
   };
