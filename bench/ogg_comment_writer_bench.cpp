@@ -15,7 +15,6 @@
 #include "platform/file_system.h"
 #include "tags/ogg_comment_writer.h"
 
-#include "support/bench_support.h"
 #include "support/tag_writer_bench_support.h"
 
 namespace {
@@ -50,16 +49,10 @@ void BM_InPlaceEdit(benchmark::State& state) {
   device.Put(BigSong("writer_noise.ogg"));
   device.song.Title = u"Short A";
   device.Update();  // from here on the packet keeps its size: every edit is in place
-  int64_t written = 0;
   bool flip = false;
-  for (auto _ : state) {
+  bench::CountBytesWrittenPerEdit(state, device, [&] {
     device.song.Title = (flip = !flip) ? u"Short B" : u"Short A";
-    const int64_t before = bench::BytesWrittenSoFar();
-    if (!device.Update()) state.SkipWithError("update failed");
-    written += bench::BytesWrittenSoFar() - before;
-  }
-  state.counters["bytes_written_per_edit"] =
-      benchmark::Counter(double(written) / double(state.iterations()));
+  });
 }
 BENCHMARK(BM_InPlaceEdit)->Unit(benchmark::kMicrosecond);
 
@@ -68,13 +61,7 @@ BENCHMARK(BM_InPlaceEdit)->Unit(benchmark::kMicrosecond);
 void GrowingEdit(benchmark::State& state, const char* fixture) {
   bench::TagWriterDevice device(UpdateOggComments, "ogg");
   const std::string original = BigSong(fixture);
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.Put(original);
-    state.ResumeTiming();
-    if (!device.Update()) state.SkipWithError("update failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::TimeEditsOf(state, device, original);
 }
 
 void BM_PageMove(benchmark::State& state) { GrowingEdit(state, "writer_noise.ogg"); }

@@ -9,7 +9,6 @@
 
 #include "tags/mp3_tag_writer.h"
 
-#include "support/bench_support.h"
 #include "support/tag_writer_bench_support.h"
 
 namespace {
@@ -30,27 +29,14 @@ void BM_InPlaceEdit(benchmark::State& state) {
   bench::TagWriterDevice device(UpdateMp3Tags, "mp3");
   device.Put(BigSong("mutagen_id3v23_utf16.mp3"));
   device.Update();  // the first edit appends the ID3v1 record; later ones are all in place
-  int64_t written = 0;
-  for (auto _ : state) {
-    const int64_t before = bench::BytesWrittenSoFar();
-    if (!device.Update()) state.SkipWithError("update failed");
-    written += bench::BytesWrittenSoFar() - before;
-  }
-  state.counters["bytes_written_per_edit"] =
-      benchmark::Counter(double(written) / double(state.iterations()));
+  bench::CountBytesWrittenPerEdit(state, device);
 }
 BENCHMARK(BM_InPlaceEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_EnlargingEdit(benchmark::State& state) {
   bench::TagWriterDevice device(UpdateMp3Tags, "mp3");
   const std::string original = BigSong("lame_id3v23.mp3");
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.Put(original);
-    state.ResumeTiming();
-    if (!device.Update()) state.SkipWithError("update failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::TimeEditsOf(state, device, original);
 }
 BENCHMARK(BM_EnlargingEdit)->Unit(benchmark::kMillisecond);
 

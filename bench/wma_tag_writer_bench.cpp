@@ -11,7 +11,6 @@
 
 #include "tags/wma_tag_writer.h"
 
-#include "support/bench_support.h"
 #include "support/tag_writer_bench_support.h"
 
 namespace {
@@ -31,30 +30,18 @@ std::string BigSong(const char* fixture) {
 void BM_WmaEditIntoPadding(benchmark::State& state) {
   bench::TagWriterDevice device(UpdateWmaTags, "wma");
   const std::string original = BigSong("padded_extension_first.wma");
-  int64_t written = 0;
-  for (auto _ : state) {
+  bench::CountBytesWrittenPerEdit(state, device, [&] {
     state.PauseTiming();
     device.Put(original);
     state.ResumeTiming();
-    const int64_t before = bench::BytesWrittenSoFar();
-    if (!device.Update()) state.SkipWithError("update failed");
-    written += bench::BytesWrittenSoFar() - before;
-  }
-  state.counters["bytes_written_per_edit"] =
-      benchmark::Counter(double(written) / double(state.iterations()));
+  });
 }
 BENCHMARK(BM_WmaEditIntoPadding)->Unit(benchmark::kMicrosecond);
 
 void BM_WmaRewrite(benchmark::State& state) {
   bench::TagWriterDevice device(UpdateWmaTags, "wma");
   const std::string original = BigSong("ffmpeg_tags.wma");
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.Put(original);
-    state.ResumeTiming();
-    if (!device.Update()) state.SkipWithError("update failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::TimeEditsOf(state, device, original);
 }
 BENCHMARK(BM_WmaRewrite)->Unit(benchmark::kMillisecond);
 

@@ -45,6 +45,29 @@ bool TagWriterDevice::Update() {
   return file.Close() && flags.UpdateOk && flags.IoOk;
 }
 
+void CountBytesWrittenPerEdit(benchmark::State& state, TagWriterDevice& device,
+                              const std::function<void()>& beforeEach) {
+  int64_t written = 0;
+  for (auto _ : state) {
+    if (beforeEach) beforeEach();
+    const int64_t before = BytesWrittenSoFar();
+    if (!device.Update()) state.SkipWithError("update failed");
+    written += BytesWrittenSoFar() - before;
+  }
+  state.counters["bytes_written_per_edit"] =
+      benchmark::Counter(double(written) / double(state.iterations()));
+}
+
+void TimeEditsOf(benchmark::State& state, TagWriterDevice& device, const std::string& original) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    device.Put(original);
+    state.ResumeTiming();
+    if (!device.Update()) state.SkipWithError("update failed");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+}
+
 void CopySongFile(benchmark::State& state, const TagWriterDevice& device, uint64_t songBytes) {
   const std::u16string extension(device.extension.begin(), device.extension.end());
   const std::u16string copyPath = u"\\copy." + extension;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "library/tables.h"
@@ -34,6 +35,16 @@ struct TagWriterDevice {
   std::filesystem::path root;
   SongRecord song;
 };
+
+// Times an edit of the device's song per iteration, each run after `beforeEach` (which pauses
+// the timing itself for work that is not to be counted), and reports the bytes each edit wrote
+// as the counter "bytes_written_per_edit".
+void CountBytesWrittenPerEdit(benchmark::State& state, TagWriterDevice& device,
+                              const std::function<void()>& beforeEach = {});
+
+// Times an edit of `original` per iteration, the song file put back to it outside the timing
+// before each, and reports the bytes of `original` as the bytes processed.
+void TimeEditsOf(benchmark::State& state, TagWriterDevice& device, const std::string& original);
 
 // The yardstick: the device's song copied through the file calls a rewrite makes (64 KB
 // chunks to a temporary file that then replaces "\copy.<extension>").
