@@ -18,6 +18,7 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
@@ -25,10 +26,6 @@ constexpr std::u16string_view kSong = u"\\Music\\song.mp3";
 
 // Values beyond U+00FF in every text.
 const Edit kEdit{"Ωmega Ünïcode 東京", "Кино", "Ágætis byrjun ☃", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 // Where the ID3v2 tag of a file ends (0 without one).
 uint64_t Id3v2End(const std::string& file) {

@@ -21,6 +21,7 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
@@ -31,10 +32,6 @@ const Edit kLonger{"Ωmega Ünïcode 東京 — a title longer than before", "К
                    "Ágætis byrjun ☃ (deluxe edition)", 17, 9};
 // Shorter than every fixture's values.
 const Edit kShorter{"Ω", "Кн", "Å", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 struct Page {
   uint64_t offset = 0;

@@ -4,8 +4,10 @@
 // update runs it, and the outside programs that judge the written files (skipped when absent).
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,11 @@
 #include "tags/tag_update.h"
 
 namespace tag_write_test {
+
+// A file's bytes as the format parsers take them.
+inline std::span<const uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 // The values of an edit, as UTF-8.
 struct Edit {

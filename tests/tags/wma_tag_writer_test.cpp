@@ -23,6 +23,7 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
@@ -30,10 +31,6 @@ constexpr std::u16string_view kSong = u"\\Music\\song.wma";
 
 // Values beyond U+00FF in every text.
 const Edit kEdit{"Ωmega Ünïcode 東京", "Кино", "Ágætis byrjun ☃", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 // ---- the file's header as the ASF module reads it ----
 
