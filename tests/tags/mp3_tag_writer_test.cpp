@@ -76,9 +76,7 @@ std::string MutagenFrames(const std::string& hostPath) {
       "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
       "for k in ('TIT2', 'TPE1', 'TALB', 'TCON', 'TRCK'):\n"
       "    print(k + '=' + (t[k].text[0] if k in t else ''))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenFrames(const Edit& edit) {

@@ -103,9 +103,7 @@ std::string MutagenValues(const std::string& hostPath) {
       "for k in ('title', 'artist', 'album', 'genre', 'tracknumber'):\n"
       "    v = t.get(k, [''])[0]\n"
       "    print(k + '=' + (v.rstrip(' ') if k == 'title' else v))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenValues(const Edit& edit, const std::string& oldTrack) {

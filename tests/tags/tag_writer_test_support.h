@@ -204,4 +204,10 @@ inline bool HaveFfprobe() {
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// What a Python script (run with python3, where mutagen lives) prints for the file at
+// `hostPath`, given as its first argument.
+inline std::string RunPythonOn(const std::string& script, const std::string& hostPath) {
+  return RunTool("/usr/bin/python3 -c \"" + script + "\" " + Quoted(hostPath)).out;
+}
+
 }  // namespace tag_write_test

@@ -122,9 +122,7 @@ std::string MutagenTags(const std::string& hostPath) {
       "import sys\nfrom mutagen.asf import ASF\nt = ASF(sys.argv[1]).tags\n"
       "for k in ('Title', 'Author', 'WM/AlbumTitle', 'WM/Genre', 'WM/Track'):\n"
       "    print(k + '=' + (str(t[k][0]) if k in t else ''))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenTags(const Edit& edit) {
