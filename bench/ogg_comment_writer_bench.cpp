@@ -6,35 +6,23 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/byte_window.h"
 #include "formats/ogg.h"
-#include "library/tables.h"
 #include "platform/file_system.h"
 #include "tags/ogg_comment_writer.h"
 
-#include "support/bench_support.h"
+#include "support/tag_writer_bench_support.h"
 
 namespace {
-
-constexpr uint64_t kSongBytes = 10u << 20;
-
-std::string ReadHost(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A fixture's pages up to its first audio page, then that audio page again and again (each
 // with the next sequence number) to 10 MB, then its last page: a sound stream of 10 MB.
 std::string BigSong(const char* fixture) {
-  const std::string bytes =
-      ReadHost(std::filesystem::path(MARROWTUNE_SOURCE_DIR) / "tests/fixtures/ogg" / fixture);
+  const std::string bytes = bench::FixtureBytes(std::string("ogg/") + fixture);
   const std::span<const uint8_t> b(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   ByteWindow window(b);
   std::vector<OggPage> pages;
@@ -51,72 +39,29 @@ std::string BigSong(const char* fixture) {
     RenumberOggPage(copy, sequence++);
     song.append(copy.begin(), copy.end());
   };
-  while (song.size() < kSongBytes) append(audio);
+  while (song.size() < bench::kBigSongBytes) append(audio);
   append(last);
   return song;
 }
 
-struct Device {
-  std::filesystem::path root = bench::ScratchFolder();
-  SongRecord song;
-  Device() {
-    platform::SetDeviceRoot(root);
-    ResetAllTables();
-    song.Title = u"A Rather Longer Title Than Before Ω";
-    song.ArtistIndex = FindOrAddArtist(u"Кино");
-    song.AlbumIndex = FindOrAddAlbum(u"Ágætis byrjun", song.ArtistIndex);
-    song.GenreIndex = 17;
-    song.TrackNumber = 9;
-    song.TrackText = u"9";
-    song.Path = u"\\song.ogg";
-  }
-  void Put(const std::string& bytes) const {
-    std::ofstream(root / "song.ogg", std::ios::binary | std::ios::trunc) << bytes;
-  }
-  bool Update() {
-    platform::File file = platform::CreateFile(song.Path, platform::Access::ReadWrite,
-                                               platform::Share::None,
-                                               platform::Disposition::OpenExisting);
-    uint64_t size = 0;
-    TagUpdateFlags flags;
-    if (!file.Size(size) ||
-        UpdateOggComments(file, size, song, false, flags) != FormatUpdateResult::Continue) {
-      return false;
-    }
-    return file.Close();
-  }
-};
-
 void BM_InPlaceEdit(benchmark::State& state) {
-  Device device;
+  bench::TagWriterDevice device(UpdateOggComments, "ogg");
   device.Put(BigSong("writer_noise.ogg"));
   device.song.Title = u"Short A";
   device.Update();  // from here on the packet keeps its size: every edit is in place
-  int64_t written = 0;
   bool flip = false;
-  for (auto _ : state) {
+  bench::CountBytesWrittenPerEdit(state, device, [&] {
     device.song.Title = (flip = !flip) ? u"Short B" : u"Short A";
-    const int64_t before = bench::BytesWrittenSoFar();
-    if (!device.Update()) state.SkipWithError("update failed");
-    written += bench::BytesWrittenSoFar() - before;
-  }
-  state.counters["bytes_written_per_edit"] =
-      benchmark::Counter(double(written) / double(state.iterations()));
+  });
 }
 BENCHMARK(BM_InPlaceEdit)->Unit(benchmark::kMicrosecond);
 
 // `fixture`'s header grows: the later pages are moved (writer_noise, one header page before
 // and after) or renumbered too (writer_picture, three header pages become one).
 void GrowingEdit(benchmark::State& state, const char* fixture) {
-  Device device;
+  bench::TagWriterDevice device(UpdateOggComments, "ogg");
   const std::string original = BigSong(fixture);
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.Put(original);
-    state.ResumeTiming();
-    if (!device.Update()) state.SkipWithError("update failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::TimeEditsOf(state, device, original);
 }
 
 void BM_PageMove(benchmark::State& state) { GrowingEdit(state, "writer_noise.ogg"); }
@@ -129,7 +74,7 @@ BENCHMARK(BM_HeaderAnewAndRenumbered)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the whole file copied through the rewrite the writer uses.
 void BM_CopyFile(benchmark::State& state) {
-  Device device;
+  bench::TagWriterDevice device(UpdateOggComments, "ogg");
   const std::string original = BigSong("writer_noise.ogg");
   for (auto _ : state) {
     state.PauseTiming();

@@ -5,133 +5,47 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
-#include "library/tables.h"
-#include "platform/file_system.h"
 #include "tags/mp3_tag_writer.h"
 
-#include "support/bench_support.h"
+#include "support/tag_writer_bench_support.h"
 
 namespace {
 
-constexpr uint64_t kSongBytes = 10u << 20;
-
-std::string ReadHost(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A fixture's tag followed by its audio repeated to 10 MB.
 std::string BigSong(const char* fixture) {
-  const std::string bytes =
-      ReadHost(std::filesystem::path(MARROWTUNE_SOURCE_DIR) / "tests/fixtures/mp3" / fixture);
+  const std::string bytes = bench::FixtureBytes(std::string("mp3/") + fixture);
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t tagEnd = 10 + ((b[6] & 0x7F) << 21 | (b[7] & 0x7F) << 14 | (b[8] & 0x7F) << 7 |
                               (b[9] & 0x7F));
   std::string song = bytes.substr(0, tagEnd);
   const std::string audio = bytes.substr(tagEnd);
-  while (song.size() < kSongBytes) song += audio;
+  while (song.size() < bench::kBigSongBytes) song += audio;
   return song;
 }
 
-// Bytes this process has handed to write() so far.
-int64_t BytesWrittenSoFar() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  int64_t value = 0;
-  while (io >> key >> value) {
-    if (key == "wchar:") return value;
-  }
-  return 0;
-}
-
-struct Device {
-  std::filesystem::path root = bench::ScratchFolder();
-  SongRecord song;
-  Device() {
-    platform::SetDeviceRoot(root);
-    ResetAllTables();
-    song.Title = u"A Rather Longer Title Than Before Ω";
-    song.ArtistIndex = FindOrAddArtist(u"Кино");
-    song.AlbumIndex = FindOrAddAlbum(u"Ágætis byrjun", song.ArtistIndex);
-    song.GenreIndex = 17;
-    song.TrackNumber = 9;
-    song.TrackText = u"9";
-    song.Path = u"\\song.mp3";
-  }
-  void Put(const std::string& bytes) const {
-    std::ofstream(root / "song.mp3", std::ios::binary | std::ios::trunc) << bytes;
-  }
-  bool Update() {
-    platform::File file = platform::CreateFile(song.Path, platform::Access::ReadWrite,
-                                               platform::Share::None,
-                                               platform::Disposition::OpenExisting);
-    uint64_t size = 0;
-    TagUpdateFlags flags;
-    if (!file.Size(size)) return false;
-    UpdateMp3Tags(file, size, song, false, flags);
-    return file.Close() && flags.UpdateOk && flags.IoOk;
-  }
-};
-
 void BM_InPlaceEdit(benchmark::State& state) {
-  Device device;
+  bench::TagWriterDevice device(UpdateMp3Tags, "mp3");
   device.Put(BigSong("mutagen_id3v23_utf16.mp3"));
   device.Update();  // the first edit appends the ID3v1 record; later ones are all in place
-  int64_t written = 0;
-  for (auto _ : state) {
-    const int64_t before = BytesWrittenSoFar();
-    if (!device.Update()) state.SkipWithError("update failed");
-    written += BytesWrittenSoFar() - before;
-  }
-  state.counters["bytes_written_per_edit"] =
-      benchmark::Counter(double(written) / double(state.iterations()));
+  bench::CountBytesWrittenPerEdit(state, device);
 }
 BENCHMARK(BM_InPlaceEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_EnlargingEdit(benchmark::State& state) {
-  Device device;
+  bench::TagWriterDevice device(UpdateMp3Tags, "mp3");
   const std::string original = BigSong("lame_id3v23.mp3");
-  for (auto _ : state) {
-    state.PauseTiming();
-    device.Put(original);
-    state.ResumeTiming();
-    if (!device.Update()) state.SkipWithError("update failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::TimeEditsOf(state, device, original);
 }
 BENCHMARK(BM_EnlargingEdit)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same file copied through the same calls the rewrite makes.
 void BM_CopyFile(benchmark::State& state) {
-  Device device;
+  bench::TagWriterDevice device(UpdateMp3Tags, "mp3");
   const std::string original = BigSong("lame_id3v23.mp3");
   device.Put(original);
-  std::ofstream(device.root / "copy.mp3") << "x";
-  std::vector<uint8_t> chunk(64 * 1024);
-  for (auto _ : state) {
-    platform::File in = platform::CreateFile(u"\\song.mp3", platform::Access::Read,
-                                             platform::Share::None,
-                                             platform::Disposition::OpenExisting);
-    const std::u16string temporary = platform::TemporaryPathBeside(u"\\copy.mp3");
-    platform::File out = platform::CreateFile(temporary, platform::Access::Write,
-                                              platform::Share::None,
-                                              platform::Disposition::CreateNew);
-    uint32_t got = 0;
-    uint32_t put = 0;
-    while (in.Read(chunk.data(), uint32_t(chunk.size()), got) && got > 0) {
-      out.Write(chunk.data(), got, put);
-    }
-    out.Close();
-    in.Close();
-    if (!platform::ReplaceFileWith(temporary, u"\\copy.mp3")) state.SkipWithError("copy failed");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(original.size()));
+  bench::CopySongFile(state, device, original.size());
 }
 BENCHMARK(BM_CopyFile)->Unit(benchmark::kMillisecond);
 

@@ -1,61 +1,19 @@
 // Fuzzes the MP3 tag writer with whole files and one fixed edit: the writer either refuses the
 // file and leaves it as it was, or the file reads back with the new values.
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
-#include "fuzz_support.h"
 #include "scan/mp3_tags.h"
+#include "tag_writer_fuzz.h"
 #include "tags/mp3_tag_writer.h"
 
 namespace {
 
-std::string HostBytes(const std::filesystem::path& host) {
-  std::ifstream in(host, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A refusal clears both flags.
+bool Refused(const fuzz::TagWriteOutcome& outcome) {
+  return !outcome.flags.UpdateOk && !outcome.flags.IoOk;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::OpenInput(data, size, "song.mp3").Close();  // writes the file, makes the tables
-  const std::filesystem::path host = fuzz::DeviceFolder() / "song.mp3";
-  const std::string before = HostBytes(host);
-
-  SongRecord song;
-  song.Title = u"Fuzz Title Ω";
-  song.ArtistIndex = FindOrAddArtist(u"Fuzz Artist");
-  song.AlbumIndex = FindOrAddAlbum(u"Fuzz Album", song.ArtistIndex);
-  song.GenreIndex = 17;
-  song.TrackNumber = 5;
-  song.TrackText = u"5";
-  song.Path = u"\\song.mp3";
-
-  platform::File file = platform::CreateFile(song.Path, platform::Access::ReadWrite,
-                                             platform::Share::None,
-                                             platform::Disposition::OpenExisting);
-  if (!file.IsOpen()) return 0;
-  uint64_t fileSize = 0;
-  if (!file.Size(fileSize)) return 0;
-  TagUpdateFlags flags;
-  // Headless, the rewrite question is answered with its default button, OK.
-  if (UpdateMp3Tags(file, fileSize, song, true, flags) == FormatUpdateResult::Continue) {
-    file.Close();
-  }
-  if (!flags.UpdateOk && !flags.IoOk) {
-    if (HostBytes(host) != before) __builtin_trap();
-  } else {
-    platform::File reopened = platform::CreateFile(song.Path, platform::Access::Read,
-                                                   platform::Share::None,
-                                                   platform::Disposition::OpenExisting);
-    SongInfo read;
-    if (!ReadMp3Tags(reopened, read) || read.title != song.Title ||
-        read.artist != u"Fuzz Artist" || read.album != u"Fuzz Album" || read.genreIndex != 17 ||
-        read.trackNumber != 5) {
-      __builtin_trap();
-    }
-  }
-  fuzz::FinishInput();
-  return 0;
+  return fuzz::RunTagWriter(UpdateMp3Tags, ReadMp3Tags, Refused, data, size, "song.mp3");
 }

@@ -18,18 +18,14 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
 constexpr std::u16string_view kSong = u"\\Music\\song.mp3";
-const char* const kRewriteQuestion = "the entire file must be re-written";
 
 // Values beyond U+00FF in every text.
 const Edit kEdit{"Ωmega Ünïcode 東京", "Кино", "Ágætis byrjun ☃", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 // Where the ID3v2 tag of a file ends (0 without one).
 uint64_t Id3v2End(const std::string& file) {
@@ -80,9 +76,7 @@ std::string MutagenFrames(const std::string& hostPath) {
       "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
       "for k in ('TIT2', 'TPE1', 'TALB', 'TCON', 'TRCK'):\n"
       "    print(k + '=' + (t[k].text[0] if k in t else ''))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenFrames(const Edit& edit) {
@@ -108,35 +102,12 @@ std::string Id3v1Text(const std::string& utf8) {
 
 class Mp3TagWriterTest : public TagWriterTest {
  protected:
-  // Copies the fixture, runs the update with the rewrite question answered OK, and checks
-  // that the update went through without an error box.
   std::string EditFixture(const char* fixture, const Edit& edit) {
-    test::CopyFixture(fixture, kSong);
-    platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
-    const auto run = RunUpdate(UpdateMp3Tags, SongOf(edit, kSong));
-    EXPECT_EQ(run.result, FormatUpdateResult::Continue);
-    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
-    for (const platform::LoggedMessage& m : platform::MessageLog()) {
-      EXPECT_EQ(m.caption, u"Song File Update") << test::Printable(m.text);
-    }
-    return test::ReadDeviceFile(kSong);
-  }
-
-  bool Asked() const {
-    return std::any_of(platform::MessageLog().begin(), platform::MessageLog().end(),
-                       [](const platform::LoggedMessage& m) {
-                         return m.caption == u"Song File Update";
-                       });
+    return TagWriterTest::EditFixture(UpdateMp3Tags, fixture, edit, kSong);
   }
 
   void ExpectReadBack(const Edit& edit) {
-    const tags_test::ReadResult read = tags_test::ReadDeviceSong(ReadMp3Tags, kSong);
-    EXPECT_TRUE(read.yielded);
-    EXPECT_EQ(read.title, edit.title);
-    EXPECT_EQ(read.artist, edit.artist);
-    EXPECT_EQ(read.album, edit.album);
-    EXPECT_EQ(read.song.genreIndex, edit.genre);
-    EXPECT_EQ(read.song.trackNumber, edit.track);
+    TagWriterTest::ExpectReadBack(ReadMp3Tags, kSong, edit, edit.track);
   }
 
   void ExpectOthersAgree(const Edit& edit, bool withId3v2) {
@@ -183,7 +154,7 @@ TEST_F(Mp3TagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
     const std::string before = test::ReadFixture(c.fixture);
     const std::string after = EditFixture(c.fixture, kEdit);
 
-    EXPECT_EQ(Asked(), c.grows);
+    EXPECT_EQ(AskedToRewrite(), c.grows);
     EXPECT_EQ(Audio(after), Audio(before));
     const uint64_t growth = Id3v2End(after) - Id3v2End(before);
     EXPECT_EQ(growth % kId3TagGrowthStep, 0u);
@@ -341,21 +312,7 @@ TEST_F(Mp3TagWriterTest, ASongWithoutTrackLeavesTheTrackAlone) {
 }
 
 TEST_F(Mp3TagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
-  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
-  platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdCancel);
-  platform::File file = OpenSong(kSong);
-  uint64_t size = 0;
-  ASSERT_TRUE(file.Size(size));
-  TagUpdateFlags flags;
-  EXPECT_EQ(UpdateMp3Tags(file, size, SongOf(kEdit, kSong), true, flags),
-            FormatUpdateResult::Aborted);
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(test::ReadDeviceFile(kSong), test::ReadFixture("mp3/lame_id3v23.mp3"));
-  EXPECT_EQ(test::LoggedMessages(),
-            std::vector<std::string>{
-                "Song File Update: New tags are larger than the old ones and this file does not "
-                "have any extra space - the entire file must be re-written.  This can take "
-                "quite a long time."});
+  ExpectCancelLeavesTheFile(UpdateMp3Tags, "mp3/lame_id3v23.mp3", kEdit, kSong);
 }
 
 TEST_F(Mp3TagWriterTest, WithoutTheAskFlagTheTagGrowsUnasked) {
@@ -398,41 +355,27 @@ TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
     // Every occurrence of the operation in turn, until the update runs past the rewrite.
     for (uint32_t skip = 0;; ++skip) {
       SCOPED_TRACE(testing::Message() << fault.message << " at " << skip);
-      test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
-      platform::ClearMessageLog();
-      platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
-      platform::File file = OpenSong(kSong);
-      uint64_t size = 0;
-      ASSERT_TRUE(file.Size(size));
-      TagUpdateFlags flags;
-      // The reads that find the tag come before the rewrite's: start them after those.
-      platform::InjectFileFault(fault.operation, fault.error, skip);
-      UpdateMp3Tags(file, size, SongOf(kEdit, kSong), true, flags);
-      platform::ClearFileFaults();
-      file.Close();
-      const std::vector<std::string> messages = test::LoggedMessages();
+      const tag_write_test::FaultedRun run =
+          RunWithFault(UpdateMp3Tags, "mp3/lame_id3v23.mp3", kEdit, kSong, true, fault.operation,
+                       fault.error, skip);
+      const std::vector<std::string>& messages = run.messages;
       const bool failed = std::find(messages.begin(), messages.end(), fault.message) != messages.end();
       if (!failed) {
         // The fault struck outside the rewrite (a read of the tag, or none at all).
         if (messages.size() == 1) break;  // only the question: the update ran to its end
         continue;
       }
-      EXPECT_FALSE(flags.UpdateOk || flags.IoOk);
+      EXPECT_FALSE(run.flags.UpdateOk || run.flags.IoOk);
       EXPECT_EQ(test::ReadDeviceFile(kSong), original);
       EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.mp3"});
       ASSERT_LT(skip, 100u);
     }
   }
   // Creating the temporary file: the open after the song's own.
-  test::CopyFixture("mp3/lame_id3v23.mp3", kSong);
-  platform::ClearMessageLog();
-  platform::File file = OpenSong(kSong);
-  TagUpdateFlags flags;
-  platform::InjectFileFault(platform::FileOperation::Open, platform::kErrorAccessDenied);
-  UpdateMp3Tags(file, original.size(), SongOf(kEdit, kSong), false, flags);
-  platform::ClearFileFaults();
-  file.Close();
-  EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{"Error 5003: Error Writing file!"});
+  const tag_write_test::FaultedRun run =
+      RunWithFault(UpdateMp3Tags, "mp3/lame_id3v23.mp3", kEdit, kSong, false,
+                   platform::FileOperation::Open, platform::kErrorAccessDenied);
+  EXPECT_EQ(run.messages, std::vector<std::string>{"Error 5003: Error Writing file!"});
   EXPECT_EQ(test::ReadDeviceFile(kSong), original);
 }
 

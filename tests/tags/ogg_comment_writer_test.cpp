@@ -21,21 +21,17 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
 constexpr std::u16string_view kSong = u"\\Music\\song.ogg";
-const char* const kRewriteQuestion = "the entire file must be re-written";
 
 // Longer than every fixture's values, with characters beyond U+00FF.
 const Edit kLonger{"Ωmega Ünïcode 東京 — a title longer than before", "Кино и друзья",
                    "Ágætis byrjun ☃ (deluxe edition)", 17, 9};
 // Shorter than every fixture's values.
 const Edit kShorter{"Ω", "Кн", "Å", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 struct Page {
   uint64_t offset = 0;
@@ -107,9 +103,7 @@ std::string MutagenValues(const std::string& hostPath) {
       "for k in ('title', 'artist', 'album', 'genre', 'tracknumber'):\n"
       "    v = t.get(k, [''])[0]\n"
       "    print(k + '=' + (v.rstrip(' ') if k == 'title' else v))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenValues(const Edit& edit, const std::string& oldTrack) {
@@ -146,16 +140,10 @@ class OggCommentWriterTest : public TagWriterTest {
   std::string EditFixture(const char* fixture, const Edit& edit) {
     return TagWriterTest::EditFixture(UpdateOggComments, fixture, edit, kSong);
   }
-  bool Asked() const { return AskedToRewrite(); }
 
+  // A song without a track keeps the file's: `oldTrack`.
   void ExpectReadBack(const Edit& edit, int32_t oldTrack = -1) {
-    const tags_test::ReadResult read = tags_test::ReadDeviceSong(ReadOggTags, kSong);
-    EXPECT_TRUE(read.yielded);
-    EXPECT_EQ(read.title, edit.title);
-    EXPECT_EQ(read.artist, edit.artist);
-    EXPECT_EQ(read.album, edit.album);
-    EXPECT_EQ(read.song.genreIndex, edit.genre);
-    EXPECT_EQ(read.song.trackNumber, edit.track < 0 ? oldTrack : edit.track);
+    TagWriterTest::ExpectReadBack(ReadOggTags, kSong, edit, edit.track < 0 ? oldTrack : edit.track);
   }
 
   void ExpectOthersAgree(const Edit& edit) {
@@ -215,7 +203,7 @@ TEST_F(OggCommentWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
     const std::string before = test::ReadFixture(c.fixture);
     const std::string after = EditFixture(c.fixture, *c.edit);
 
-    EXPECT_EQ(Asked(), c.grows);
+    EXPECT_EQ(AskedToRewrite(), c.grows);
     EXPECT_EQ(after.size() > before.size(), c.grows);
     if (!c.grows) {
       EXPECT_EQ(after.size(), before.size());
@@ -267,7 +255,7 @@ TEST_F(OggCommentWriterTest, AnEarlierFillerIsUsedUpFirst) {
   const std::string before = test::ReadFixture("ogg/writer_filler.ogg");
   const Edit edit{"Filled", "Filler Artist 2", "Filler Album", 17, 9};
   const std::string after = EditFixture("ogg/writer_filler.ogg", edit);
-  EXPECT_FALSE(Asked());
+  EXPECT_FALSE(AskedToRewrite());
   EXPECT_EQ(after.size(), before.size());
   // The values in their places (both artists), GENRE= and TRACKNUMBER= appended, and the 16
   // bytes left of the old filler's 51 a new filler.
@@ -297,21 +285,7 @@ TEST_F(OggCommentWriterTest, CommentsKeepTheirNamesAndOrder) {
 }
 
 TEST_F(OggCommentWriterTest, CancelAtTheQuestionLeavesTheFileAndClosesIt) {
-  test::CopyFixture("ogg/oggenc_tags.ogg", kSong);
-  platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdCancel);
-  platform::File file = OpenSong(kSong);
-  uint64_t size = 0;
-  ASSERT_TRUE(file.Size(size));
-  TagUpdateFlags flags;
-  EXPECT_EQ(UpdateOggComments(file, size, SongOf(kLonger, kSong), true, flags),
-            FormatUpdateResult::Aborted);
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_TRUE(test::ReadDeviceFile(kSong) == test::ReadFixture("ogg/oggenc_tags.ogg"));
-  EXPECT_EQ(test::LoggedMessages(),
-            std::vector<std::string>{
-                "Song File Update: New tags are larger than the old ones and this file does not "
-                "have any extra space - the entire file must be re-written.  This can take "
-                "quite a long time."});
+  ExpectCancelLeavesTheFile(UpdateOggComments, "ogg/oggenc_tags.ogg", kLonger, kSong);
 }
 
 TEST_F(OggCommentWriterTest, WithoutTheAskFlagThePacketGrowsUnasked) {
@@ -368,21 +342,15 @@ TEST_F(OggCommentWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
       // Every occurrence of the operation in turn, until the update runs past all of them.
       for (uint32_t skip = 0; skip < 200; ++skip) {
         SCOPED_TRACE(testing::Message() << fixture << " " << fault.message << " at " << skip);
-        test::CopyFixture(fixture, kSong);
-        platform::ClearMessageLog();
-        platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
-        platform::File file = OpenSong(kSong);
-        TagUpdateFlags flags;
-        platform::InjectFileFault(fault.operation, fault.error, skip);
-        const FormatUpdateResult result =
-            UpdateOggComments(file, original.size(), SongOf(kLonger, kSong), true, flags);
-        platform::ClearFileFaults();
-        const std::vector<std::string> messages = test::LoggedMessages();
-        if (result == FormatUpdateResult::Continue) {
+        const tag_write_test::FaultedRun run =
+            RunWithFault(UpdateOggComments, fixture, kLonger, kSong, true, fault.operation,
+                         fault.error, skip);
+        const std::vector<std::string>& messages = run.messages;
+        if (run.result == FormatUpdateResult::Continue) {
           EXPECT_EQ(messages.size(), 1u);  // only the question: the fault struck nowhere
           break;
         }
-        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(run.leftOpen);
         // A fault before the rewrite (reading the header pages) has its own message.
         if (messages.size() >= 2 && messages[1] == fault.message) struck = true;
         EXPECT_TRUE(test::ReadDeviceFile(kSong) == original);
@@ -488,7 +456,7 @@ TEST_F(OggCommentWriterTest, BadFilesAreRefusedAndLeftAsTheyWere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform::ClearMessageLog();
-    platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdOk);
+    platform::ScriptMessageAnswer(tag_write_test::kRewriteQuestion, platform::kIdOk);
     test::WriteDeviceFile(kSong, c.bytes);
     platform::File file = OpenSong(kSong, c.access);
     ASSERT_TRUE(file.IsOpen());

@@ -4,8 +4,10 @@
 // update runs it, and the outside programs that judge the written files (skipped when absent).
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +18,16 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "support/program_test.h"
+#include "scan/tags_test_support.h"
 #include "support/support.h"
 #include "tags/tag_update.h"
 
 namespace tag_write_test {
+
+// A file's bytes as the format parsers take them.
+inline std::span<const uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 // The values of an edit, as UTF-8.
 struct Edit {
@@ -30,9 +38,21 @@ struct Edit {
   int32_t track = 9;   // -1: the song has no track
 };
 
+// A part of the question asked before the whole file is rewritten.
+inline constexpr std::u16string_view kRewriteQuestion = u"the entire file must be re-written";
+
 struct UpdateRun {
   FormatUpdateResult result = FormatUpdateResult::Continue;
   TagUpdateFlags flags;
+};
+
+// An update run with a file fault injected: its result and flags, whether it left the song
+// file open, and the messages it showed.
+struct FaultedRun {
+  FormatUpdateResult result = FormatUpdateResult::Continue;
+  TagUpdateFlags flags;
+  bool leftOpen = false;
+  std::vector<std::string> messages;
 };
 
 class TagWriterTest : public test::ProgramTest {
@@ -78,7 +98,7 @@ class TagWriterTest : public test::ProgramTest {
   std::string EditFixture(FormatTagUpdate update, std::string_view fixture, const Edit& edit,
                           std::u16string_view path) {
     test::CopyFixture(fixture, path);
-    platform::ScriptMessageAnswer(u"the entire file must be re-written", platform::kIdOk);
+    platform::ScriptMessageAnswer(kRewriteQuestion, platform::kIdOk);
     const UpdateRun run = RunUpdate(update, SongOf(edit, path));
     EXPECT_EQ(run.result, FormatUpdateResult::Continue);
     EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
@@ -94,6 +114,62 @@ class TagWriterTest : public test::ProgramTest {
                        [](const platform::LoggedMessage& m) {
                          return m.caption == u"Song File Update";
                        });
+  }
+
+  // Reads the file at `path` back with `reader`: the edit's texts and genre, and `track`.
+  static void ExpectReadBack(tags_test::Reader reader, std::u16string_view path, const Edit& edit,
+                             int32_t track) {
+    const tags_test::ReadResult read = tags_test::ReadDeviceSong(reader, path);
+    EXPECT_TRUE(read.yielded);
+    EXPECT_EQ(read.title, edit.title);
+    EXPECT_EQ(read.artist, edit.artist);
+    EXPECT_EQ(read.album, edit.album);
+    EXPECT_EQ(read.song.genreIndex, edit.genre);
+    EXPECT_EQ(read.song.trackNumber, track);
+  }
+
+  // Copies the fixture to `path` and runs an update that must rewrite the whole file, with the
+  // question answered Cancel: the update ends Aborted with the file closed and as it was, and
+  // the question was the only message.
+  static void ExpectCancelLeavesTheFile(FormatTagUpdate update, std::string_view fixture,
+                                        const Edit& edit, std::u16string_view path) {
+    test::CopyFixture(fixture, path);
+    platform::ScriptMessageAnswer(kRewriteQuestion, platform::kIdCancel);
+    platform::File file = OpenSong(path);
+    uint64_t size = 0;
+    ASSERT_TRUE(file.Size(size));
+    TagUpdateFlags flags;
+    EXPECT_EQ(update(file, size, SongOf(edit, path), true, flags), FormatUpdateResult::Aborted);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(test::ReadDeviceFile(path) == test::ReadFixture(fixture));
+    EXPECT_EQ(test::LoggedMessages(),
+              std::vector<std::string>{
+                  "Song File Update: New tags are larger than the old ones and this file does "
+                  "not have any extra space - the entire file must be re-written.  This can "
+                  "take quite a long time."});
+  }
+
+  // Copies the fixture to `path` and runs the update on it (the rewrite question, if `ask`,
+  // answered OK) with the `skip`+1st `operation` after the file is open and sized failing with
+  // `error`. The file is closed afterwards.
+  static FaultedRun RunWithFault(FormatTagUpdate update, std::string_view fixture,
+                                 const Edit& edit, std::u16string_view path, bool ask,
+                                 platform::FileOperation operation, uint32_t error,
+                                 uint32_t skip = 0) {
+    FaultedRun run;
+    test::CopyFixture(fixture, path);
+    platform::ClearMessageLog();
+    if (ask) platform::ScriptMessageAnswer(kRewriteQuestion, platform::kIdOk);
+    platform::File file = OpenSong(path);
+    uint64_t size = 0;
+    EXPECT_TRUE(file.Size(size));
+    platform::InjectFileFault(operation, error, skip);
+    run.result = update(file, size, SongOf(edit, path), ask, run.flags);
+    platform::ClearFileFaults();
+    run.leftOpen = file.IsOpen();
+    file.Close();
+    run.messages = test::LoggedMessages();
+    return run;
   }
 
   test::TempDevice device_;
@@ -127,5 +203,11 @@ inline bool HaveFfprobe() {
 }
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// What a Python script (run with python3, where mutagen lives) prints for the file at
+// `hostPath`, given as its first argument.
+inline std::string RunPythonOn(const std::string& script, const std::string& hostPath) {
+  return RunTool("/usr/bin/python3 -c \"" + script + "\" " + Quoted(hostPath)).out;
+}
 
 }  // namespace tag_write_test

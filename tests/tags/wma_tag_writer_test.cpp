@@ -23,18 +23,14 @@
 
 namespace {
 
+using tag_write_test::Bytes;
 using tag_write_test::Edit;
 using tag_write_test::TagWriterTest;
 
 constexpr std::u16string_view kSong = u"\\Music\\song.wma";
-const char* const kRewriteQuestion = "the entire file must be re-written";
 
 // Values beyond U+00FF in every text.
 const Edit kEdit{"Ωmega Ünïcode 東京", "Кино", "Ágætis byrjun ☃", 17, 9};
-
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 // ---- the file's header as the ASF module reads it ----
 
@@ -126,9 +122,7 @@ std::string MutagenTags(const std::string& hostPath) {
       "import sys\nfrom mutagen.asf import ASF\nt = ASF(sys.argv[1]).tags\n"
       "for k in ('Title', 'Author', 'WM/AlbumTitle', 'WM/Genre', 'WM/Track'):\n"
       "    print(k + '=' + (str(t[k][0]) if k in t else ''))\n";
-  return tag_write_test::RunTool("/usr/bin/python3 -c \"" + script + "\" " +
-                                 tag_write_test::Quoted(hostPath))
-      .out;
+  return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenTags(const Edit& edit) {
@@ -151,13 +145,7 @@ class WmaTagWriterTest : public TagWriterTest {
   }
 
   void ExpectReadBack(const Edit& edit) {
-    const tags_test::ReadResult read = tags_test::ReadDeviceSong(ReadWmaTags, kSong);
-    EXPECT_TRUE(read.yielded);
-    EXPECT_EQ(read.title, edit.title);
-    EXPECT_EQ(read.artist, edit.artist);
-    EXPECT_EQ(read.album, edit.album);
-    EXPECT_EQ(read.song.genreIndex, edit.genre);
-    EXPECT_EQ(read.song.trackNumber, edit.track);
+    TagWriterTest::ExpectReadBack(ReadWmaTags, kSong, edit, edit.track);
   }
 
   void ExpectOthersAgree(const Edit& edit) {
@@ -315,21 +303,7 @@ TEST_F(WmaTagWriterTest, TrackAndGenreDescriptorsAfterTheEdit) {
 }
 
 TEST_F(WmaTagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
-  test::CopyFixture("wma/ffmpeg_tags.wma", kSong);
-  platform::ScriptMessageAnswer(test::Wide(kRewriteQuestion), platform::kIdCancel);
-  platform::File file = OpenSong(kSong);
-  uint64_t size = 0;
-  ASSERT_TRUE(file.Size(size));
-  TagUpdateFlags flags;
-  EXPECT_EQ(UpdateWmaTags(file, size, SongOf(kEdit, kSong), true, flags),
-            FormatUpdateResult::Aborted);
-  EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(test::ReadDeviceFile(kSong), test::ReadFixture("wma/ffmpeg_tags.wma"));
-  EXPECT_EQ(test::LoggedMessages(),
-            std::vector<std::string>{
-                "Song File Update: New tags are larger than the old ones and this file does not "
-                "have any extra space - the entire file must be re-written.  This can take "
-                "quite a long time."});
+  ExpectCancelLeavesTheFile(UpdateWmaTags, "wma/ffmpeg_tags.wma", kEdit, kSong);
 }
 
 // A tap during the rewrite asks whether to stop: Yes ends it with the original as it was and
@@ -413,17 +387,10 @@ TEST_F(WmaTagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
     for (uint32_t skip = 0;; ++skip) {
       SCOPED_TRACE(testing::Message() << fault.messages[0] << " at " << skip);
       ASSERT_LT(skip, 100u);
-      test::CopyFixture("wma/ffmpeg_tags.wma", kSong);
-      platform::ClearMessageLog();
-      platform::File file = OpenSong(kSong);
-      uint64_t size = 0;
-      ASSERT_TRUE(file.Size(size));
-      TagUpdateFlags flags;
-      platform::InjectFileFault(fault.operation, fault.error, skip);
-      UpdateWmaTags(file, size, SongOf(kEdit, kSong), false, flags);
-      platform::ClearFileFaults();
-      file.Close();
-      const std::vector<std::string> messages = test::LoggedMessages();
+      const tag_write_test::FaultedRun run =
+          RunWithFault(UpdateWmaTags, "wma/ffmpeg_tags.wma", kEdit, kSong, false,
+                       fault.operation, fault.error, skip);
+      const std::vector<std::string>& messages = run.messages;
       if (messages.empty()) break;  // the fault struck nothing the update does: it ran through
       ASSERT_EQ(messages.size(), 1u);
       EXPECT_NE(std::find(fault.messages.begin(), fault.messages.end(), messages[0]),
@@ -431,8 +398,8 @@ TEST_F(WmaTagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
           << messages[0];
       // Only a failed read of the header lets the library take the edit, as for a file that
       // is no ASF file; every other failure keeps the old values.
-      EXPECT_FALSE(flags.IoOk);
-      EXPECT_EQ(flags.UpdateOk, messages[0] == "Error 2001: Error Reading WMA File!");
+      EXPECT_FALSE(run.flags.IoOk);
+      EXPECT_EQ(run.flags.UpdateOk, messages[0] == "Error 2001: Error Reading WMA File!");
       EXPECT_EQ(test::ReadDeviceFile(kSong), original);
       EXPECT_EQ(test::ListDevice(u"\\Music\\*"), std::vector<std::string>{"song.wma"});
     }
