@@ -98,6 +98,9 @@ class File {
   bool Size(uint64_t& size) const;
   // GetFileInformationByHandle.
   bool Information(FileInformation& info) const;
+  // A file opened for reading only from a walk's folder (OpenFolder::OpenFile) answers Size
+  // and Information from the status it took when it was opened: nothing written through it
+  // can change them, and a scan asks for them at once.
   // SetEndOfFile: the file ends at the current position.
   bool SetEnd();
   // CloseHandle. False (with LastError) when closing failed; the file is closed either way.
@@ -113,6 +116,8 @@ class File {
   int fd_ = -1;
   uint64_t position_ = 0;
   std::u16string devicePath_;
+  bool statusAtOpenKept_ = false;
+  FileInformation statusAtOpen_;
 };
 
 // CreateFileW. A closed File (and LastError) on failure.
@@ -179,7 +184,7 @@ FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, Fin
 class FolderListing {
  public:
   size_t Count() const { return entries_.size(); }
-  // The name as the host spells it (the bytes to open it by).
+  // The name as the host spells it (the bytes to open it by), followed in memory by a NUL.
   std::string_view HostName(size_t i) const {
     return std::string_view(names_).substr(entries_[i].nameAt, entries_[i].nameSize);
   }
@@ -198,7 +203,7 @@ class FolderListing {
     // Listed by the device, not by the host folder (the network root and its shares).
     bool virtualEntry;
   };
-  std::string names_;
+  std::string names_;  // each name followed by a NUL, so it can be passed to the host as it is
   std::vector<Entry> entries_;
 };
 

@@ -398,8 +398,8 @@ bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
   if (byPath) return subfolder.Open(devicePath);
   subfolder = OpenFolder{};
   if (internal::FaultStrikes(FileOperation::List)) return false;
-  const std::string name(listing.HostName(i));
-  const int fd = openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  const char* name = listing.HostName(i).data();
+  const int fd = openat(fd_, name, kFolderFlags | O_NOFOLLOW);
   if (fd < 0) {
     // A folder replaced by a link since it was listed is no folder here.
     SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? kErrorPathNotFound
@@ -437,6 +437,7 @@ bool OpenFolder::List(FolderListing& listing) const {
                                 static_cast<uint16_t>(name.size()),
                                 static_cast<uint16_t>(found.entries[i].attributes), virtualEntry});
     listing.names_ += name;
+    listing.names_ += '\0';
   }
   return true;
 }
@@ -455,9 +456,9 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
   if (byPath) return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
   File file;
   if (internal::FaultStrikes(FileOperation::Open)) return file;
-  const std::string name(listing.HostName(i));
+  const char* name = listing.HostName(i).data();
   // O_NOFOLLOW: a link put in the entry's place since it was listed is not followed.
-  const int fd = openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const int fd = openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     SetLastError(errno == ELOOP ? kErrorFileNotFound : internal::ErrorFromErrno(errno));
     return file;
@@ -473,6 +474,8 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
     return file;
   }
   file.fd_ = fd;
+  FillInformation(status, file.statusAtOpen_);
+  file.statusAtOpenKept_ = true;
   SetLastError(kErrorSuccess);
   return file;
 }
@@ -482,9 +485,9 @@ bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStat
       (listing.Attributes(i) & kAttributeReparsePoint) != 0) {
     return false;
   }
-  const std::string name(listing.HostName(i));
+  const char* name = listing.HostName(i).data();
   struct stat host {};
-  if (fstatat(fd_, name.c_str(), &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
+  if (fstatat(fd_, name, &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
     return false;
   }
   status = HostFileStatus{static_cast<uint64_t>(host.st_size), Nanoseconds(host.st_mtim),
