@@ -307,7 +307,8 @@ bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo
   lookup.statusKnown = where.folder.FileStatus(where.listing, where.entry, lookup.status);
   if (!lookup.statusKnown || !SeekOldCache(path)) return false;
   const CachedSong& cached = oldCache.song;
-  if (!(cached.status == lookup.status) || forgotten.count(cached.path) != 0) return false;
+  if (!(cached.status == lookup.status)) return false;
+  if (!forgotten.empty() && forgotten.count(cached.path) != 0) return false;
   int32_t genre = kNoGenre;
   if (!ReplayGenre(cached, genre)) return false;
   song.artist = cached.artist;
@@ -318,14 +319,13 @@ bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo
   song.fileTime = lookup.status.lastWriteTime;
   song.fileSize = static_cast<uint32_t>(lookup.status.size);
   ++counts.taken;
-  RecordInTagCache(path, lookup, song, {cached.genreLookups.begin(),
-                                        cached.genreLookups.begin() +
-                                            static_cast<ptrdiff_t>(cached.lookupCount)});
+  RecordInTagCache(path, lookup, song,
+                   std::span(cached.genreLookups).first(cached.lookupCount));
   return true;
 }
 
 void RecordInTagCache(std::u16string_view path, const TagCacheLookup& lookup,
-                      const SongInfo& song, const std::vector<std::u16string>& genreLookups) {
+                      const SongInfo& song, std::span<const std::u16string> genreLookups) {
   if (!newCache.file.IsOpen() || newCache.failed || !lookup.statusKnown) return;
   const int64_t now = platform::HostTimeNanoseconds();
   if (lookup.status.changed > now - kSettleNanoseconds ||
@@ -349,7 +349,9 @@ void RecordInTagCache(std::u16string_view path, const TagCacheLookup& lookup,
   size_t shared = 0;
   const std::u16string& last = newCache.lastPath;
   while (shared < last.size() && shared < path.size() && last[shared] == path[shared]) ++shared;
-  std::string record;
+  // One buffer for every record of the pass: a record costs no allocation of its own.
+  static std::string record;
+  record.clear();
   PutNumber(record, shared);
   PutUnits(record, path.substr(shared));
   PutNumber(record, lookup.status.size);
