@@ -243,12 +243,19 @@ class OpenFolder {
   bool Open(std::u16string_view devicePath);
   // Opens the folder entry `i` of `listing` (this folder's), whose device path is
   // `devicePath`: from this folder's descriptor, never through a link, or by its device path
-  // where the entry is the device's own. False as Open.
+  // where the entry is the device's own. False as Open. A folder entry is opened only when
+  // first needed (Ready, List, OpenFile, FileStatus or a subfolder of its own), so a walk that
+  // takes a kept listing by its stamp costs one look at the entry; until then `listing` and
+  // this folder must stay as they are.
   bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
                      OpenFolder& subfolder) const;
+  // Opens a folder whose opening OpenSubfolder put off. False (LastError set) when it cannot
+  // be opened; true for any other folder.
+  bool Ready() const;
   // Lists the folder into `listing`. False (LastError set) when it cannot be read.
   bool List(FolderListing& listing) const;
-  // The folder's stamp; none for a folder the device makes up (the network root).
+  // The folder's stamp; none for a folder the device makes up (the network root), and for an
+  // entry not yet opened that is no longer a folder.
   std::optional<FolderStamp> Stamp() const;
   // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
   // Disposition::OpenExisting would; the File carries no device path.
@@ -259,7 +266,11 @@ class OpenFolder {
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
 
  private:
-  int fd_ = -1;
+  mutable int fd_ = -1;
+  // A subfolder not yet opened: its parent's descriptor and its name there (NUL-ended, in the
+  // parent's listing).
+  int parentFd_ = -1;
+  const char* name_ = nullptr;
   bool networkRoot_ = false;
   bool deviceRoot_ = false;
   std::u16string devicePath_;  // without its closing backslash
