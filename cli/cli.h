@@ -83,6 +83,17 @@ bool TakeFindOptions(std::vector<std::string>& arguments, FindRequest& request,
 // The hits of the search in the library tree that LoadLibraryTree(request.view) filled.
 std::vector<FindHit> RunFindRequest(const FindRequest& request);
 
+// Start-up's library work on the program's pages (the Song List and Playlists views made
+// first): the playlist search with its rows sorted by name, then the library read from its file
+// or rebuilt. False when the tables cannot be had.
+bool LoadLibraryOnPages();
+
+// "--player P": a playlistType number (0 to 6) or the name of its kind (asx, pdl, m3u, plt,
+// lst, gsplayer, wpl).
+bool ParsePlayerOption(const std::string& text, int32_t& type);
+inline constexpr std::string_view kPlayerOptionProblem =
+    "--player takes 0 to 6 or asx, pdl, m3u, plt, lst, gsplayer, wpl";
+
 // The commands.
 int RunInfo(CliContext& context);
 int RunRebuild(CliContext& context);
@@ -94,6 +105,8 @@ int RunPrefs(CliContext& context);
 int RunTags(CliContext& context);
 int RunPlaylists(CliContext& context);
 int RunPlaylist(CliContext& context);
+int RunPlay(CliContext& context);
+int RunDelete(CliContext& context);
 int RunFind(CliContext& context);
 int RunStats(CliContext& context);
 

@@ -26,6 +26,13 @@ const std::array kCommands = {
                "print a playlist's entries or songs, save the Song List, copy a playlist for "
                "this computer (see the README)",
                RunPlaylist},
+    CliCommand{"play", "[--player P] SOURCE...",
+               "play the songs of the sources as Play Selection does: the player's playlist "
+               "written, then opened",
+               RunPlay},
+    CliCommand{"delete", "PATH",
+               "delete the song file at the device path PATH and save the library without it",
+               RunDelete},
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},

@@ -36,22 +36,6 @@ int PlaylistUsage(std::string_view problem) {
   return UsageError(CommandNamed("playlist"), problem);
 }
 
-// Start-up's library work on the program's pages: the playlist search with its rows sorted by
-// name, then the library read from its file or rebuilt. False when the tables could not be had.
-bool LoadAsStartUp() {
-  InstallProgramResources();
-  CreateMainWindowPages();
-  if (!PrepareLibraryWork()) return false;
-  BuildPlaylistIndex();
-  SortPlaylistsByName();
-  if (StopFlag) {
-    DestroyScanDialogs();
-  } else {
-    LoadSongLibrary(false);
-  }
-  return true;
-}
-
 void ClearTheSongList() {
   if (const auto& clear = CurrentPlaylistHooks().clearSongList) clear();
 }
@@ -90,7 +74,7 @@ int RunShow(const std::vector<std::string>& arguments) {
 
 int RunRead(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return PlaylistUsage("read expects one playlist file");
-  if (!LoadAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   ClearTheSongList();
   size_t messages = platform::MessageLog().size();
   if (ReadPlaylist(platform::NarrowToWide(arguments[0]), 0) == 0) {
@@ -98,29 +82,6 @@ int RunRead(const std::vector<std::string>& arguments) {
   }
   PrintSongList();
   return 0;
-}
-
-// "--player P": a playlistType number or the name of its kind.
-bool ParsePlayer(const std::string& text, int32_t& type) {
-  static constexpr std::array<std::string_view, 7> kNames = {"asx", "pdl", "m3u",     "plt",
-                                                             "lst", "gsplayer", "wpl"};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (text == kNames[i] || text == std::to_string(i)) {
-      type = static_cast<int32_t>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The playlist type's extension put on the file name in place of the name's own (Save As).
-std::u16string WithTypeExtension(std::u16string_view path, int32_t type) {
-  size_t nameStart = FileNameStart(path);
-  size_t dot = path.rfind(u'.');
-  std::u16string_view stem = dot != std::u16string_view::npos && dot >= nameStart
-                                 ? path.substr(0, dot)
-                                 : path;
-  return std::u16string(stem) + std::u16string(PlaylistTypeOf(type).extension);
 }
 
 struct SaveRequest {
@@ -135,8 +96,8 @@ struct SaveRequest {
 std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) {
   std::string value;
   request.player = Preferences.playlistType;
-  if (TakeOptionValue(arguments, "--player", value) && !ParsePlayer(value, request.player)) {
-    return "--player takes 0 to 6 or asx, pdl, m3u, plt, lst, gsplayer, wpl";
+  if (TakeOptionValue(arguments, "--player", value) && !ParsePlayerOption(value, request.player)) {
+    return std::string(kPlayerOptionProblem);
   }
   if (TakeOptionValue(arguments, "--repeat", value)) {
     request.repeat = value.size() <= 2 && !value.empty() &&
@@ -164,7 +125,7 @@ int RunSave(const std::vector<std::string>& arguments) {
   if (std::string problem = ParseSave(arguments, request); !problem.empty()) {
     return PlaylistUsage(problem);
   }
-  if (!LoadAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   // For this run only: nothing here stores the preferences.
   Preferences.playlistType = request.player;
   if (request.repeat > 0) {
@@ -173,7 +134,7 @@ int RunSave(const std::vector<std::string>& arguments) {
   }
   if (request.shuffle) Preferences.shuffle = true;
 
-  std::u16string path = WithTypeExtension(request.file, request.player);
+  std::u16string path = WithPlaylistTypeExtension(request.file, request.player);
   // The file the user named may be replaced; another one the extension leads to may not.
   if (path != request.file && platform::GetFileAttributes(path)) {
     std::fprintf(stderr, "marrowtune-cli playlist save: %s exists; name it to replace it\n",
@@ -209,9 +170,35 @@ int RunExport(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
+bool LoadLibraryOnPages() {
+  InstallProgramResources();
+  CreateMainWindowPages();
+  if (!PrepareLibraryWork()) return false;
+  BuildPlaylistIndex();
+  SortPlaylistsByName();
+  if (StopFlag) {
+    DestroyScanDialogs();
+  } else {
+    LoadSongLibrary(false);
+  }
+  return true;
+}
+
+bool ParsePlayerOption(const std::string& text, int32_t& type) {
+  static constexpr std::array<std::string_view, 7> kNames = {"asx", "pdl", "m3u",     "plt",
+                                                             "lst", "gsplayer", "wpl"};
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (text == kNames[i] || text == std::to_string(i)) {
+      type = static_cast<int32_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 int RunPlaylists(CliContext& context) {
   if (!context.arguments.empty()) return UsageError(CommandNamed("playlists"), "takes no arguments");
-  if (!LoadAsStartUp()) return 1;
+  if (!LoadLibraryOnPages()) return 1;
   platform::WindowHandle list = PlaylistsControl();
   for (int row = 0, rows = platform::ListRowCount(list); row < rows; ++row) {
     std::printf("%s\t%s\n", Narrow(platform::ListCellText(list, row, kPlaylistsColumnName)).c_str(),

@@ -7,6 +7,7 @@
 #include "platform/code_page.h"
 #include "platform/ui/ui_tree_view.h"
 #include "playlists/playlist_reader.h"
+#include "playlists/song_list.h"
 #include "playlists/tree_selection.h"
 #include "preferences/preferences.h"
 #include "views/library_tree.h"
@@ -54,16 +55,6 @@ TreeItemHandle FindNode(platform::WindowHandle tree, TreeItemHandle parent,
     if (TreeItemHandle found = FindNode(tree, item, prefix, wanted)) return found;
   }
   return 0;
-}
-
-// Copy all songs: each top-level node's songs in turn.
-void AppendAllSongs() {
-  platform::WindowHandle tree = LibraryTreeView();
-  for (TreeItemHandle item = platform::TreeFirstChild(tree, 0); item != 0;
-       item = platform::TreeNextSibling(tree, item)) {
-    platform::TreeSelectItem(tree, item);
-    CollectTreeSelection(kCheckImageNormal, true);
-  }
 }
 
 bool AppendSelection(const SongSource& source, std::string& problem) {
@@ -144,7 +135,7 @@ bool AppendSongSources(const std::vector<SongSource>& sources, std::string& prob
   for (const SongSource& source : sources) {
     switch (source.kind) {
       case SongSource::Kind::All:
-        AppendAllSongs();
+        CopyAllSongsToSongList();
         break;
       case SongSource::Kind::Playlist:
         if (ReadPlaylist(source.text, kCheckImageNormal) == 0) {

@@ -3,12 +3,8 @@
 # Usage: tools/install-deps.sh [extra-package ...]
 set -euo pipefail
 
-# vorbis-tools (ogginfo) and the totem-pl-parser bindings judge the playlist tests' output;
-# mutagen and ffprobe (ffmpeg) read back what the tag writer tests wrote.
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
-          vorbis-tools gir1.2-totemplparser-1.0 python3-gi desktop-file-utils
-          python3-mutagen ffmpeg "$@")
+          qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra "$@")
 
 missing=()
 for p in "${packages[@]}"; do

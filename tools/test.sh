@@ -4,7 +4,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 shift || true
-"$top/tools/install-deps.sh"
+# The other programs that judge the tests' output: ogginfo (vorbis-tools), totem-pl-parser
+# through python3-gi, desktop-file-validate, mutagen and ffprobe (ffmpeg).
+"$top/tools/install-deps.sh" vorbis-tools gir1.2-totemplparser-1.0 python3-gi desktop-file-utils \
+  python3-mutagen ffmpeg
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S "$top" -B "$build" -DMARROWTUNE_WERROR=$werror "$@" >/dev/null

@@ -1,6 +1,7 @@
 #include "formats/playlist_types.h"
 
 #include "platform/code_page.h"
+#include "text/text_helpers.h"
 
 const std::array<PlaylistTypeInfo, 7> kPlaylistTypes{{
     {u".asx", PlaylistFormat::Asx, u"Marrowtune.asx", {u"Marrowtune.asx", u""}},
@@ -22,6 +23,14 @@ std::u16string_view WithoutDot(std::u16string_view extension) { return extension
 const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType) {
   if (playlistType < 0 || playlistType >= static_cast<int32_t>(kPlaylistTypes.size())) return kPlaylistTypes[0];
   return kPlaylistTypes[static_cast<size_t>(playlistType)];
+}
+
+std::u16string WithPlaylistTypeExtension(std::u16string_view path, int32_t playlistType) {
+  size_t nameStart = FileNameStart(path);
+  size_t dot = path.rfind(u'.');
+  std::u16string_view stem =
+      dot != std::u16string_view::npos && dot >= nameStart ? path.substr(0, dot) : path;
+  return std::u16string(stem) + std::u16string(PlaylistTypeOf(playlistType).extension);
 }
 
 std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension) {

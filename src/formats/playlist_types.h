@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The six file formats; types 2 and 5 share the M3U format.
@@ -26,6 +27,11 @@ extern const std::array<PlaylistTypeInfo, 7> kPlaylistTypes;
 
 // The type's record; a value outside 0 to 6 gives type 0.
 const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType);
+
+// `path` with its file name's extension (from the name's last ".", when it has one) replaced by
+// the type's: "\Lists\party.m3u" gives "\Lists\party.asx" for type 0. A "." in a folder name
+// is no extension.
+std::u16string WithPlaylistTypeExtension(std::u16string_view path, int32_t playlistType);
 
 // The format of a file by its extension without the dot ("M3U", "wpl"), compared without
 // regard to case; nullopt for any other extension.

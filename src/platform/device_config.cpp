@@ -113,6 +113,20 @@ bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error) {
   return true;
 }
 
+std::filesystem::path HostCopyFolder() {
+  std::filesystem::path runtime = Environment("XDG_RUNTIME_DIR");
+  std::filesystem::path base = !runtime.empty() && runtime.is_absolute()
+                                   ? runtime
+                                   : XdgFolder("XDG_CACHE_HOME", ".cache");
+  std::filesystem::path folder = base / "marrowtune";
+  std::error_code code;
+  if (std::filesystem::create_directories(folder, code)) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, code);
+  }
+  return std::filesystem::is_directory(folder, code) ? folder : std::filesystem::path();
+}
+
 namespace {
 std::filesystem::path tagCacheFile;
 }  // namespace

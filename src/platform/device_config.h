@@ -35,4 +35,9 @@ DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::strin
 // `error` set, when the root is not a folder and cannot be made.
 bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error);
 
+// The user's folder for the copies made for host programs (the host-path playlists a player
+// opens): $XDG_RUNTIME_DIR/marrowtune, else $XDG_CACHE_HOME/marrowtune, made readable by the
+// user alone when missing. Empty when it cannot be made.
+std::filesystem::path HostCopyFolder();
+
 }  // namespace platform

@@ -148,7 +148,8 @@ bool DeleteFile(std::u16string_view devicePath) {
     FailMissing(place);
     return false;
   }
-  if (S_ISDIR(place.status.st_mode)) {
+  // A read-only file is refused, as the device refuses it, even where the host would unlink it.
+  if (S_ISDIR(place.status.st_mode) || (place.status.st_mode & S_IWUSR) == 0) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
@@ -182,18 +183,20 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
   }
   int result = 0;
   if (target.kind == Place::Exists) {
-    if (!SameFile(target.status, source.status)) {
+    // The target name finds the source's own entry only for a change of case; any other
+    // entry (a link to the source, a second hard link of it) is a file that exists.
+    struct stat sourceFolder {}, targetFolder {};
+    const bool sameEntry = fstat(source.entryFolder.Get(), &sourceFolder) == 0 &&
+                           fstat(target.entryFolder.Get(), &targetFolder) == 0 &&
+                           SameFile(sourceFolder, targetFolder) &&
+                           target.entryName == source.entryName;
+    if (!sameEntry) {
       SetLastError(kErrorAlreadyExists);
       return false;
     }
     // A change of case only: rename to the name exactly as given.
     std::string given = WideToNarrow(internal::SplitDevicePath(to).back());
-    struct stat sourceFolder {}, targetFolder {};
-    if (fstat(source.entryFolder.Get(), &sourceFolder) == 0 &&
-        fstat(target.entryFolder.Get(), &targetFolder) == 0 &&
-        SameFile(sourceFolder, targetFolder) && given == source.entryName) {
-      return true;
-    }
+    if (given == source.entryName) return true;
     result = renameat(source.entryFolder.Get(), source.entryName.c_str(),
                       target.entryFolder.Get(), given.c_str());
   } else {
@@ -241,6 +244,9 @@ bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
   UniqueFd content(openat(from.entryFolder.Get(), from.entryName.c_str(),
                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!content) return FailWithErrno();
+  // The new content takes the replaced file's permissions, so a rewrite never opens up a
+  // private file. Best effort: a file owned by someone else keeps the new file's own.
+  if (to.kind == Place::Exists) fchmod(content.Get(), to.status.st_mode & 07777);
   if (FaultStrikes(FileOperation::Flush)) return false;
   if (fsync(content.Get()) != 0) {
     SetLastError(WriteErrorFromErrno());
@@ -359,23 +365,7 @@ void FileRewrite::Abandon() {
 }
 
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes) {
-  std::string temporary = hostPath.string() + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return FailWithErrno();
-  fchmod(fd, 0644);
-  bool written = true;
-  while (written && !bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  written = written && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), hostPath.c_str()) == 0) return true;
-  FailWithErrno();
-  unlink(temporary.c_str());
-  return false;
+  return internal::WriteHostFileAtomically(hostPath, bytes, 0644);
 }
 
 // ---------------------------------------------------------------------------------------------

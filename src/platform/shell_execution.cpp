@@ -55,14 +55,20 @@ std::vector<StartedProcess> started;
 StartedWindow lastWindow = 0;
 
 // Each started process has a thread that waits for it: the process is reaped the moment it
-// ends, whatever the program is doing then.
+// ends, whatever the program is doing then. It is marked ended before it is reaped, under the
+// lock that signals take: a process number is free for another process only once it is reaped,
+// so no signal meant for an ended process can reach one that got its number since.
 void WatchProcess(pid_t pid, std::shared_ptr<ProcessState> state) {
   std::thread([pid, state] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
     }
     std::lock_guard lock(state->mutex);
     state->ended = true;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     state->endedSignal.notify_all();
   }).detach();
 }
@@ -164,7 +170,11 @@ StartedProcess* Find(StartedWindow window) {
   return nullptr;
 }
 
+// Signals the process group, or the process alone when it has left its group; nothing once
+// the process has ended.
 void Signal(const StartedProcess& process, int signal) {
+  std::lock_guard lock(process.state->mutex);
+  if (process.state->ended) return;
   if (kill(-process.pid, signal) != 0) kill(process.pid, signal);
 }
 

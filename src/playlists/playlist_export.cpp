@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/device_config.h"
 #include "platform/file_system.h"
 #include "playlists/playlist_reader.h"
 #include "text/messages.h"
@@ -36,4 +37,15 @@ PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
   }
   result.done = true;
   return result;
+}
+
+std::optional<std::filesystem::path> ExportHostPlaylistCopy(std::u16string_view devicePlaylist) {
+  std::filesystem::path folder = platform::HostCopyFolder();
+  if (folder.empty()) return std::nullopt;
+  std::u16string_view name = devicePlaylist.substr(FileNameStart(devicePlaylist));
+  std::u16string_view stem = name.substr(0, name.rfind(u'.'));
+  if (stem.empty()) stem = u"Marrowtune";
+  std::filesystem::path copy = folder / (platform::WideToNarrow(stem) + ".m3u8");
+  if (!ExportHostPlaylist(devicePlaylist, copy).done) return std::nullopt;
+  return copy;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 struct PlaylistExport {
@@ -16,3 +17,8 @@ struct PlaylistExport {
 // `hostFile`. Failures are reported (the reader's messages, or "Couldn't write ...").
 PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
                                   const std::filesystem::path& hostFile);
+
+// The copy made in the user's copy folder (platform::HostCopyFolder), named after the playlist
+// with the extension ".m3u8" ("Marrowtune.asx" gives "Marrowtune.m3u8"), for a host player to
+// open. nullopt when it could not be made (a failure was reported, or there is no such folder).
+std::optional<std::filesystem::path> ExportHostPlaylistCopy(std::u16string_view devicePlaylist);

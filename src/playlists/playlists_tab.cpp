@@ -181,9 +181,12 @@ std::u16string_view WithoutExtension(std::u16string_view name) {
 }
 
 // A name that keeps the file in its folder: no folder separator, drive mark or character a
-// file name cannot hold, and not empty.
+// file name cannot hold (control characters among them), and not empty.
 bool UsableFileName(std::u16string_view name) {
   if (name.empty() || name == u"." || name == u"..") return false;
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; })) {
+    return false;
+  }
   return name.find_first_of(u"\\/:*?\"<>|") == std::u16string_view::npos;
 }
 

@@ -21,13 +21,13 @@ constexpr int kListTop = 21;
 constexpr int kListHeightAllowance = 42;
 constexpr int kInputPanelHeight = 80;
 
-struct ColumnSpec {
+struct ColumnLayout {
   std::u16string_view title;
   int width;
   Alignment alignment;
 };
 
-constexpr std::array<ColumnSpec, kSongListColumnCount> kColumns = {{
+constexpr std::array<ColumnLayout, kSongListColumnCount> kColumns = {{
     {u"", 20, Alignment::Left},
     {u"Song", 125, Alignment::Left},
     {u"Album", 125, Alignment::Left},
@@ -56,8 +56,8 @@ DragState drag;
 
 bool AddColumns(WindowHandle list) {
   for (size_t column = 0; column < kColumns.size(); ++column) {
-    const ColumnSpec& spec = kColumns[column];
-    platform::ListColumn made{std::u16string(spec.title), spec.width, spec.alignment,
+    const ColumnLayout& layout = kColumns[column];
+    platform::ListColumn made{std::u16string(layout.title), layout.width, layout.alignment,
                               column == kColumnCheck};
     if (platform::ListInsertColumn(list, static_cast<int>(column), std::move(made)) < 0) {
       return false;

@@ -16,9 +16,11 @@
 #include "shell/network_dialog.h"
 #include "shell/notice_dialog.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_file_commands.h"
 #include "shell/playlists_tab_commands.h"
 #include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
+#include "shell/selection_commands.h"
 #include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
@@ -120,6 +122,8 @@ void ChoosePlayer(int command) {
 bool HandleCommand(int command) {
   if (HandlePlayerLaunchCommand(command)) return true;
   if (HandlePlaylistsTabCommand(command)) return true;
+  if (HandlePlaylistFileCommand(command)) return true;
+  if (HandleSelectionCommand(command)) return true;
   switch (command) {
     case kCommandAbout:
       ShowAboutBox();

@@ -100,8 +100,8 @@ void RemoveTemporaryRows() {
 }
 
 // Writes the temporary rows, takes them out again whatever the write did, and launches when
-// it succeeded.
-void WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoReturn) {
+// it succeeded. False when the write failed.
+bool WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoReturn) {
   int written = WritePlaylist(target, kWriteTemporaryRows);
   RemoveTemporaryRows();
   if (written != kWriteFailed) {
@@ -111,6 +111,7 @@ void WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoRetur
     Launch(target);
   }
   platform::SetArrowCursor();
+  return written != kWriteFailed;
 }
 
 }  // namespace
@@ -171,6 +172,10 @@ void PlayCheckedPlaylists() {
     return;
   }
   WriteTemporaryRowsAndLaunch(target, false);
+}
+
+bool PlayTemporaryRows() {
+  return WriteTemporaryRowsAndLaunch(PreparePlayerLaunch(false), false);
 }
 
 void PlayCheckedSongListRows() {

@@ -15,6 +15,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "playlists/playlist_export.h"
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
 #include "playlists/playlist_writer.h"
@@ -49,6 +50,20 @@ void ResetPlatformState() {
   platform::EndStartedProcesses();
 }
 
+// Play Selection writes through the playlist writer, reads checked playlists through the
+// Playlists tab and hands the host opener the host-path copy of what it wrote.
+PlayerLaunchHooks ProgramPlayerLaunchHooks() {
+  PlayerLaunchHooks hooks;
+  hooks.writePlaylist = [](std::u16string_view path, int mode) {
+    return WritePlaylist(path, mode == kWriteCheckedRows ? WriteMode::PlayCheckedRows
+                                                         : WriteMode::PlayTemporaryRows);
+  };
+  hooks.copyCheckedPlaylists = CopyCheckedPlaylists;
+  hooks.removeTemporaryRows = RemoveTemporarySongListRows;
+  hooks.hostPlaylistCopy = ExportHostPlaylistCopy;
+  return hooks;
+}
+
 }  // namespace
 
 void InstallProgramHooks() {
@@ -65,18 +80,12 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   InstallLibraryHooks(std::move(hooks));
+  InstallPlayerLaunchHooks(ProgramPlayerLaunchHooks());
+  SetSongListResetHook(ResetSongListRows);
+  SetTreeMarksRefresh(RefreshTreeMarks);
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
   });
-  SetSongListResetHook(ResetSongListRows);
-  SetTreeMarksRefresh(RefreshTreeMarks);
-  PlayerLaunchHooks launch;
-  launch.writePlaylist = [](std::u16string_view path, int mode) {
-    return WritePlaylist(path, static_cast<WriteMode>(mode));
-  };
-  launch.copyCheckedPlaylists = CopyCheckedPlaylists;
-  launch.removeTemporaryRows = RemoveTemporarySongListRows;
-  InstallPlayerLaunchHooks(std::move(launch));
 }
 
 void ResetProgramState() {

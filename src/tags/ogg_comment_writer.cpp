@@ -212,8 +212,8 @@ struct HeaderLayout {
   std::vector<uint8_t> leading;  // the identification packet, when it shares the first page
   std::vector<uint8_t> comment;
   std::vector<uint8_t> setup;
-  // The pages start with a whole packet and end with the setup packet, as the Vorbis I
-  // specification lays them out: only then can they be laid out anew.
+  // The pages start with a whole packet and end with the setup packet, as Vorbis I streams
+  // lay out their headers: only then can they be laid out anew.
   bool framed = true;
   uint64_t Start() const { return pages.front().page.offset; }
   uint64_t End() const { return pages.back().page.End(); }

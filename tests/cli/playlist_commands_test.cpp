@@ -136,15 +136,7 @@ TEST_F(CliPlaylists, UsageErrors) {
   }
 }
 
-// Saving needs the Song List's list view, the rows the writer writes.
-bool SongListHasAView() {
-  InstallProgramResources();
-  CreateMainWindowPages();
-  return SongListView() != 0;
-}
-
 TEST_F(CliPlaylists, SaveBuildsTheSongListFromItsSourcesAndReadsTheFileBack) {
-  if (!SongListHasAView()) GTEST_SKIP() << "the Song List has no list view yet";
   test::CliResult saved =
       Run({"playlist", "save", "\\Lists\\new.m3u", "--player", "wpl", "--view", "2", "--select",
            "Ben > Second", "--playlist", "\\Lists\\mix.m3u", "--view", "2", "--select",

@@ -165,6 +165,10 @@ TEST_F(DeviceFileSystem, Win32ErrorNumbers) {
   EXPECT_EQ(LastError(), kErrorFileNotFound);
   EXPECT_FALSE(DeleteFile(u"\\Folder"));
   EXPECT_EQ(LastError(), kErrorAccessDenied);
+  std::filesystem::permissions(test::HostPath(u"\\Other.txt"), std::filesystem::perms::owner_read);
+  EXPECT_FALSE(DeleteFile(u"\\Other.txt")) << "a read-only file stays";
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  EXPECT_TRUE(test::DeviceFileExists(u"\\Other.txt"));
   EXPECT_FALSE(GetFileAttributes(u"\\None\\x"));
   EXPECT_EQ(LastError(), kErrorPathNotFound);
 
@@ -391,6 +395,24 @@ TEST_F(DeviceFileSystem, ReplaceMoveAndTemporaryNames) {
   EXPECT_EQ(GetFileAttributes(u"\\Docs"), kAttributeDirectory);
 }
 
+// Only a change of case renames a file onto a name that finds it: another name of the same file
+// (a link to it, a second hard link) is a file that exists, and stays.
+TEST_F(DeviceFileSystem, AMoveOntoAnotherNameOfTheSameFileIsRefused) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Lists\\Mix.m3u", "mix");
+  std::filesystem::create_symlink("Mix.m3u", device.Host(u"\\Lists\\Link.m3u"));
+  std::filesystem::create_hard_link(device.Host(u"\\Lists\\Mix.m3u"),
+                                    device.Host(u"\\Lists\\Hard.m3u"));
+  for (std::u16string_view other : {u"\\Lists\\Link.m3u", u"\\Lists\\hard.M3U"}) {
+    SCOPED_TRACE(test::Printable(other));
+    EXPECT_FALSE(MoveFile(u"\\Lists\\Mix.m3u", other));
+    EXPECT_EQ(LastError(), kErrorAlreadyExists);
+    EXPECT_EQ(test::ListDevice(u"\\Lists\\*"),
+              (std::vector<std::string>{"Hard.m3u", "Link.m3u", "Mix.m3u"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(device.Host(u"\\Lists\\Link.m3u")));
+  }
+}
+
 // Links are followed by handle, by both ways of resolving: in one call and name by name.
 class LinkResolutionTest : public test::ProgramTestWithParam<bool> {
  protected:
@@ -512,6 +534,27 @@ TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwi
   ASSERT_TRUE(rewrite.Begin(longest));
   EXPECT_TRUE(rewrite.Commit());
   EXPECT_TRUE(GetFileAttributes(longest));
+}
+
+// A rewritten file (a song whose tags grew, a saved playlist, the library) keeps the access
+// its owner gave it: a private file stays private, a read-only bit for others stays so.
+TEST_F(DeviceFileSystem, RewritesKeepTheReplacedFilesPermissions) {
+  test::TempDevice device;
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    test::WriteDeviceFile(u"\\Music\\song.mp3", "old");
+    const std::filesystem::path host = device.Host(u"\\Music\\song.mp3");
+    ASSERT_EQ(chmod(host.c_str(), mode), 0);
+    FileRewrite rewrite;
+    ASSERT_TRUE(rewrite.Begin(u"\\Music\\song.mp3"));
+    uint32_t n = 0;
+    ASSERT_TRUE(rewrite.Output().Write("new", 3, n));
+    ASSERT_TRUE(rewrite.Commit());
+    EXPECT_EQ(test::ReadDeviceFile(u"\\Music\\song.mp3"), "new");
+    struct stat status {};
+    ASSERT_EQ(stat(host.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, mode);
+  }
 }
 
 TEST_F(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {

@@ -39,6 +39,25 @@ TEST_F(ExportTest, WritesHostPathsInOrderAndLeavesOutWhatIsNoDevicePath) {
   EXPECT_TRUE(test::LoggedMessages().empty());
 }
 
+// A copy written over an earlier one replaces it whole and keeps the access its owner gave it.
+TEST_F(ExportTest, ACopyOverAnEarlierOneKeepsItsPermissions) {
+  test::WriteDeviceFile(u"\\a.mp3", "song");
+  test::WriteDeviceFile(u"\\list.m3u", "\\a.mp3\r\n");
+  const std::filesystem::path folder = device_.Root().parent_path() / "copies";
+  const std::filesystem::path copy = folder / "list.m3u8";
+  std::filesystem::create_directories(folder);
+  std::ofstream(copy) << "an earlier copy, longer than the new one\n";
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write);
+  ASSERT_TRUE(ExportHostPlaylist(u"\\list.m3u", copy).done);
+  EXPECT_EQ(ReadHostFile(copy), "#EXTM3U\n" + test::HostPath(u"\\a.mp3").string() + "\n");
+  EXPECT_EQ(std::filesystem::status(copy).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 TEST_F(ExportTest, FailuresAreReported) {
   EXPECT_FALSE(ExportHostPlaylist(u"\\none.m3u", device_.Root().parent_path() / "a.m3u8").done);
   test::WriteDeviceFile(u"\\list.m3u", "\\a.mp3\r\n");

@@ -255,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenameCase{"IntoAnotherFolder", u"\\Party\\Party.m3u", u"Sub\\Dance", platform::kIdYes,
                    u"",
                    {"Rename Playlist: A playlist name cannot be empty or hold any of \\ / : * ? "
+                    "\" < > |"}},
+        // A line break or other control character pasted into the name would split every
+        // line that lists the playlist.
+        RenameCase{"ControlCharacter", u"\\Party\\Party.m3u", u"Dance\nParty", platform::kIdYes,
+                   u"",
+                   {"Rename Playlist: A playlist name cannot be empty or hold any of \\ / : * ? "
                     "\" < > |"}}),
     [](const ::testing::TestParamInfo<RenameCase>& info) { return std::string(info.param.name); });
 

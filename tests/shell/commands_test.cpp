@@ -194,10 +194,9 @@ TEST_F(CommandsTest, RebuildStoppedDuringThePlaylistSearchLeavesAnEmptyLibrary) 
   EXPECT_TRUE(platform::IsWindowEnabled(LibraryPage));
 }
 
-TEST_F(CommandsTest, CommandsOfLaterWorkAreLeftToTheDefault) {
-  for (int command : {40018, 40019, 40020, 1}) {
-    EXPECT_FALSE(HandleCommand(command)) << command;
-  }
+TEST_F(CommandsTest, ACommandWithoutAHandlerIsLeftToTheDefault) {
+  // Ctrl+Q's command 1 has no handler: the main window leaves it to the default.
+  EXPECT_FALSE(HandleCommand(1));
 }
 
 }  // namespace
