@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-ByteWindow::ByteWindow(platform::File& file) : file_(&file), buffer_(kCapacity) {
+ByteWindow::ByteWindow(platform::File& file)
+    : file_(&file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kCapacity)) {
   if (!file.Size(size_)) failure_ = Failure::Size;
 }
 
@@ -10,7 +11,7 @@ ByteWindow::ByteWindow(std::span<const uint8_t> bytes) : size_(bytes.size()), he
 
 ByteWindow::ByteWindow(ByteWindow& source, uint64_t start, uint64_t end, Resynchronised)
     : size_(end > start ? end - start : 0),
-      buffer_(kCapacity),
+      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kCapacity)),
       source_(&source),
       sourceStart_(start),
       sourceNext_(start),
@@ -53,7 +54,7 @@ bool ByteWindow::MoveResynchronised(uint64_t offset) {
   size_t kept = 0;
   if (offset >= start_ && offset <= heldEnd && heldEnd == made_) {
     kept = static_cast<size_t>(heldEnd - offset);
-    std::copy(held_.end() - static_cast<ptrdiff_t>(kept), held_.end(), buffer_.begin());
+    std::copy(held_.end() - static_cast<ptrdiff_t>(kept), held_.end(), buffer_.get());
   } else {
     if (offset < made_) {
       sourceNext_ = sourceStart_;
@@ -62,7 +63,7 @@ bool ByteWindow::MoveResynchronised(uint64_t offset) {
     }
     while (made_ < offset) {
       size_t made = 0;
-      if (!Resynchronise(buffer_.data(),
+      if (!Resynchronise(buffer_.get(),
                          static_cast<size_t>(std::min<uint64_t>(kCapacity, offset - made_)),
                          made)) {
         held_ = {};
@@ -73,9 +74,9 @@ bool ByteWindow::MoveResynchronised(uint64_t offset) {
   }
   held_ = {};
   size_t made = 0;
-  if (!Resynchronise(buffer_.data() + kept, kCapacity - kept, made)) return false;
+  if (!Resynchronise(buffer_.get() + kept, kCapacity - kept, made)) return false;
   start_ = offset;
-  held_ = std::span<const uint8_t>(buffer_).first(kept + made);
+  held_ = std::span<const uint8_t>(buffer_.get(), kCapacity).first(kept + made);
   return true;
 }
 
@@ -91,7 +92,7 @@ bool ByteWindow::Move(uint64_t offset) {
   size_t got = 0;
   while (got < toRead) {
     uint32_t n = 0;
-    if (!file_->Read(buffer_.data() + got, toRead - static_cast<uint32_t>(got), n)) {
+    if (!file_->Read(buffer_.get() + got, toRead - static_cast<uint32_t>(got), n)) {
       failure_ = Failure::Read;
       return false;
     }
@@ -99,7 +100,7 @@ bool ByteWindow::Move(uint64_t offset) {
     got += n;
   }
   start_ = offset;
-  held_ = std::span<const uint8_t>(buffer_).first(got);
+  held_ = std::span<const uint8_t>(buffer_.get(), kCapacity).first(got);
   return true;
 }
 

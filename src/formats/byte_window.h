@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,7 +49,8 @@ class ByteWindow {
 
   platform::File* file_ = nullptr;
   uint64_t size_ = 0;
-  std::vector<uint8_t> buffer_;
+  // kCapacity bytes, left unset until read into: a window is made for every song file read.
+  std::unique_ptr<uint8_t[]> buffer_;
   std::span<const uint8_t> held_;  // the bytes in memory, from offset start_
   uint64_t start_ = 0;
   Failure failure_ = Failure::None;

@@ -43,7 +43,13 @@ void AppendDecimal(std::string& out, int32_t value) { out += std::to_string(valu
 // become blanks.
 void AppendField(std::string& out, std::u16string_view text) {
   size_t start = out.size();
-  out += ToNarrowText(text);
+  // Most fields are ASCII, which the code page leaves as it is: copied without a string of
+  // their own.
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    out.append(text.begin(), text.end());
+  } else {
+    out += ToNarrowText(text);
+  }
   std::replace_if(
       out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
       [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }, ' ');
@@ -128,7 +134,7 @@ bool WriteLibraryLines(File& file) {
   chunk.reserve(kWriteChunk + kLibraryLineLimit);
   for (int32_t i = 0; i < SongTable.count; ++i) {
     if (SongTable[i].Removed) continue;
-    chunk += SongLine(i);
+    AppendSongLine(chunk, i);
     if (chunk.size() < kWriteChunk) continue;
     if (!WriteAll(file, chunk)) {
       ReportError(kErrorWriting, 1026);
@@ -379,8 +385,14 @@ std::u16string_view NameIn(const Table<Record>& table, int32_t index,
 }  // namespace
 
 std::string SongLine(int32_t i) {
+  std::string line;
+  AppendSongLine(line, i);
+  return line;
+}
+
+void AppendSongLine(std::string& line, int32_t i) {
   const SongRecord& song = SongTable[i];
-  std::string line = "S\t";
+  line += "S\t";
   AppendField(line, NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name));
   line += '\t';
   int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
@@ -405,7 +417,6 @@ std::string SongLine(int32_t i) {
   line += '\t';
   AppendField(line, song.Path);
   line += "\r\n";
-  return line;
 }
 
 void SaveLibrary() {

@@ -94,8 +94,13 @@ int OpenResolved(const internal::Place& place, int flags, Disposition dispositio
 }  // namespace
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), position_(other.position_), devicePath_(std::move(other.devicePath_)) {
+    : fd_(other.fd_),
+      position_(other.position_),
+      devicePath_(std::move(other.devicePath_)),
+      statusAtOpenKept_(other.statusAtOpenKept_),
+      statusAtOpen_(other.statusAtOpen_) {
   other.fd_ = -1;
+  other.statusAtOpenKept_ = false;
 }
 
 File& File::operator=(File&& other) noexcept {
@@ -104,7 +109,10 @@ File& File::operator=(File&& other) noexcept {
     fd_ = other.fd_;
     position_ = other.position_;
     devicePath_ = std::move(other.devicePath_);
+    statusAtOpenKept_ = other.statusAtOpenKept_;
+    statusAtOpen_ = other.statusAtOpen_;
     other.fd_ = -1;
+    other.statusAtOpenKept_ = false;
   }
   return *this;
 }
@@ -175,6 +183,10 @@ bool File::Seek(int64_t offset, SeekOrigin origin, uint64_t* newPosition) {
 
 bool File::Size(uint64_t& size) const {
   if (!Ready(FileOperation::Size)) return false;
+  if (statusAtOpenKept_) {
+    size = statusAtOpen_.size;
+    return true;
+  }
   struct stat status {};
   if (fstat(fd_, &status) != 0) return FailWithErrno();
   size = static_cast<uint64_t>(status.st_size);
@@ -183,6 +195,10 @@ bool File::Size(uint64_t& size) const {
 
 bool File::Information(FileInformation& info) const {
   if (!Ready(FileOperation::Information)) return false;
+  if (statusAtOpenKept_) {
+    info = statusAtOpen_;
+    return true;
+  }
   struct stat status {};
   if (fstat(fd_, &status) != 0) return FailWithErrno();
   FillInformation(status, info);
@@ -203,6 +219,7 @@ bool File::Close() {
   bool injected = FaultStrikes(FileOperation::Close);
   int result = close(fd_);
   fd_ = -1;
+  statusAtOpenKept_ = false;
   if (injected) return false;
   if (result != 0 && errno != EINTR) {
     SetLastError(errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorWriteFault);

@@ -98,6 +98,9 @@ class File {
   bool Size(uint64_t& size) const;
   // GetFileInformationByHandle.
   bool Information(FileInformation& info) const;
+  // A file opened for reading only from a walk's folder (OpenFolder::OpenFile) answers Size
+  // and Information from the status it took when it was opened: nothing written through it
+  // can change them, and a scan asks for them at once.
   // SetEndOfFile: the file ends at the current position.
   bool SetEnd();
   // CloseHandle. False (with LastError) when closing failed; the file is closed either way.
@@ -113,6 +116,8 @@ class File {
   int fd_ = -1;
   uint64_t position_ = 0;
   std::u16string devicePath_;
+  bool statusAtOpenKept_ = false;
+  FileInformation statusAtOpen_;
 };
 
 // CreateFileW. A closed File (and LastError) on failure.
@@ -179,7 +184,7 @@ FindHandle FindFirstFileEx(std::u16string_view pattern, FindInfoLevel level, Fin
 class FolderListing {
  public:
   size_t Count() const { return entries_.size(); }
-  // The name as the host spells it (the bytes to open it by).
+  // The name as the host spells it (the bytes to open it by), followed in memory by a NUL.
   std::string_view HostName(size_t i) const {
     return std::string_view(names_).substr(entries_[i].nameAt, entries_[i].nameSize);
   }
@@ -198,7 +203,7 @@ class FolderListing {
     // Listed by the device, not by the host folder (the network root and its shares).
     bool virtualEntry;
   };
-  std::string names_;
+  std::string names_;  // each name followed by a NUL, so it can be passed to the host as it is
   std::vector<Entry> entries_;
 };
 
@@ -238,12 +243,19 @@ class OpenFolder {
   bool Open(std::u16string_view devicePath);
   // Opens the folder entry `i` of `listing` (this folder's), whose device path is
   // `devicePath`: from this folder's descriptor, never through a link, or by its device path
-  // where the entry is the device's own. False as Open.
+  // where the entry is the device's own. False as Open. A folder entry is opened only when
+  // first needed (Ready, List, OpenFile, FileStatus or a subfolder of its own), so a walk that
+  // takes a kept listing by its stamp costs one look at the entry; until then `listing` and
+  // this folder must stay as they are.
   bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
                      OpenFolder& subfolder) const;
+  // Opens a folder whose opening OpenSubfolder put off. False (LastError set) when it cannot
+  // be opened; true for any other folder.
+  bool Ready() const;
   // Lists the folder into `listing`. False (LastError set) when it cannot be read.
   bool List(FolderListing& listing) const;
-  // The folder's stamp; none for a folder the device makes up (the network root).
+  // The folder's stamp; none for a folder the device makes up (the network root), and for an
+  // entry not yet opened that is no longer a folder.
   std::optional<FolderStamp> Stamp() const;
   // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
   // Disposition::OpenExisting would; the File carries no device path.
@@ -254,7 +266,11 @@ class OpenFolder {
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
 
  private:
-  int fd_ = -1;
+  mutable int fd_ = -1;
+  // A subfolder not yet opened: its parent's descriptor and its name there (NUL-ended, in the
+  // parent's listing).
+  int parentFd_ = -1;
+  const char* name_ = nullptr;
   bool networkRoot_ = false;
   bool deviceRoot_ = false;
   std::u16string devicePath_;  // without its closing backslash

@@ -352,16 +352,22 @@ void FolderListing::Clear() {
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
     : fd_(other.fd_),
+      parentFd_(other.parentFd_),
+      name_(other.name_),
       networkRoot_(other.networkRoot_),
       deviceRoot_(other.deviceRoot_),
       devicePath_(std::move(other.devicePath_)) {
   other.fd_ = -1;
+  other.parentFd_ = -1;
 }
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
+    parentFd_ = other.parentFd_;
+    name_ = other.name_;
+    other.parentFd_ = -1;
     networkRoot_ = other.networkRoot_;
     deviceRoot_ = other.deviceRoot_;
     devicePath_ = std::move(other.devicePath_);
@@ -393,26 +399,34 @@ bool OpenFolder::Open(std::u16string_view devicePath) {
 
 bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
                                std::u16string_view devicePath, OpenFolder& subfolder) const {
+  if (!Ready()) return false;
   const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
   if (byPath) return subfolder.Open(devicePath);
   subfolder = OpenFolder{};
   if (internal::FaultStrikes(FileOperation::List)) return false;
-  const std::string name(listing.HostName(i));
-  const int fd = openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  subfolder.parentFd_ = fd_;
+  subfolder.name_ = listing.HostName(i).data();
+  subfolder.devicePath_ = std::u16string(WithoutClosingBackslash(devicePath));
+  return true;
+}
+
+bool OpenFolder::Ready() const {
+  if (fd_ >= 0 || parentFd_ < 0) return true;
+  const int fd = openat(parentFd_, name_, kFolderFlags | O_NOFOLLOW);
   if (fd < 0) {
     // A folder replaced by a link since it was listed is no folder here.
     SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? kErrorPathNotFound
                                                                        : kErrorAccessDenied);
     return false;
   }
-  subfolder.fd_ = fd;
-  subfolder.devicePath_ = std::u16string(WithoutClosingBackslash(devicePath));
+  fd_ = fd;
   return true;
 }
 
 bool OpenFolder::List(FolderListing& listing) const {
   listing.Clear();
+  if (!Ready()) return false;
   Listing found;
   if (networkRoot_) {
     found = ListNetworkRoot(u"*", true);
@@ -437,27 +451,35 @@ bool OpenFolder::List(FolderListing& listing) const {
                                 static_cast<uint16_t>(name.size()),
                                 static_cast<uint16_t>(found.entries[i].attributes), virtualEntry});
     listing.names_ += name;
+    listing.names_ += '\0';
   }
   return true;
 }
 
 std::optional<FolderStamp> OpenFolder::Stamp() const {
   struct stat status {};
-  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
+  if (fd_ < 0 && parentFd_ >= 0) {
+    if (fstatat(parentFd_, name_, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)) {
+      return std::nullopt;
+    }
+  } else if (fd_ < 0 || fstat(fd_, &status) != 0) {
+    return std::nullopt;
+  }
   return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
                      Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
 }
 
 File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,
                           Share share) const {
+  if (!Ready()) return File{};
   const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
   if (byPath) return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
   File file;
   if (internal::FaultStrikes(FileOperation::Open)) return file;
-  const std::string name(listing.HostName(i));
+  const char* name = listing.HostName(i).data();
   // O_NOFOLLOW: a link put in the entry's place since it was listed is not followed.
-  const int fd = openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const int fd = openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     SetLastError(errno == ELOOP ? kErrorFileNotFound : internal::ErrorFromErrno(errno));
     return file;
@@ -473,18 +495,20 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
     return file;
   }
   file.fd_ = fd;
+  FillInformation(status, file.statusAtOpen_);
+  file.statusAtOpenKept_ = true;
   SetLastError(kErrorSuccess);
   return file;
 }
 
 bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const {
-  if (fd_ < 0 || listing.entries_[i].virtualEntry ||
+  if (!Ready() || fd_ < 0 || listing.entries_[i].virtualEntry ||
       (listing.Attributes(i) & kAttributeReparsePoint) != 0) {
     return false;
   }
-  const std::string name(listing.HostName(i));
+  const char* name = listing.HostName(i).data();
   struct stat host {};
-  if (fstatat(fd_, name.c_str(), &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
+  if (fstatat(fd_, name, &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
     return false;
   }
   status = HostFileStatus{static_cast<uint64_t>(host.st_size), Nanoseconds(host.st_mtim),

@@ -84,18 +84,22 @@ std::unordered_map<std::u16string, KeptListing> keptListings;
 const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
                                          const std::u16string& path,
                                          platform::FolderListing& scratch) {
-  const std::optional<platform::FolderStamp> stamp = folder.Stamp();
-  const bool keep = keepingListings && stamp.has_value();
-  if (keep) {
-    auto kept = keptListings.find(path);
-    if (kept != keptListings.end() && kept->second.stamp == *stamp) return &kept->second.listing;
+  auto kept = keepingListings ? keptListings.find(path) : keptListings.end();
+  if (kept != keptListings.end()) {
+    // A subfolder not yet opened is looked at by name: one whose listing holds is never opened.
+    const std::optional<platform::FolderStamp> stamp = folder.Stamp();
+    if (stamp.has_value() && kept->second.stamp == *stamp) return &kept->second.listing;
   }
+  if (!folder.Ready()) return nullptr;
+  // Taken from the open folder before it is listed: a change while listing shows next time.
+  const std::optional<platform::FolderStamp> stamp =
+      keepingListings ? folder.Stamp() : std::nullopt;
   if (!folder.List(scratch)) return nullptr;
-  if (!keep) return &scratch;
-  KeptListing& kept = keptListings[path];
-  kept.stamp = *stamp;
-  kept.listing = std::move(scratch);
-  return &kept.listing;
+  if (!stamp.has_value()) return &scratch;
+  if (kept == keptListings.end()) kept = keptListings.try_emplace(path).first;
+  kept->second.stamp = *stamp;
+  kept->second.listing = std::move(scratch);
+  return &kept->second.listing;
 }
 
 // Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),

@@ -50,9 +50,11 @@ void PutSigned(std::string& out, int64_t value) {
 
 void PutUnits(std::string& out, std::u16string_view text) {
   PutNumber(out, text.size());
+  size_t at = out.size();
+  out.resize(at + 2 * text.size());
   for (char16_t c : text) {
-    out.push_back(static_cast<char>(c & 0xFF));
-    out.push_back(static_cast<char>(c >> 8));
+    out[at++] = static_cast<char>(c & 0xFF);
+    out[at++] = static_cast<char>(c >> 8);
   }
 }
 
@@ -269,6 +271,52 @@ bool ReplayGenre(const CachedSong& cached, int32_t& genre) {
   return true;
 }
 
+// Whether the new cache takes an entry for the file `lookup` looked at. A file that changed
+// just before it was looked at is not entered (a change in the same clock tick would not show
+// in its times).
+bool TakesEntryOf(const TagCacheLookup& lookup) {
+  if (!newCache.file.IsOpen() || newCache.failed || !lookup.statusKnown) return false;
+  const int64_t now = platform::HostTimeNanoseconds();
+  return lookup.status.changed <= now - kSettleNanoseconds &&
+         lookup.status.modified <= now - kSettleNanoseconds;
+}
+
+// Appends the entry of one song to the new cache; `genre` as CachedSong::genre.
+void WriteEntry(std::u16string_view path, const TagCacheLookup& lookup, const SongInfo& song,
+                std::span<const std::u16string> genreLookups, int64_t genre) {
+  size_t shared = 0;
+  const std::u16string& last = newCache.lastPath;
+  while (shared < last.size() && shared < path.size() && last[shared] == path[shared]) ++shared;
+  // One buffer for every record of the pass: a record costs no allocation of its own.
+  static std::string record;
+  record.clear();
+  PutNumber(record, shared);
+  PutUnits(record, path.substr(shared));
+  PutNumber(record, lookup.status.size);
+  PutSigned(record, lookup.status.modified);
+  PutSigned(record, lookup.status.changed);
+  PutNumber(record, lookup.status.inode);
+  PutNumber(record, lookup.status.device);
+  PutNumber(record, lookup.status.lastWriteTime);
+  PutUnits(record, song.artist);
+  PutUnits(record, song.album);
+  PutUnits(record, song.title);
+  PutSigned(record, song.trackNumber);
+  PutNumber(record, genreLookups.size());
+  for (const std::u16string& name : genreLookups) PutUnits(record, name);
+  PutSigned(record, genre);
+  if (record.size() > kLargestRecord) return;
+  PutNumber(newCache.pending, record.size());
+  newCache.pending += record;
+  const uint32_t checksum = Checksum(record);
+  newCache.pending.append(reinterpret_cast<const char*>(&checksum), 4);
+  newCache.lastPath.assign(path);
+  if (!forgotten.empty()) forgotten.erase(std::u16string(path));  // read anew: its entry holds
+  ++counts.recorded;
+  if (newCache.pending.size() >= kReadBlock) newCache.Flush();
+}
+
+
 }  // namespace
 
 void BeginTagCacheRebuild() {
@@ -307,7 +355,8 @@ bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo
   lookup.statusKnown = where.folder.FileStatus(where.listing, where.entry, lookup.status);
   if (!lookup.statusKnown || !SeekOldCache(path)) return false;
   const CachedSong& cached = oldCache.song;
-  if (!(cached.status == lookup.status) || forgotten.count(cached.path) != 0) return false;
+  if (!(cached.status == lookup.status)) return false;
+  if (!forgotten.empty() && forgotten.count(cached.path) != 0) return false;
   int32_t genre = kNoGenre;
   if (!ReplayGenre(cached, genre)) return false;
   song.artist = cached.artist;
@@ -318,20 +367,17 @@ bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo
   song.fileTime = lookup.status.lastWriteTime;
   song.fileSize = static_cast<uint32_t>(lookup.status.size);
   ++counts.taken;
-  RecordInTagCache(path, lookup, song, {cached.genreLookups.begin(),
-                                        cached.genreLookups.begin() +
-                                            static_cast<ptrdiff_t>(cached.lookupCount)});
+  // Entered again as it was: its genre is the one just replayed.
+  if (TakesEntryOf(lookup)) {
+    WriteEntry(path, lookup, song, std::span(cached.genreLookups).first(cached.lookupCount),
+               cached.genre);
+  }
   return true;
 }
 
 void RecordInTagCache(std::u16string_view path, const TagCacheLookup& lookup,
-                      const SongInfo& song, const std::vector<std::u16string>& genreLookups) {
-  if (!newCache.file.IsOpen() || newCache.failed || !lookup.statusKnown) return;
-  const int64_t now = platform::HostTimeNanoseconds();
-  if (lookup.status.changed > now - kSettleNanoseconds ||
-      lookup.status.modified > now - kSettleNanoseconds) {
-    return;
-  }
+                      const SongInfo& song, std::span<const std::u16string> genreLookups) {
+  if (!TakesEntryOf(lookup)) return;
   int64_t genre = song.genreIndex;
   if (genre >= kPresetGenreCount || genre < 0) {
     // The genre came from the last lookup that names it.
@@ -346,34 +392,7 @@ void RecordInTagCache(std::u16string_view path, const TagCacheLookup& lookup,
     }
     if (genre >= 0) return;
   }
-  size_t shared = 0;
-  const std::u16string& last = newCache.lastPath;
-  while (shared < last.size() && shared < path.size() && last[shared] == path[shared]) ++shared;
-  std::string record;
-  PutNumber(record, shared);
-  PutUnits(record, path.substr(shared));
-  PutNumber(record, lookup.status.size);
-  PutSigned(record, lookup.status.modified);
-  PutSigned(record, lookup.status.changed);
-  PutNumber(record, lookup.status.inode);
-  PutNumber(record, lookup.status.device);
-  PutNumber(record, lookup.status.lastWriteTime);
-  PutUnits(record, song.artist);
-  PutUnits(record, song.album);
-  PutUnits(record, song.title);
-  PutSigned(record, song.trackNumber);
-  PutNumber(record, genreLookups.size());
-  for (const std::u16string& name : genreLookups) PutUnits(record, name);
-  PutSigned(record, genre);
-  if (record.size() > kLargestRecord) return;
-  PutNumber(newCache.pending, record.size());
-  newCache.pending += record;
-  const uint32_t checksum = Checksum(record);
-  newCache.pending.append(reinterpret_cast<const char*>(&checksum), 4);
-  newCache.lastPath.assign(path);
-  if (!forgotten.empty()) forgotten.erase(std::u16string(path));  // read anew: its entry holds
-  ++counts.recorded;
-  if (newCache.pending.size() >= kReadBlock) newCache.Flush();
+  WriteEntry(path, lookup, song, genreLookups, genre);
 }
 
 void ForgetTagCacheEntry(std::u16string_view path) { forgotten.emplace(path); }

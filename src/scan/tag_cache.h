@@ -10,6 +10,8 @@
 // is written beside it as the pass goes, so neither costs memory that grows with the library.
 
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "library/tables.h"
@@ -36,7 +38,7 @@ bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo
 // asked the genre table for. A file that changed just before it was looked at is not entered
 // (a change in the same clock tick would not show in its times).
 void RecordInTagCache(std::u16string_view path, const TagCacheLookup& lookup,
-                      const SongInfo& song, const std::vector<std::u16string>& genreLookups);
+                      const SongInfo& song, std::span<const std::u16string> genreLookups);
 
 // For the tag writers: the file at `path` was rewritten, so what the cache holds of it is not
 // taken again, in this run or the next.
