@@ -17,14 +17,7 @@ using namespace shell_test;
 class PlaySelectionTest : public FileCommandsTest {
  protected:
   std::vector<std::string> Recorded() {
-    std::string text = test::WaitForHostFile(Record());
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    if (!lines.empty()) lines.pop_back();  // "end"
-    return lines;
+    return test::RecordedLines(Record());
   }
   static std::string HostOf(std::string_view devicePath) {
     return platform::ResolveDevicePath(test::Wide(devicePath))->string();

@@ -85,14 +85,7 @@ class PlayerLaunchTest : public ShellTest {
   }
   // The recorded working folder and arguments of what was started.
   std::vector<std::string> Started() {
-    std::string text = test::WaitForHostFile(Record());
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-      lines.push_back(text.substr(start, end - start));
-    }
-    if (!lines.empty()) lines.pop_back();  // "end"
-    return lines;
+    return test::RecordedLines(Record());
   }
   static std::string Canonical(std::u16string_view folder) {
     return std::filesystem::canonical(test::HostPath(folder)).string();

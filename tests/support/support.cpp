@@ -263,6 +263,17 @@ std::string WaitForHostFile(const std::filesystem::path& file) {
   return {};
 }
 
+std::vector<std::string> RecordedLines(const std::filesystem::path& file) {
+  const std::string text = WaitForHostFile(file);
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (!lines.empty()) lines.pop_back();  // "end"
+  return lines;
+}
+
 std::string RecordingScript(const std::filesystem::path& record, bool stay) {
   std::string body = "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo end; } > '" +
                      record.string() + "'";

@@ -86,6 +86,8 @@ void WriteDeviceScript(std::u16string_view devicePath, std::string_view body);
 // The text of a host file once it ends with the line "end" (a started process's record);
 // empty, and a test failure, when that does not happen within ten seconds.
 std::string WaitForHostFile(const std::filesystem::path& file);
+// The lines of such a record (the working folder, then the arguments), without its "end".
+std::vector<std::string> RecordedLines(const std::filesystem::path& file);
 // The body of a script that writes its working folder and each of its arguments, one per
 // line, then "end", to `record`; with `stay` it then sleeps for a minute (a running player).
 std::string RecordingScript(const std::filesystem::path& record, bool stay = false);
