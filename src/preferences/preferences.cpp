@@ -124,8 +124,9 @@ void ResetPreferences() {
                                   kPreferencePathWidth);
   defaults.defaultHelpPath = FitField(
       Joined(Preferences.programFiles, u"Marrowtune\\Help\\marrowtune.htm"), kPreferencePathWidth);
-  defaults.defaultSourcePath = u"\\";
-  defaults.defaultPlaylistPath = u"\\";
+  // Filled by count: GCC 12 warns falsely (-Wrestrict) on assigning the one-letter literal.
+  defaults.defaultSourcePath.assign(1, u'\\');
+  defaults.defaultPlaylistPath.assign(1, u'\\');
   Preferences = std::move(defaults);
 }
 
