@@ -17,6 +17,7 @@
 #include "resources/program_resources.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
+#include "views/library_tree.h"
 
 platform::WindowHandle PlaylistsPage = 0;
 
@@ -27,7 +28,6 @@ using platform::MessageKind;
 using platform::WindowHandle;
 
 constexpr int kListHeightAllowance = 21;
-constexpr int kInputPanelHeight = 80;
 constexpr int kRenameDialog = 150;
 constexpr int kRenameEdit = 1027;
 constexpr size_t kRenameLength = 63;
@@ -76,14 +76,9 @@ std::u16string CellText(uint64_t param, int column) {
 // The input panel took or gave back room: the page keeps what is left visible, the list the
 // page's whole height.
 void FitPageToScreen(WindowHandle page) {
-  int screen =
-      platform::FullScreenRect().height - (platform::InputPanelUp() ? kInputPanelHeight : 0);
-  int height = screen - 26 > 214 ? screen - 47 : screen - 26;
-  platform::Rect rect = platform::WindowRect(page);
-  rect.height = height;
-  platform::MoveWindow(page, rect);
+  const platform::Rect rect = FitPageToVisibleScreen(page);
   if (WindowHandle list = platform::DialogItem(page, kPlaylistsViewId)) {
-    platform::MoveWindow(list, {0, 0, rect.width, std::max(height, 0)});
+    platform::MoveWindow(list, {0, 0, rect.width, std::max(rect.height, 0)});
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/ui_model.h"
 #include "playlists/song_list.h"
 #include "resources/program_resources.h"
+#include "views/library_tree.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ using platform::WindowHandle;
 // The list sits below the name label and leaves room at the bottom.
 constexpr int kListTop = 21;
 constexpr int kListHeightAllowance = 42;
-constexpr int kInputPanelHeight = 80;
 
 struct ColumnLayout {
   std::u16string_view title;
@@ -128,14 +128,10 @@ void HandleListNotify(const platform::Notification& note) {
 // The input panel took or gave back room: the page follows the height left visible (as the
 // Song Library page does), the list the page.
 void FitPageToScreen(WindowHandle page) {
-  int screen =
-      platform::FullScreenRect().height - (platform::InputPanelUp() ? kInputPanelHeight : 0);
-  int height = screen - 26 > 214 ? screen - 47 : screen - 26;
-  platform::Rect rect = platform::WindowRect(page);
-  rect.height = height;
-  platform::MoveWindow(page, rect);
+  const platform::Rect rect = FitPageToVisibleScreen(page);
   if (WindowHandle list = platform::DialogItem(page, kSongListViewId)) {
-    platform::MoveWindow(list, {0, kListTop, rect.width, std::max(height - kListHeightAllowance, 0)});
+    platform::MoveWindow(list,
+                         {0, kListTop, rect.width, std::max(rect.height - kListHeightAllowance, 0)});
   }
 }
 

@@ -29,7 +29,6 @@ constexpr int kSelectButton = 1005;
 constexpr int kCopyButton = 1120;
 constexpr int kCancelButton = 1006;
 // What the input panel covers of the screen while it is up.
-constexpr int kInputPanelHeight = 80;
 
 WindowHandle Item(WindowHandle dialog, int id) { return platform::DialogItem(dialog, id); }
 
@@ -44,8 +43,7 @@ void MoveBy(WindowHandle control, int dy, int dheight) {
 // and the three buttons below it follow the dialog's bottom edge.
 void FitToInputPanel(WindowHandle dialog) {
   platform::Rect rect = platform::WindowRect(dialog);
-  int height = platform::FullScreenRect().height -
-               (platform::InputPanelUp() ? kInputPanelHeight : 0);
+  int height = platform::VisibleScreenHeight();
   int moved = height - rect.height;
   if (moved == 0) return;
   rect.height = height;

@@ -92,7 +92,6 @@ std::u16string_view LibraryNodeText(uint64_t parameter) {
 namespace {
 
 constexpr int kTreeBottomMargin = 21;
-constexpr int kInputPanelHeight = 80;
 constexpr size_t kMaxFolderDepth = 8;
 // How far below a node its songs are collected.
 constexpr size_t kDeepestCollectedLevel = 8;
@@ -389,16 +388,9 @@ void CreateLibraryTree(WindowHandle page) {
   });
 }
 
-// The input panel took or gave back room: page and tree follow the height left visible between
-// the navigation bar and the menu bar (less the panel while it is up). With the panel down the
-// page gets back the 221 pixels start-up gave it, which keep the tab strip uncovered.
+// The input panel took or gave back room: page and tree follow the height left visible.
 void FitPageToScreen(WindowHandle page) {
-  int screen = platform::FullScreenRect().height -
-               (platform::InputPanelUp() ? kInputPanelHeight : 0);
-  int height = screen - 26 > 214 ? screen - 47 : screen - 26;
-  platform::Rect rect = platform::WindowRect(page);
-  rect.height = height;
-  platform::MoveWindow(page, rect);
+  FitPageToVisibleScreen(page);
   FitLibraryTreeToPage();
 }
 
@@ -410,6 +402,14 @@ void CheckViewOrderMenuItem(int32_t view) {
   for (const ViewOrderEntry& entry : kViewOrders) {
     platform::CheckMenuItem(menu, entry.command, entry.command == ViewOrderCommand(view));
   }
+}
+
+platform::Rect FitPageToVisibleScreen(WindowHandle page) {
+  const int screen = platform::VisibleScreenHeight();
+  platform::Rect rect = platform::WindowRect(page);
+  rect.height = screen - 26 > 214 ? screen - 47 : screen - 26;
+  platform::MoveWindow(page, rect);
+  return rect;
 }
 
 void FitLibraryTreeToPage() {

@@ -97,6 +97,11 @@ bool LibraryPageProc(platform::WindowHandle page, const platform::Message& messa
 // The tree sized to the page's client area less 21 pixels at the bottom; the main window calls
 // it once it has placed the page (the tree is made while the page still has full-screen size).
 void FitLibraryTreeToPage();
+// The input panel took or gave back room: a main window page takes the height left visible
+// between the navigation bar and the menu bar (less the panel while it is up); with the panel
+// down it gets back the 221 pixels start-up gave it, which keep the tab strip uncovered. The
+// page's new place.
+platform::Rect FitPageToVisibleScreen(platform::WindowHandle page);
 // Folder images follow expanding and collapsing in view 5.
 void HandleLibraryTreeNotify(const platform::Notification& notification);
 

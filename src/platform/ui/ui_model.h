@@ -274,6 +274,8 @@ void ClearDialogFlags(WindowHandle dialog, uint32_t flags);
 // SHSipPreference.
 void SetInputPanelUp(bool up);
 bool InputPanelUp();
+// The full screen's height less the input panel's 80 pixels while it is up.
+int VisibleScreenHeight();
 // SetForegroundWindow: the program is brought to the front with this window.
 void SetForegroundWindow(WindowHandle window);
 WindowHandle ForegroundWindow();

@@ -137,6 +137,11 @@ void SetInputPanelUp(bool up) { Model().inputPanelUp = up; }
 
 bool InputPanelUp() { return Model().inputPanelUp; }
 
+int VisibleScreenHeight() {
+  constexpr int kInputPanelHeight = 80;
+  return FullScreenRect().height - (InputPanelUp() ? kInputPanelHeight : 0);
+}
+
 void SetForegroundWindow(WindowHandle window) {
   if (!IsWindow(window)) return;
   Model().foreground = window;
