@@ -130,20 +130,20 @@ std::u16string CouldNotOpen(std::u16string_view path) {
          DecimalText(platform::LastError());
 }
 
-// Ends the temporary file and puts it in the playlist's place; false when that failed
-// (reported), the temporary file then gone.
-bool FinishFile(platform::File& file, std::u16string_view temporary, std::u16string_view path) {
+// Ends the new content and puts it in the playlist's place; false when that failed (reported).
+// On failure the rewrite, when it goes, takes its temporary file with it.
+bool FinishFile(platform::FileRewrite& rewrite, std::u16string_view path) {
+  platform::File& file = rewrite.Output();
   bool ended = file.SetEnd();
   if (!ended) ReportError(u"Error Truncating file!", 1078);
   if (!file.Close()) {
     ReportError(u"Error Closing file!", 1079);
     ended = false;
   }
-  if (ended && !platform::ReplaceFileWith(temporary, path)) {
+  if (ended && !rewrite.Commit()) {
     ReportError(CouldNotOpen(path), 1066);
     ended = false;
   }
-  if (!ended) platform::DeleteFile(temporary);
   return ended;
 }
 
@@ -193,14 +193,14 @@ int WritePlaylist(std::u16string_view path, WriteMode mode) {
   std::optional<Passes> passes = DecidePasses(mode);
   if (!passes) return 0;
 
-  std::u16string temporary = platform::TemporaryPathBeside(path);
-  platform::File file = platform::CreateFile(temporary, platform::Access::Write,
-                                             platform::Share::None,
-                                             platform::Disposition::CreateAlways);
-  if (!file) {
+  // The new content goes to a temporary file beside the playlist, which takes its place only
+  // once complete; any failure keeps the previous playlist.
+  platform::FileRewrite rewrite;
+  if (!rewrite.Begin(path)) {
     ReportError(CouldNotOpen(path), 1066);
     return 0;
   }
+  platform::File& file = rewrite.Output();
   const int wantedImage = mode == WriteMode::PlayTemporaryRows ? kTemporaryImage : kCheckedImage;
   const PlaylistFormat format = PlaylistTypeOf(Preferences.playlistType).format;
   int32_t entryCount = 0;
@@ -211,12 +211,8 @@ int WritePlaylist(std::u16string_view path, WriteMode mode) {
   int32_t lastPassCount = 0;
   bool complete = (format != PlaylistFormat::Plt || entryCount > 0) &&
                   WriteContent(file, path, format, *passes, wantedImage, entryCount, lastPassCount);
-  if (!complete) {
-    file.Close();
-    platform::DeleteFile(temporary);
-    return 0;
-  }
-  if (!FinishFile(file, temporary, path)) return 0;
+  if (!complete) return 0;
+  if (!FinishFile(rewrite, path)) return 0;
   if (mode == WriteMode::Save) AfterSave(path);
   return mode == WriteMode::PlayCheckedRows && lastPassCount == 0 ? 2 : 1;
 }
