@@ -255,22 +255,34 @@ bool Id3FrameWalk::Next(std::optional<Id3Frame>& frame) {
 // ---- Text frames ----
 
 std::optional<std::u16string> DecodeId3Text(uint8_t encoding, std::span<const uint8_t> text) {
+  std::u16string out;
+  if (!DecodeId3Text(encoding, text, out)) return std::nullopt;
+  return out;
+}
+
+bool DecodeId3Text(uint8_t encoding, std::span<const uint8_t> text, std::u16string& out) {
   const auto startsWith = [&](uint8_t a, uint8_t b) {
     return text.size() >= 2 && text[0] == a && text[1] == b;
   };
   switch (encoding) {
     case kId3Latin1:
     case kId3Utf8:
-      return DecodeByteText(text);
+      DecodeByteText(text, out);
+      return true;
     case kId3Utf16:
-      if (startsWith(0xFE, 0xFF)) return DecodeUtf16(text.subspan(2), true);
-      if (startsWith(0xFF, 0xFE)) return DecodeUtf16(text.subspan(2), false);
-      return DecodeUtf16(text, false);
+      if (startsWith(0xFE, 0xFF)) {
+        DecodeUtf16(text.subspan(2), true, out);
+      } else if (startsWith(0xFF, 0xFE)) {
+        DecodeUtf16(text.subspan(2), false, out);
+      } else {
+        DecodeUtf16(text, false, out);
+      }
+      return true;
     case kId3Utf16BigEndian:
-      if (startsWith(0xFE, 0xFF)) return DecodeUtf16(text.subspan(2), true);
-      return DecodeUtf16(text, true);
+      DecodeUtf16(startsWith(0xFE, 0xFF) ? text.subspan(2) : text, true, out);
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 

@@ -158,6 +158,8 @@ inline constexpr uint8_t kId3Utf8 = 3;
 // UTF-16 big-endian, 3 UTF-8. Up to the first terminator (of several values the first). None
 // for an unknown encoding.
 std::optional<std::u16string> DecodeId3Text(uint8_t encoding, std::span<const uint8_t> text);
+// The same into `out` (its storage reused); false, `out` untouched, for an unknown encoding.
+bool DecodeId3Text(uint8_t encoding, std::span<const uint8_t> text, std::u16string& out);
 // The text in the encoding: 0 ISO-8859-1, 1 the byte-order mark FF FE and UTF-16LE, 2
 // UTF-16BE, 3 UTF-8; followed by the encoding's terminator when `terminated`.
 std::vector<uint8_t> EncodeId3Text(uint8_t encoding, std::u16string_view text, bool terminated);

@@ -1,26 +1,46 @@
 #include "formats/tag_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/code_page.h"
 
+namespace {
+
+std::string_view UpToNul(std::span<const uint8_t> bytes) {
+  const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+  const size_t length = nul == nullptr ? bytes.size()
+                                       : static_cast<size_t>(static_cast<const uint8_t*>(nul) -
+                                                             bytes.data());
+  return {reinterpret_cast<const char*>(bytes.data()), length};
+}
+
+}  // namespace
+
 std::u16string DecodeByteText(std::span<const uint8_t> bytes) {
-  const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
-  return platform::NarrowToWide(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                       static_cast<size_t>(end - bytes.begin())));
+  return platform::NarrowToWide(UpToNul(bytes));
+}
+
+void DecodeByteText(std::span<const uint8_t> bytes, std::u16string& out) {
+  platform::NarrowToWide(UpToNul(bytes), out);
 }
 
 std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
   std::u16string text;
-  text.reserve(bytes.size() / 2);
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto unit = bigEndian ? static_cast<char16_t>((bytes[i] << 8) | bytes[i + 1])
-                                : static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
+  DecodeUtf16(bytes, bigEndian, text);
   return text;
+}
+
+void DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, std::u16string& out) {
+  const size_t units = bytes.size() / 2;
+  size_t length = 0;
+  while (length < units && (bytes[2 * length] | bytes[2 * length + 1]) != 0) ++length;
+  out.resize(length);
+  const uint8_t* b = bytes.data();
+  const size_t high = bigEndian ? 0 : 1;
+  for (size_t i = 0; i < length; ++i, b += 2) {
+    out[i] = static_cast<char16_t>((b[high] << 8) | b[1 - high]);
+  }
 }
 
 std::vector<uint8_t> EncodeUtf16(std::u16string_view text, bool bigEndian) {

@@ -12,6 +12,10 @@
 std::u16string DecodeByteText(std::span<const uint8_t> bytes);
 // UTF-16 text up to its first NUL unit (an odd last byte is dropped).
 std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian);
+// The same into `out`, whose storage is reused (the readers decode every file's texts into
+// the same buffers).
+void DecodeByteText(std::span<const uint8_t> bytes, std::u16string& out);
+void DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, std::u16string& out);
 
 // The text as UTF-16 code units of the byte order, without a terminator.
 std::vector<uint8_t> EncodeUtf16(std::u16string_view text, bool bigEndian);

@@ -33,18 +33,18 @@ constexpr std::array<TextFrame, 5> kTextFrames{{
     {"TRK", "TRCK", TagValue::Track},
 }};
 
-void TakeTextValue(TagValue value, const std::u16string& text, SongInfo& song, FoundTags& found) {
+void TakeTextValue(TagValue value, std::u16string_view text, SongInfo& song, FoundTags& found) {
   switch (value) {
     case TagValue::Title:
-      song.title = FitField(text, kNameWidth);
+      AssignFitted(song.title, text, kNameWidth);
       found.title = true;
       break;
     case TagValue::Artist:
-      song.artist = FitField(text, kNameWidth);
+      AssignFitted(song.artist, text, kNameWidth);
       found.artist = true;
       break;
     case TagValue::Album:
-      song.album = FitField(text, kNameWidth);
+      AssignFitted(song.album, text, kNameWidth);
       found.album = true;
       break;
     case TagValue::Genre: {
@@ -85,8 +85,8 @@ bool ReadTextFrame(ByteWindow& window, const Id3Frame& frame, uint8_t major,
     resynchronised = RemoveUnsynchronisation(bytes);
     bytes = resynchronised;
   }
-  const std::optional<std::u16string> text = DecodeId3Text(bytes[0], bytes.subspan(1));
-  if (text) TakeTextValue(value, *text, song, found);
+  thread_local std::u16string text;
+  if (DecodeId3Text(bytes[0], bytes.subspan(1), text)) TakeTextValue(value, text, song, found);
   return true;
 }
 
@@ -125,8 +125,8 @@ bool ReadId3v2Tag(ByteWindow& window, const Id3v2Header& header, SongInfo& song,
 }
 
 void TakeId3v1Text(const std::string& field, std::u16string& value) {
-  value = FitField(DecodeByteText({reinterpret_cast<const uint8_t*>(field.data()), field.size()}),
-                   kNameWidth);
+  DecodeByteText({reinterpret_cast<const uint8_t*>(field.data()), field.size()}, value);
+  FitInPlace(value, kNameWidth);
 }
 
 // Takes from an ID3v1 tag what the ID3v2 tag did not give.
@@ -187,7 +187,7 @@ int32_t Id3GenreIndex(std::u16string_view text) {
     }
   }
   if (IsDecimalNumber(text)) return GenreIndexOfNumber(LeadingNumber(text));
-  return FindOrAddGenre(FitField(text, kGenreNameWidth));
+  return FindOrAddGenre(FittedView(text, kGenreNameWidth));
 }
 
 bool ReadMp3Tags(platform::File& file, SongInfo& song, FoundTags& found) {

@@ -21,20 +21,21 @@ void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& fo
   const std::optional<size_t> nameLength = VorbisNameLength(comment);
   if (!nameLength) return;
   const auto key = comment.first(*nameLength);
-  const std::u16string value = DecodeByteText(comment.subspan(key.size() + 1));
+  thread_local std::u16string value;
+  DecodeByteText(comment.subspan(key.size() + 1), value);
   if (VorbisNameIs(key, "ARTIST")) {
-    song.artist = FitField(value, kNameWidth);
+    AssignFitted(song.artist, value, kNameWidth);
     found.artist = true;
   } else if (VorbisNameIs(key, "TITLE")) {
-    std::u16string title = value;
-    TrimTrailingBlanks(title);
-    song.title = FitField(title, kNameWidth);
+    song.title = value;
+    TrimTrailingBlanks(song.title);
+    FitInPlace(song.title, kNameWidth);
     found.title = true;
   } else if (VorbisNameIs(key, "ALBUM")) {
-    song.album = FitField(value, kNameWidth);
+    AssignFitted(song.album, value, kNameWidth);
     found.album = true;
   } else if (VorbisNameIs(key, "GENRE") && !value.empty()) {
-    const int32_t index = FindOrAddGenre(FitField(value, kGenreNameWidth));
+    const int32_t index = FindOrAddGenre(FittedView(value, kGenreNameWidth));
     if (index >= 0 && index < GenreTable.count) {
       song.genreIndex = index;
       found.genre = true;
@@ -52,7 +53,8 @@ void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& fo
 bool ReadCommentHeader(OggPacketReader& packets, SongInfo& song, FoundTags& found,
                        bool& present) {
   present = false;
-  std::vector<uint8_t> bytes;
+  thread_local std::vector<uint8_t> bytes;
+  bytes.clear();
   if (!packets.NextPacket() || !packets.Take(kVorbisSignatureSize, bytes)) return false;
   if (!IsVorbisHeader(bytes, kVorbisComment, true)) return true;
   present = true;

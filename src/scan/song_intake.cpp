@@ -111,8 +111,8 @@ bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path,
 // The song the tag cache holds unchanged, added without opening its file.
 void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16string_view type,
                    int32_t sortOrder, SongInfo& info) {
-  info.path = FitField(path, kPathWidth);
-  info.fileType = FitField(type, kFileTypeWidth);
+  AssignFitted(info.path, path, kPathWidth);
+  AssignFitted(info.fileType, type, kFileTypeWidth);
   info.sortOrder = sortOrder;
   if (!AddSong(info)) --*song.counter;
 }
@@ -158,8 +158,8 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   }
   // Song files beyond 4 GB keep the low 32 bits of their size, as the record holds.
   info.fileSize = static_cast<uint32_t>(information.size);
-  info.path = FitField(path, kPathWidth);
-  info.fileType = FitField(type, kFileTypeWidth);
+  AssignFitted(info.path, path, kPathWidth);
+  AssignFitted(info.fileType, type, kFileTypeWidth);
   info.sortOrder = sortOrder;
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
@@ -177,10 +177,23 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   return 1;
 }
 
+// The record a song file is read into, for one file after another: its texts keep their
+// storage, so that reading a file allocates nothing for them once they have grown.
+SongInfo& FreshSongInfo() {
+  thread_local SongInfo info;
+  SongInfo fresh;
+  for (std::u16string SongInfo::*text :
+       {&SongInfo::artist, &SongInfo::album, &SongInfo::title, &SongInfo::fileType,
+        &SongInfo::path}) {
+    fresh.*text = std::move(info.*text);
+    (fresh.*text).clear();
+  }
+  info = std::move(fresh);
+  return info;
+}
+
 int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_view fileName,
                  std::u16string_view type, int32_t sortOrder, const FoundFile* where) {
-  SongInfo info;
-  info.trackNumber = -1;
   const SongFileType* song = SongFileTypeOf(type);
   if (song == nullptr || SameName(fileName, song->leftOut)) return 1;
   ++*song->counter;
@@ -188,7 +201,7 @@ int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_vie
     ShowFoundCount(Mp3Count + WmaCount + OggCount);
     return 1;
   }
-  return ReadSongFile(*song, path, fileName, type, sortOrder, info, where);
+  return ReadSongFile(*song, path, fileName, type, sortOrder, FreshSongInfo(), where);
 }
 
 }  // namespace

@@ -6,16 +6,20 @@
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
-std::u16string DefaultTitle(std::u16string_view path) {
+namespace {
+
+std::u16string_view DefaultTitleView(std::u16string_view path) {
   std::u16string_view name = path.substr(FileNameStart(path));
   if (name.size() >= 4 && name[name.size() - 4] == u'.') name.remove_suffix(4);
-  return FitField(name, kNameWidth);
+  return name;
 }
+
+}  // namespace
 
 void ApplyTagDefaults(SongInfo& song, const FoundTags& found, std::u16string_view path) {
   if (!found.artist) song.artist = kUnknownName;
   if (!found.album) song.album = kUnknownName;
-  if (!found.title) song.title = DefaultTitle(path);
+  if (!found.title) AssignFitted(song.title, DefaultTitleView(path), kNameWidth);
   if (!found.genre) song.genreIndex = kNoGenre;
   if (!found.track) song.trackNumber = -1;
 }

@@ -31,12 +31,9 @@ inline constexpr std::u16string_view kUnknownName = u"Unknown";
 // encodings (4 bytes per character in UTF-8), so a longer text costs no more than this.
 inline constexpr size_t kMaxTextBytes = 4 * kNameWidth + 4;
 
-// The title a song gets when its tags give none: the file name of `path` without its
-// extension (the last four characters are cut when the fourth from the end is ".").
-std::u16string DefaultTitle(std::u16string_view path);
-
 // Fills every value the tags did not give with its default: artist and album "Unknown", the
-// title from the file name, genre "  None", track -1.
+// title from the file name (without its extension: the last four characters are cut when the
+// fourth from the end is "."), genre "  None", track -1.
 void ApplyTagDefaults(SongInfo& song, const FoundTags& found, std::u16string_view path);
 
 // Whether the per-file warnings of the scan are shown (the `showWarnings` preference).

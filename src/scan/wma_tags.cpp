@@ -22,22 +22,49 @@ constexpr int kReadErrorCode = 2001;
 // Attribute names longer than this are none of the ones read.
 constexpr size_t kMaxNameBytes = 64;
 
+// A text one of the objects gave. Its storage is kept from file to file, so that reading a
+// file's texts allocates nothing once the buffers have grown.
+struct WmaText {
+  bool given = false;
+  std::u16string text;
+  std::u16string& Give() {
+    given = true;
+    return text;
+  }
+};
+
 // What the two description objects gave, kept by source so that the order of precedence is
 // applied once at the end.
 struct WmaValues {
-  std::optional<std::u16string> title;
-  std::optional<std::u16string> author;
-  std::optional<std::u16string> album;
-  std::optional<std::u16string> genre;
+  WmaText title;
+  WmaText author;
+  WmaText album;
+  WmaText genre;
   std::optional<int32_t> genreNumber;
   std::optional<int32_t> track;
   // ID3v2 text frames found in binary attributes.
-  std::optional<std::u16string> frameTitle;
-  std::optional<std::u16string> frameArtist;
-  std::optional<std::u16string> frameAlbum;
-  std::optional<std::u16string> frameGenre;
+  WmaText frameTitle;
+  WmaText frameArtist;
+  WmaText frameAlbum;
+  WmaText frameGenre;
   std::optional<int32_t> frameTrack;
+
+  void Clear() {
+    for (WmaText* text : {&title, &author, &album, &genre, &frameTitle, &frameArtist,
+                          &frameAlbum, &frameGenre}) {
+      text->given = false;
+    }
+    genreNumber.reset();
+    track.reset();
+    frameTrack.reset();
+  }
 };
+
+// Scratch text for decoding attribute names and numbers written as text.
+std::u16string& ScratchText() {
+  thread_local std::u16string text;
+  return text;
+}
 
 // A UTF-16LE string of `length` bytes at `start`, cut to what a field can hold.
 bool ReadString(ByteWindow& window, uint64_t start, uint64_t length, std::u16string& text) {
@@ -45,22 +72,20 @@ bool ReadString(ByteWindow& window, uint64_t start, uint64_t length, std::u16str
   if (!window.View(start, static_cast<size_t>(std::min<uint64_t>(length, kMaxTextBytes)), bytes)) {
     return false;
   }
-  text = FitField(DecodeUtf16(bytes, false), kNameWidth);
+  DecodeUtf16(bytes, false, text);
+  FitInPlace(text, kNameWidth);
   return true;
 }
 
 // A Content Description string counts only when it is longer than one byte and ends in a zero
 // character inside the object.
 bool ReadTerminatedString(ByteWindow& window, uint64_t start, uint64_t length, uint64_t end,
-                          std::optional<std::u16string>& text) {
+                          WmaText& text) {
   if (length <= 1 || start + length > end) return true;
   std::span<const uint8_t> last;
   if (!window.View(start + length - 2, 2, last)) return false;
   if (last.size() < 2 || last[0] != 0 || last[1] != 0) return true;
-  std::u16string value;
-  if (!ReadString(window, start, length, value)) return false;
-  text = std::move(value);
-  return true;
+  return ReadString(window, start, length, text.Give());
 }
 
 bool ReadContentDescription(ByteWindow& window, uint64_t pos, uint64_t end, WmaValues& values) {
@@ -102,21 +127,22 @@ void ScanEmbeddedFrames(std::span<const uint8_t> bytes, WmaValues& values) {
     const std::string_view id = header ? std::string_view(header->id) : std::string_view();
     const bool known = id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TCON" ||
                        id == "TRCK";
-    std::optional<std::u16string> text;
+    std::u16string& text = ScratchText();
+    bool decoded = false;
     if (known && header->size >= 2) {
       const std::span<const uint8_t> body = bytes.subspan(
           i + headerSize, std::min<size_t>(header->size, bytes.size() - i - headerSize));
-      text = DecodeId3Text(body[0], body.subspan(1));
+      decoded = DecodeId3Text(body[0], body.subspan(1), text);
     }
-    if (!text) {
+    if (!decoded) {
       ++i;
       continue;
     }
-    if (id == "TIT2") values.frameTitle = FitField(*text, kNameWidth);
-    if (id == "TPE1") values.frameArtist = FitField(*text, kNameWidth);
-    if (id == "TALB") values.frameAlbum = FitField(*text, kNameWidth);
-    if (id == "TCON") values.frameGenre = *text;
-    if (id == "TRCK") values.frameTrack = LeadingNumber(*text);
+    if (id == "TIT2") AssignFitted(values.frameTitle.Give(), text, kNameWidth);
+    if (id == "TPE1") AssignFitted(values.frameArtist.Give(), text, kNameWidth);
+    if (id == "TALB") AssignFitted(values.frameAlbum.Give(), text, kNameWidth);
+    if (id == "TCON") values.frameGenre.Give() = text;
+    if (id == "TRCK") values.frameTrack = LeadingNumber(text);
     i += std::min<size_t>(headerSize + header->size, bytes.size() - i);
   }
 }
@@ -128,18 +154,15 @@ bool TakeAttribute(ByteWindow& window, std::u16string_view name, AsfValueType ty
   std::span<const uint8_t> value;
   const size_t viewed = static_cast<size_t>(std::min<uint64_t>(valueLength, kMaxTextBytes));
   if (name == u"WM/Genre" && isText) {
-    std::u16string text;
-    if (!ReadString(window, valueStart, valueLength, text)) return false;
-    values.genre = std::move(text);
+    if (!ReadString(window, valueStart, valueLength, values.genre.Give())) return false;
   } else if (name == u"WM/AlbumTitle" && isText) {
-    std::u16string text;
-    if (!ReadString(window, valueStart, valueLength, text)) return false;
-    values.album = std::move(text);
+    if (!ReadString(window, valueStart, valueLength, values.album.Give())) return false;
   } else if (name == u"WM/Track" || name == u"WM/GenreID") {
     if (!window.View(valueStart, viewed, value)) return false;
     std::optional<int32_t> number;
     if (isText) {
-      const std::u16string text = DecodeUtf16(value, false);
+      std::u16string& text = ScratchText();
+      DecodeUtf16(value, false, text);
       number = name == u"WM/Track" ? std::optional<int32_t>(LeadingNumber(text))
                                    : GenreNumberText(text);
     } else {
@@ -170,11 +193,12 @@ bool ReadExtendedContentDescription(ByteWindow& window, uint64_t pos, uint64_t e
   for (;;) {
     if (!walk.Next(place)) return false;
     if (!place) return true;
-    std::u16string name;
+    thread_local std::u16string name;
+    name.clear();
     if (place->nameLength <= kMaxNameBytes) {
       std::span<const uint8_t> bytes;
       if (!window.View(place->nameStart, place->nameLength, bytes)) return false;
-      name = DecodeUtf16(bytes, false);
+      DecodeUtf16(bytes, false, name);
     }
     if (!TakeAttribute(window, name, place->type, place->valueStart, place->valueLength,
                        values)) {
@@ -205,8 +229,14 @@ bool ReadHeaderObjects(ByteWindow& window, uint64_t headerEnd, WmaValues& values
   return true;
 }
 
-template <class T>
-bool TakeFirst(T& target, const std::optional<T>& first, const std::optional<T>& second) {
+bool TakeFirst(std::u16string& target, const WmaText& first, const WmaText& second) {
+  if (first.given) target = first.text;
+  else if (second.given) target = second.text;
+  return first.given || second.given;
+}
+
+bool TakeFirst(int32_t& target, const std::optional<int32_t>& first,
+               const std::optional<int32_t>& second) {
   if (first) target = *first;
   else if (second) target = *second;
   return first || second;
@@ -214,11 +244,11 @@ bool TakeFirst(T& target, const std::optional<T>& first, const std::optional<T>&
 
 // The genre by precedence: WM/Genre, then an ID3 genre frame, then WM/GenreID.
 int32_t ResolveGenre(const WmaValues& values) {
-  if (values.genre && !values.genre->empty()) {
-    return FindOrAddGenre(FitField(*values.genre, kGenreNameWidth));
+  if (values.genre.given && !values.genre.text.empty()) {
+    return FindOrAddGenre(FittedView(values.genre.text, kGenreNameWidth));
   }
-  if (values.frameGenre) {
-    const int32_t index = Id3GenreIndex(*values.frameGenre);
+  if (values.frameGenre.given) {
+    const int32_t index = Id3GenreIndex(values.frameGenre.text);
     if (index >= 0) return index;
   }
   if (values.genreNumber) return GenreIndexOfNumber(*values.genreNumber);
@@ -252,7 +282,8 @@ bool ReadWmaTagCore(ByteWindow& window, std::u16string_view path, SongInfo& song
     }
     return false;
   }
-  WmaValues values;
+  thread_local WmaValues values;
+  values.Clear();
   if (!ReadHeaderObjects(window, std::min(header->size, window.Size()), values)) {
     ReportError(u"Error Reading WMA File!", kReadErrorCode);
     return false;

@@ -183,6 +183,14 @@ std::u16string_view FittedView(std::u16string_view text, size_t width) {
   return text.substr(0, limit);
 }
 
+void AssignFitted(std::u16string& out, std::u16string_view text, size_t width) {
+  out.assign(FittedView(text, width));
+}
+
+void FitInPlace(std::u16string& text, size_t width) {
+  text.resize(FittedView(text, width).size());
+}
+
 std::u16string DecimalText(int64_t value) {
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -27,5 +27,9 @@ size_t FileNameStart(std::u16string_view path);
 std::u16string FitField(std::u16string_view text, size_t width);
 // The part of `text` that FitField keeps.
 std::u16string_view FittedView(std::u16string_view text, size_t width);
+// FitField into `out`, whose storage is reused.
+void AssignFitted(std::u16string& out, std::u16string_view text, size_t width);
+// `text` cut in place as FitField cuts it.
+void FitInPlace(std::u16string& text, size_t width);
 // "%d" of a number, as UTF-16.
 std::u16string DecimalText(int64_t value);
