@@ -2,16 +2,36 @@
 
 #include <algorithm>
 
-ByteWindow::ByteWindow(platform::File& file)
-    : file_(&file), buffer_(std::make_unique_for_overwrite<uint8_t[]>(kCapacity)) {
+namespace {
+
+// The buffer the last window to go left behind, for the next one.
+std::unique_ptr<uint8_t[]>& SpareBuffer() {
+  thread_local std::unique_ptr<uint8_t[]> spare;
+  return spare;
+}
+
+std::unique_ptr<uint8_t[]> TakeBuffer() {
+  std::unique_ptr<uint8_t[]>& spare = SpareBuffer();
+  if (spare) return std::move(spare);
+  return std::make_unique_for_overwrite<uint8_t[]>(ByteWindow::kCapacity);
+}
+
+}  // namespace
+
+ByteWindow::ByteWindow(platform::File& file) : file_(&file), buffer_(TakeBuffer()) {
   if (!file.Size(size_)) failure_ = Failure::Size;
+}
+
+ByteWindow::~ByteWindow() {
+  std::unique_ptr<uint8_t[]>& spare = SpareBuffer();
+  if (buffer_ && !spare) spare = std::move(buffer_);
 }
 
 ByteWindow::ByteWindow(std::span<const uint8_t> bytes) : size_(bytes.size()), held_(bytes) {}
 
 ByteWindow::ByteWindow(ByteWindow& source, uint64_t start, uint64_t end, Resynchronised)
     : size_(end > start ? end - start : 0),
-      buffer_(std::make_unique_for_overwrite<uint8_t[]>(kCapacity)),
+      buffer_(TakeBuffer()),
       source_(&source),
       sourceStart_(start),
       sourceNext_(start),
@@ -104,7 +124,7 @@ bool ByteWindow::Move(uint64_t offset) {
   return true;
 }
 
-bool ByteWindow::View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes) {
+bool ByteWindow::ViewElsewhere(uint64_t offset, size_t count, std::span<const uint8_t>& bytes) {
   bytes = {};
   if (failure_ == Failure::Size) return false;
   failure_ = Failure::None;

@@ -31,17 +31,28 @@ class ByteWindow {
   ByteWindow(ByteWindow& source, uint64_t start, uint64_t end, Resynchronised);
   ByteWindow(const ByteWindow&) = delete;
   ByteWindow& operator=(const ByteWindow&) = delete;
+  ~ByteWindow();
 
   uint64_t Size() const { return size_; }
   // The bytes from `offset`, at most `count` (at most kCapacity), fewer at the end; they stay
   // valid until the next View or CopyOut. False when the file could not be sized, positioned
   // or read (see LastFailure and platform::LastError).
-  bool View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes);
+  bool View(uint64_t offset, size_t count, std::span<const uint8_t>& bytes) {
+    // The readers ask mostly for bytes the window holds: those are answered here.
+    const uint64_t at = offset - start_;
+    if (failure_ == Failure::None && offset >= start_ && count != 0 && count <= kCapacity &&
+        at <= held_.size() && count <= held_.size() - at) {
+      bytes = held_.subspan(static_cast<size_t>(at), count);
+      return true;
+    }
+    return ViewElsewhere(offset, count, bytes);
+  }
   // `count` bytes from `offset` (fewer at the end) appended to `out`, in pieces.
   bool CopyOut(uint64_t offset, size_t count, std::vector<uint8_t>& out);
   Failure LastFailure() const { return failure_; }
 
  private:
+  bool ViewElsewhere(uint64_t offset, size_t count, std::span<const uint8_t>& bytes);
   bool Move(uint64_t offset);
   bool MoveResynchronised(uint64_t offset);
   // Undoes unsynchronisation into `out` until `room` bytes are made or the source ends.
@@ -49,7 +60,8 @@ class ByteWindow {
 
   platform::File* file_ = nullptr;
   uint64_t size_ = 0;
-  // kCapacity bytes, left unset until read into: a window is made for every song file read.
+  // kCapacity bytes, left unset until read into. A window is made for every song file read,
+  // so a window's buffer is handed on to the next window when it goes.
   std::unique_ptr<uint8_t[]> buffer_;
   std::span<const uint8_t> held_;  // the bytes in memory, from offset start_
   uint64_t start_ = 0;

@@ -40,22 +40,24 @@ void AppendUtf16(std::u16string& out, char32_t c) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// Writes the UTF-8 bytes of `c` at `out`; returns the end of what it wrote.
+char* PutUtf8(char* out, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *out++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (c >> 6));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (c >> 12));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (c >> 18));
+    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return out;
 }
 
 // Length of the valid UTF-8 sequence at the start of `bytes` (its code point in `c`), or 0
@@ -149,31 +151,44 @@ char32_t NextCodePoint(std::u16string_view text, size_t& i) {
 }  // namespace
 
 std::string WideToNarrow(std::u16string_view text) {
+  // No unit gives more than three bytes (a surrogate pair gives four for its two units), so
+  // the text is written into room for the most it can take and cut to its length at the end.
   std::string out;
-  out.reserve(text.size());
+  out.resize(3 * text.size());
+  char* bytes = out.data();
   size_t i = 0;
   while (i < text.size()) {
+    if (text[i] < 0x80) {
+      *bytes++ = static_cast<char>(text[i++]);
+      continue;
+    }
     char32_t c = NextCodePoint(text, i);
     if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
-    AppendUtf8(out, c);
+    bytes = PutUtf8(bytes, c);
   }
+  out.resize(static_cast<size_t>(bytes - out.data()));
   return out;
 }
 
 std::u16string NarrowToWide(std::string_view bytes) {
-  std::u16string out;
-  NarrowToWide(bytes, out);
-  // Text outside ASCII takes fewer units than bytes; the result is kept, so it holds no more
-  // room than it needs.
-  if (out.size() < bytes.size()) out.shrink_to_fit();
-  return out;
+  // Text outside ASCII takes fewer units than bytes: it is decoded into scratch room, so that
+  // the result, which is kept, is allocated once at its length.
+  thread_local std::u16string scratch;
+  NarrowToWide(bytes, scratch);
+  return scratch;
 }
 
 void NarrowToWide(std::string_view bytes, std::u16string& out) {
+  out.clear();
+  AppendWide(bytes, out);
+}
+
+void AppendWide(std::string_view bytes, std::u16string& out) {
   // No byte sequence gives more units than it has bytes, so the text is written in place and
   // cut to its length at the end.
-  out.resize(bytes.size());
-  char16_t* units = out.data();
+  const size_t start = out.size();
+  out.resize(start + bytes.size());
+  char16_t* units = out.data() + start;
   size_t i = 0;
   while (i < bytes.size()) {
     // Most text is ASCII, which maps unit for unit.
@@ -258,9 +273,22 @@ void UpperCase(std::u16string_view text, std::u16string& out) {
   }
 }
 
+namespace {
+
+char16_t AsciiUpper(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+}
+
+}  // namespace
+
 bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
   size_t i = 0;
-  size_t j = 0;
+  // ASCII, most names and extensions, unit by unit without the table; an ASCII unit is a whole
+  // character, so the general walk below can take over at any unit.
+  for (; i < a.size() && i < b.size() && a[i] < 0x80 && b[i] < 0x80; ++i) {
+    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  size_t j = i;
   while (i < a.size() && j < b.size()) {
     char32_t x = NextCodePoint(a, i);
     char32_t y = NextCodePoint(b, j);

@@ -13,6 +13,8 @@ std::string WideToNarrow(std::u16string_view text);
 std::u16string NarrowToWide(std::string_view bytes);
 // The same into `out`, whose storage is reused.
 void NarrowToWide(std::string_view bytes, std::u16string& out);
+// The same appended to `out`.
+void AppendWide(std::string_view bytes, std::u16string& out);
 // Windows-1252 alone (for texts known to be 8-bit).
 std::u16string Windows1252ToWide(std::string_view bytes);
 // Latin-1 (each byte is the code point).
