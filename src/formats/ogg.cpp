@@ -231,10 +231,9 @@ bool ReadOggPage(ByteWindow& window, uint64_t offset, std::optional<OggPage>& pa
   std::span<const uint8_t> bytes;
   if (!window.View(offset, kOggPageHeaderSize, bytes)) return false;
   if (bytes.size() < kOggPageHeaderSize || !IsOggCapture(bytes)) return true;
-  std::vector<uint8_t> header(bytes.begin(), bytes.end());
-  if (!window.View(offset + kOggPageHeaderSize, header[26], bytes)) return false;
-  header.insert(header.end(), bytes.begin(), bytes.end());
-  std::optional<OggPageHeader> parsed = ParseOggPageHeader(header);
+  // The whole header with its segment table is well within what one view holds.
+  if (!window.View(offset, kOggPageHeaderSize + bytes[26], bytes)) return false;
+  std::optional<OggPageHeader> parsed = ParseOggPageHeader(bytes);
   if (parsed) page = OggPage{offset, std::move(*parsed)};
   return true;
 }
@@ -254,10 +253,10 @@ bool OggPacketReader::NextPacket() {
   return true;
 }
 
-void OggPacketReader::Enter(const OggPage& page) {
-  page_ = page;
+void OggPacketReader::Enter(OggPage page) {
+  page_ = std::move(page);
   segment_ = 0;
-  position_ = page.BodyStart();
+  position_ = page_.BodyStart();
   LoadSegment();
 }
 
@@ -288,7 +287,7 @@ bool OggPacketReader::NextSegment(bool& more) {
       return true;
     }
     if (page->header.serial == page_.header.serial && !page->header.lacing.empty()) {
-      Enter(*page);
+      Enter(std::move(*page));
       return true;
     }
     pos = page->End();

@@ -128,7 +128,7 @@ class OggPacketReader {
   uint64_t Position() const { return position_; }
 
  private:
-  void Enter(const OggPage& page);
+  void Enter(OggPage page);
   void LoadSegment();
   bool NextSegment(bool& more);
   bool Consume(uint64_t count, std::vector<uint8_t>* out);
