@@ -281,7 +281,7 @@ char16_t AsciiUpper(char16_t unit) {
 
 }  // namespace
 
-bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+bool EqualNoCaseWalk(std::u16string_view a, std::u16string_view b) {
   size_t i = 0;
   // ASCII, most names and extensions, unit by unit without the table; an ASCII unit is a whole
   // character, so the general walk below can take over at any unit.

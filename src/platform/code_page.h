@@ -27,6 +27,15 @@ std::u16string UpperCase(std::u16string_view text);
 // The same into `out`, whose storage is reused.
 void UpperCase(std::u16string_view text, std::u16string& out);
 // Equal without regard to case (simple case mapping).
-bool EqualNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualNoCaseWalk(std::u16string_view a, std::u16string_view b);
+inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  // Most texts compared differ at once in an ASCII letter (file types against a list of them):
+  // those are told apart here, without a call.
+  if (!a.empty() && !b.empty() && a[0] < 0x80 && b[0] < 0x80 && a[0] != b[0] &&
+      (a[0] | 0x20) != (b[0] | 0x20)) {
+    return false;
+  }
+  return EqualNoCaseWalk(a, b);
+}
 
 }  // namespace platform

@@ -212,7 +212,7 @@ std::u16string_view FileTypeOf(std::u16string_view fileName) {
 }
 
 bool IsSongFileName(std::u16string_view fileName) {
-  if (fileName.find(u'.') == std::u16string_view::npos) return false;
+  if (fileName.rfind(u'.') == std::u16string_view::npos) return false;
   const SongFileType* song = SongFileTypeOf(FileTypeOf(fileName));
   return song != nullptr && !SameName(fileName, song->leftOut);
 }
@@ -220,8 +220,10 @@ bool IsSongFileName(std::u16string_view fileName) {
 int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
              std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder,
              const FoundFile* where) {
-  if (fileName.find(u'.') == std::u16string_view::npos) return 1;
-  std::u16string_view type = FileTypeOf(fileName);
+  // The type is found from the end of the name, where its dot is.
+  const size_t dot = fileName.rfind(u'.');
+  if (dot == std::u16string_view::npos) return 1;
+  const std::u16string_view type = fileName.substr(dot + 1);
   switch (kind) {
     case ScanKind::Playlists: return TakePlaylistFile(path, fileName, type);
     case ScanKind::Library:

@@ -43,6 +43,9 @@ TEST_F(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
     std::u16string reused = u"a text longer than most of the cases here, to be replaced";
     NarrowToWide(c.bytes, reused);
     EXPECT_EQ(reused, c.wide) << test::Printable(c.wide);
+    std::u16string appended = u"\\Folder\\";
+    AppendWide(c.bytes, appended);
+    EXPECT_EQ(appended, u"\\Folder\\" + c.wide) << test::Printable(c.wide);
   }
   EXPECT_EQ(Windows1252ToWide("\xC3\xB6\x80"), u"Ã¶€");
   EXPECT_EQ(Latin1ToWide("\xC3\x80"), u"Ã\u0080");
@@ -59,6 +62,9 @@ TEST_F(CodePage, WideToNarrowWritesUtf8) {
       {std::u16string(1, u'\xD834'), "\xEF\xBF\xBD"},           // unpaired high surrogate
       {std::u16string(u"\xDD1E" u"a"), "\xEF\xBF\xBD" "a"},      // unpaired low surrogate
       {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      // every unit at its longest, and ASCII around the others
+      {u"\uFFFF\uFFFF\uFFFF", "\xEF\xBF\xBF\xEF\xBF\xBF\xEF\xBF\xBF"},
+      {u"Sigur R\u00F3s \U0001D11E \u20AC.mp3", "Sigur R\xC3\xB3s \xF0\x9D\x84\x9E \xE2\x82\xAC.mp3"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WideToNarrow(c.wide), c.bytes) << test::Printable(c.wide);
@@ -101,4 +107,13 @@ TEST_F(CodePage, EqualNoCase) {
   EXPECT_FALSE(EqualNoCase(u"abc", u"abcd"));
   EXPECT_FALSE(EqualNoCase(u"Bjork", u"Björk"));
   EXPECT_FALSE(EqualNoCase(u"STRASSE", u"straße"));
+  // ASCII compared directly up to the first other character, the case table from there
+  EXPECT_TRUE(EqualNoCase(u"mP3", u"MP3"));
+  EXPECT_TRUE(EqualNoCase(u"a\u017Fx", u"ASX"));  // long s upper-cases to S
+  EXPECT_TRUE(EqualNoCase(u"Song \u00D6", u"song \u00F6"));
+  EXPECT_TRUE(EqualNoCase(u"ab\U00010428", u"AB\U00010400"));
+  EXPECT_FALSE(EqualNoCase(u"ab\u00E9", u"AB"));
+  EXPECT_FALSE(EqualNoCase(u"ab", u"AB\u00E9"));
+  EXPECT_FALSE(EqualNoCase(u"wma", u"wmb"));
+  EXPECT_FALSE(EqualNoCase(u"[", u"{"));  // letters only are folded
 }
