@@ -1,11 +1,30 @@
 #include "formats/tag_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/code_page.h"
 
 namespace {
+
+// The index of the first zero unit of `text` (its size when there is none).
+size_t FirstZeroUnit(std::u16string_view text) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, zero)));
+    if (zeros != 0) return i + static_cast<size_t>(std::countr_zero(zeros)) / 2;
+  }
+#endif
+  while (i < text.size() && text[i] != 0) ++i;
+  return i;
+}
 
 std::string_view UpToNul(std::span<const uint8_t> bytes) {
   const void* nul = std::memchr(bytes.data(), 0, bytes.size());
@@ -32,15 +51,16 @@ std::u16string DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian) {
 }
 
 void DecodeUtf16(std::span<const uint8_t> bytes, bool bigEndian, std::u16string& out) {
+  // The units are copied whole and the text cut at its first zero unit: fields are short and
+  // copying the viewed bytes costs less than looking at each unit twice.
   const size_t units = bytes.size() / 2;
-  size_t length = 0;
-  while (length < units && (bytes[2 * length] | bytes[2 * length + 1]) != 0) ++length;
-  out.resize(length);
-  const uint8_t* b = bytes.data();
-  const size_t high = bigEndian ? 0 : 1;
-  for (size_t i = 0; i < length; ++i, b += 2) {
-    out[i] = static_cast<char16_t>((b[high] << 8) | b[1 - high]);
+  out.resize(units);
+  if (units > 0) std::memcpy(out.data(), bytes.data(), 2 * units);
+  const bool swap = bigEndian == (std::endian::native == std::endian::little);
+  if (swap) {
+    for (char16_t& unit : out) unit = static_cast<char16_t>((unit << 8) | (unit >> 8));
   }
+  out.resize(FirstZeroUnit(out));
 }
 
 std::vector<uint8_t> EncodeUtf16(std::u16string_view text, bool bigEndian) {

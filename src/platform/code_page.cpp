@@ -95,42 +95,67 @@ size_t DecodeUtf8(std::string_view bytes, char32_t& c) {
   return length;
 }
 
+#if defined(__SSE2__)
+// `Block` bytes (16 or 8) from `at`, and a bit for each that is not ASCII.
+template <size_t Block>
+__m128i LoadBlock(const char* at, unsigned& high) {
+  const __m128i block = Block == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at))
+                                    : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  high = static_cast<unsigned>(_mm_movemask_epi8(block));
+  return block;
+}
+
+// The block's bytes as units, one each.
+template <size_t Block>
+void StoreBlock(char16_t* at, __m128i block) {
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(block, zero));
+  if (Block == 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(block, zero));
+  }
+}
+
+// WidenAscii a block at a time. True when it is done: it met another byte, or the bytes
+// ended; false when fewer than a block is left to do.
+template <size_t Block>
+bool WidenAsciiBlocks(std::string_view bytes, size_t& i, char16_t*& units) {
+  unsigned high = 0;
+  while (i + Block <= bytes.size()) {
+    const __m128i block = LoadBlock<Block>(bytes.data() + i, high);
+    StoreBlock<Block>(units, block);  // units past the first other byte are written over later
+    if (high != 0) {
+      auto ascii = static_cast<size_t>(std::countr_zero(high));
+      i += ascii;
+      units += ascii;
+      return true;
+    }
+    units += Block;
+    i += Block;
+  }
+  if (i < bytes.size() && bytes.size() >= Block) {
+    // The last few bytes: the final block is taken whole. When all are ASCII, those before i
+    // were copied unit for unit, so writing them again changes nothing.
+    const size_t last = bytes.size() - Block;
+    const __m128i block = LoadBlock<Block>(bytes.data() + last, high);
+    if (high == 0) {
+      StoreBlock<Block>(units - (i - last), block);
+      units += bytes.size() - i;
+      i = bytes.size();
+      return true;
+    }
+  }
+  return false;
+}
+#endif
+
 // Copies the ASCII bytes from bytes[i] on, one unit each, up to the first other byte; advances
 // i past them and returns the end of the units written. `units` may be written up to as many
 // units past it as there are bytes left (no byte gives more than one unit per byte).
 char16_t* WidenAscii(std::string_view bytes, size_t& i, char16_t* units) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  auto load = [&](size_t at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-  };
-  auto store = [&](char16_t* at, __m128i sixteen) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_unpacklo_epi8(sixteen, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 8), _mm_unpackhi_epi8(sixteen, zero));
-  };
-  while (i + 16 <= bytes.size()) {
-    __m128i sixteen = load(i);
-    store(units, sixteen);  // units past the first other byte are written over later
-    auto high = static_cast<unsigned>(_mm_movemask_epi8(sixteen));
-    if (high != 0) {
-      auto ascii = static_cast<size_t>(std::countr_zero(high));
-      i += ascii;
-      return units + ascii;
-    }
-    units += 16;
-    i += 16;
-  }
-  if (i < bytes.size() && bytes.size() >= 16) {
-    // The last few bytes: the final sixteen are taken whole. When all are ASCII, those before
-    // i were copied unit for unit, so writing them again changes nothing.
-    size_t last = bytes.size() - 16;
-    __m128i sixteen = load(last);
-    if (_mm_movemask_epi8(sixteen) == 0) {
-      store(units - (i - last), sixteen);
-      units += bytes.size() - i;
-      i = bytes.size();
-      return units;
-    }
+  // Sixteen bytes at a time, then eight (most names and tag fields are shorter than sixteen).
+  if (WidenAsciiBlocks<16>(bytes, i, units) || WidenAsciiBlocks<8>(bytes, i, units)) {
+    return units;
   }
 #endif
   for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80; ++i) {

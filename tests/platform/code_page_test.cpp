@@ -37,6 +37,12 @@ TEST_F(CodePage, NarrowToWideReadsUtf8AndTakesOtherBytesAsWindows1252) {
       {"\xF0\x9D\x84\x9E" "01234567890123456789", u"\U0001D11E" "01234567890123456789"},
       {"\xE2\x82\xAC" "012345678901234", u"€012345678901234"},
       {"0123456789abcde\xC3\xB6", u"0123456789abcdeö"},
+      // shorter than 16 bytes: eight at a time, the last eight taken whole only when ASCII
+      {"Sigur R\xC3\xB3s", u"Sigur Rós"},
+      {"ab\xC3\xB6" "cdefghijk", u"abö" "cdefghijk"},
+      {"\xC3\xB6" "abcdefg", u"ö" "abcdefg"},
+      {"abcdefg\x80", u"abcdefg€"},
+      {"\x80" "abcdefgh", u"€abcdefgh"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(NarrowToWide(c.bytes), c.wide) << test::Printable(c.wide);
