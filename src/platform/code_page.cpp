@@ -164,6 +164,33 @@ char16_t* WidenAscii(std::string_view bytes, size_t& i, char16_t* units) {
   return units;
 }
 
+// Copies the ASCII units from text[i] on, one byte each, up to the first other unit; advances
+// i past them and returns the end of the bytes written. `bytes` may be written up to as many
+// bytes past it as there are units left.
+char* NarrowAscii(std::u16string_view text, size_t& i, char* bytes) {
+#if defined(__SSE2__)
+  // Eight units at a time: a unit is ASCII when no bit above its low seven is set.
+  const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 8 <= text.size()) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i high = _mm_cmpeq_epi16(_mm_and_si128(eight, notAscii), zero);
+    const auto ascii = static_cast<unsigned>(_mm_movemask_epi8(high));
+    // Units past the first other unit are written over later.
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(eight, zero));
+    if (ascii != 0xFFFF) {
+      const auto run = static_cast<size_t>(std::countr_one(ascii)) / 2;
+      i += run;
+      return bytes + run;
+    }
+    bytes += 8;
+    i += 8;
+  }
+#endif
+  for (; i < text.size() && text[i] < 0x80; ++i) *bytes++ = static_cast<char>(text[i]);
+  return bytes;
+}
+
 // The code point starting at text[i]; advances i past it.
 char32_t NextCodePoint(std::u16string_view text, size_t& i) {
   char32_t c = text[i++];
@@ -176,23 +203,26 @@ char32_t NextCodePoint(std::u16string_view text, size_t& i) {
 }  // namespace
 
 std::string WideToNarrow(std::u16string_view text) {
+  std::string out;
+  AppendNarrow(text, out);
+  return out;
+}
+
+void AppendNarrow(std::u16string_view text, std::string& out) {
   // No unit gives more than three bytes (a surrogate pair gives four for its two units), so
   // the text is written into room for the most it can take and cut to its length at the end.
-  std::string out;
-  out.resize(3 * text.size());
-  char* bytes = out.data();
+  const size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  char* bytes = out.data() + start;
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] < 0x80) {
-      *bytes++ = static_cast<char>(text[i++]);
-      continue;
-    }
+    bytes = NarrowAscii(text, i, bytes);
+    if (i == text.size()) break;
     char32_t c = NextCodePoint(text, i);
     if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
     bytes = PutUtf8(bytes, c);
   }
   out.resize(static_cast<size_t>(bytes - out.data()));
-  return out;
 }
 
 std::u16string NarrowToWide(std::string_view bytes) {

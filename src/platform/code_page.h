@@ -8,6 +8,8 @@ namespace platform {
 
 // WideCharToMultiByte: UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD).
 std::string WideToNarrow(std::u16string_view text);
+// The same appended to `out`.
+void AppendNarrow(std::u16string_view text, std::string& out);
 // MultiByteToWideChar: UTF-8 to UTF-16; a byte that does not start a valid UTF-8 sequence is
 // taken as Windows-1252.
 std::u16string NarrowToWide(std::string_view bytes);

@@ -71,9 +71,14 @@ TEST_F(CodePage, WideToNarrowWritesUtf8) {
       // every unit at its longest, and ASCII around the others
       {u"\uFFFF\uFFFF\uFFFF", "\xEF\xBF\xBF\xEF\xBF\xBF\xEF\xBF\xBF"},
       {u"Sigur R\u00F3s \U0001D11E \u20AC.mp3", "Sigur R\xC3\xB3s \xF0\x9D\x84\x9E \xE2\x82\xAC.mp3"},
+      {u"0123456789\u00E9abcdefgh\u0080", "0123456789\xC3\xA9" "abcdefgh\xC2\x80"},
+      {u"\u00FF01234567", "\xC3\xBF" "01234567"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WideToNarrow(c.wide), c.bytes) << test::Printable(c.wide);
+    std::string appended = "line\t";
+    AppendNarrow(c.wide, appended);
+    EXPECT_EQ(appended, "line\t" + c.bytes) << test::Printable(c.wide);
     if (c.bytes.find("\xEF\xBF\xBD") == std::string::npos) {
       EXPECT_EQ(NarrowToWide(WideToNarrow(c.wide)), c.wide);
     }
