@@ -63,8 +63,13 @@ void TakeTextValue(TagValue value, std::u16string_view text, SongInfo& song, Fou
 }
 
 const TextFrame* FindTextFrame(const Id3FrameHeader& header, uint8_t major) {
+  // Every text frame's identifier starts with "T": most other frames are told apart at once.
+  if (header.id.empty() || header.id[0] != 'T') return nullptr;
   for (const TextFrame& frame : kTextFrames) {
-    if (header.id == (major == 2 ? frame.v22 : frame.v23)) return &frame;
+    const std::string_view id = major == 2 ? frame.v22 : frame.v23;
+    if (header.id.size() == id.size() && std::equal(id.begin(), id.end(), header.id.begin())) {
+      return &frame;
+    }
   }
   return nullptr;
 }
