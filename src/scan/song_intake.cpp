@@ -181,14 +181,15 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
 // storage, so that reading a file allocates nothing for them once they have grown.
 SongInfo& FreshSongInfo() {
   thread_local SongInfo info;
-  SongInfo fresh;
-  for (std::u16string SongInfo::*text :
-       {&SongInfo::artist, &SongInfo::album, &SongInfo::title, &SongInfo::fileType,
-        &SongInfo::path}) {
-    fresh.*text = std::move(info.*text);
-    (fresh.*text).clear();
+  for (std::u16string* text : {&info.artist, &info.album, &info.title, &info.fileType, &info.path}) {
+    text->clear();
   }
-  info = std::move(fresh);
+  static const SongInfo kNew;
+  info.genreIndex = kNew.genreIndex;
+  info.fileSize = kNew.fileSize;
+  info.fileTime = kNew.fileTime;
+  info.sortOrder = kNew.sortOrder;
+  info.trackNumber = kNew.trackNumber;
   return info;
 }
 
