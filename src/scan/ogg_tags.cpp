@@ -16,33 +16,60 @@ constexpr int kReadErrorCode = 2001;
 // Comment keys are at most this long ("TRACKNUMBER=").
 constexpr size_t kMaxKeyBytes = 12;
 
-// Takes one comment ("KEY=value") if its key is one of the five.
+enum class CommentKey { Artist, Title, Album, Genre, Track, Other };
+
+// Which of the five a comment's field name is (in any letter case), told first by its length.
+CommentKey CommentKeyOf(std::span<const uint8_t> key) {
+  switch (key.size()) {
+    case 5:
+      if (VorbisNameIs(key, "TITLE")) return CommentKey::Title;
+      if (VorbisNameIs(key, "ALBUM")) return CommentKey::Album;
+      if (VorbisNameIs(key, "GENRE")) return CommentKey::Genre;
+      return CommentKey::Other;
+    case 6: return VorbisNameIs(key, "ARTIST") ? CommentKey::Artist : CommentKey::Other;
+    case 11: return VorbisNameIs(key, "TRACKNUMBER") ? CommentKey::Track : CommentKey::Other;
+    default: return CommentKey::Other;
+  }
+}
+
+// Takes one comment ("KEY=value") if its key is one of the five; the values of other comments
+// are not decoded.
 void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& found) {
   const std::optional<size_t> nameLength = VorbisNameLength(comment);
   if (!nameLength) return;
-  const auto key = comment.first(*nameLength);
+  const CommentKey key = CommentKeyOf(comment.first(*nameLength));
+  if (key == CommentKey::Other) return;
   thread_local std::u16string value;
-  DecodeByteText(comment.subspan(key.size() + 1), value);
-  if (VorbisNameIs(key, "ARTIST")) {
-    AssignFitted(song.artist, value, kNameWidth);
-    found.artist = true;
-  } else if (VorbisNameIs(key, "TITLE")) {
-    song.title = value;
-    TrimTrailingBlanks(song.title);
-    FitInPlace(song.title, kNameWidth);
-    found.title = true;
-  } else if (VorbisNameIs(key, "ALBUM")) {
-    AssignFitted(song.album, value, kNameWidth);
-    found.album = true;
-  } else if (VorbisNameIs(key, "GENRE") && !value.empty()) {
-    const int32_t index = FindOrAddGenre(FittedView(value, kGenreNameWidth));
-    if (index >= 0 && index < GenreTable.count) {
-      song.genreIndex = index;
-      found.genre = true;
+  DecodeByteText(comment.subspan(*nameLength + 1), value);
+  switch (key) {
+    case CommentKey::Artist:
+      AssignFitted(song.artist, value, kNameWidth);
+      found.artist = true;
+      break;
+    case CommentKey::Title:
+      song.title = value;
+      TrimTrailingBlanks(song.title);
+      FitInPlace(song.title, kNameWidth);
+      found.title = true;
+      break;
+    case CommentKey::Album:
+      AssignFitted(song.album, value, kNameWidth);
+      found.album = true;
+      break;
+    case CommentKey::Genre: {
+      if (value.empty()) break;
+      const int32_t index = FindOrAddGenre(FittedView(value, kGenreNameWidth));
+      if (index >= 0 && index < GenreTable.count) {
+        song.genreIndex = index;
+        found.genre = true;
+      }
+      break;
     }
-  } else if (VorbisNameIs(key, "TRACKNUMBER")) {
-    song.trackNumber = LeadingNumber(value);
-    found.track = true;
+    case CommentKey::Track:
+      song.trackNumber = LeadingNumber(value);
+      found.track = true;
+      break;
+    case CommentKey::Other: break;
   }
 }
 
