@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr int kHeaderReadErrorCode = 1054;
 constexpr int kReadErrorCode = 2001;
 
@@ -153,23 +155,23 @@ bool TakeAttribute(ByteWindow& window, std::u16string_view name, AsfValueType ty
   const bool isText = type == AsfValueType::String;
   std::span<const uint8_t> value;
   const size_t viewed = static_cast<size_t>(std::min<uint64_t>(valueLength, kMaxTextBytes));
-  if (name == u"WM/Genre" && isText) {
+  if (name == u"WM/Genre"sv && isText) {
     if (!ReadString(window, valueStart, valueLength, values.genre.Give())) return false;
-  } else if (name == u"WM/AlbumTitle" && isText) {
+  } else if (name == u"WM/AlbumTitle"sv && isText) {
     if (!ReadString(window, valueStart, valueLength, values.album.Give())) return false;
-  } else if (name == u"WM/Track" || name == u"WM/GenreID") {
+  } else if (name == u"WM/Track"sv || name == u"WM/GenreID"sv) {
     if (!window.View(valueStart, viewed, value)) return false;
     std::optional<int32_t> number;
     if (isText) {
       std::u16string& text = ScratchText();
       DecodeUtf16(value, false, text);
-      number = name == u"WM/Track" ? std::optional<int32_t>(LeadingNumber(text))
-                                   : GenreNumberText(text);
+      number = name == u"WM/Track"sv ? std::optional<int32_t>(LeadingNumber(text))
+                                     : GenreNumberText(text);
     } else {
       number = NumberValue(type, value);
     }
-    if (number) (name == u"WM/Track" ? values.track : values.genreNumber) = number;
-  } else if (type == AsfValueType::Bytes && name != u"WM/Picture") {
+    if (number) (name == u"WM/Track"sv ? values.track : values.genreNumber) = number;
+  } else if (type == AsfValueType::Bytes && name != u"WM/Picture"sv) {
     // Pictures are skipped unread. Other binary values may hold a whole ID3v2 tag, cover and
     // all; one larger than the window is copied out (its length field is 16-bit, so at most
     // 64 KB).
