@@ -136,14 +136,18 @@ bool IsId3FrameId(std::span<const uint8_t> bytes, uint8_t major) {
 
 namespace {
 
-Id3FrameHeader FrameHeaderOf(std::span<const uint8_t> bytes, uint8_t major, bool plainSizes) {
-  Id3FrameHeader header;
+// The frame header in `bytes` into `header` (its identifier's storage reused).
+void ReadFrameHeader(std::span<const uint8_t> bytes, uint8_t major, bool plainSizes,
+                     Id3FrameHeader& header) {
   header.id.assign(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(Id3FrameIdSize(major)));
   header.size = StoredFrameSize(bytes, major, plainSizes);
-  if (major != 2) {
-    header.statusFlags = bytes[8];
-    header.formatFlags = bytes[9];
-  }
+  header.statusFlags = major != 2 ? bytes[8] : 0;
+  header.formatFlags = major != 2 ? bytes[9] : 0;
+}
+
+Id3FrameHeader FrameHeaderOf(std::span<const uint8_t> bytes, uint8_t major, bool plainSizes) {
+  Id3FrameHeader header;
+  ReadFrameHeader(bytes, major, plainSizes, header);
   return header;
 }
 
@@ -229,24 +233,33 @@ void Id3FrameWalk::DecideSizes(std::span<const uint8_t> header) {
 }
 
 bool Id3FrameWalk::Next(std::optional<Id3Frame>& frame) {
-  frame.reset();
   const size_t headerSize = Id3FrameHeaderSize(major_);
-  if (pos_ + headerSize > end_) return true;
   std::span<const uint8_t> viewed;
-  if (!window_.View(pos_, headerSize, viewed)) return false;
-  if (viewed.size() < headerSize || viewed[0] == 0) return true;  // padding: the frames end
-  const bool standardId = IsId3FrameId(viewed, major_);
-  if (!standardId && !IsOddFrameId(viewed, major_)) return true;  // bytes that are no frame
+  if (pos_ + headerSize > end_ || !window_.View(pos_, headerSize, viewed)) {
+    frame.reset();
+    return pos_ + headerSize > end_;
+  }
+  const bool standardId = viewed.size() == headerSize && IsId3FrameId(viewed, major_);
+  // Padding (a zero byte) or bytes that are no frame end the frames.
+  if (!standardId && (viewed.size() < headerSize || !IsOddFrameId(viewed, major_))) {
+    frame.reset();
+    return true;
+  }
   // A copy: deciding how the tag's frame sizes read can move the window.
   std::array<uint8_t, 10> copy{};
   std::copy(viewed.begin(), viewed.end(), copy.begin());
   const std::span<const uint8_t> header(copy.data(), headerSize);
   if (standardId) DecideSizes(header);
-  Id3FrameHeader parsed = FrameHeaderOf(header, major_, PlainSizes());
+  // The frame met before is filled anew, its identifier's storage reused.
+  if (!frame) frame.emplace();
+  ReadFrameHeader(header, major_, PlainSizes(), frame->header);
   // A frame of an odd identifier is stepped over when it fits the tag; one that does not is
   // taken for bytes that are no frame.
-  if (!standardId && parsed.size > end_ - pos_ - headerSize) return true;
-  frame = Id3Frame{std::move(parsed), pos_, 0};
+  if (!standardId && frame->header.size > end_ - pos_ - headerSize) {
+    frame.reset();
+    return true;
+  }
+  frame->offset = pos_;
   frame->end = std::min(pos_ + headerSize + frame->header.size, end_);
   pos_ = frame->end;
   return true;

@@ -238,8 +238,8 @@ bool ReadOggPage(ByteWindow& window, uint64_t offset, std::optional<OggPage>& pa
   return true;
 }
 
-OggPacketReader::OggPacketReader(ByteWindow& window, const OggPage& first) : window_(window) {
-  Enter(first);
+OggPacketReader::OggPacketReader(ByteWindow& window, OggPage first) : window_(window) {
+  Enter(std::move(first));
 }
 
 bool OggPacketReader::TakeRest(std::vector<uint8_t>& out) {

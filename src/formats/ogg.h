@@ -114,7 +114,7 @@ bool ReadOggPage(ByteWindow& window, uint64_t offset, std::optional<OggPage>& pa
 class OggPacketReader {
  public:
   // Starts at the first packet that begins on `first`.
-  OggPacketReader(ByteWindow& window, const OggPage& first);
+  OggPacketReader(ByteWindow& window, OggPage first);
 
   // Appends up to `count` bytes of the current packet to `out` (fewer at the packet's end).
   bool Take(size_t count, std::vector<uint8_t>& out) { return Consume(count, &out); }

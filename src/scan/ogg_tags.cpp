@@ -111,7 +111,7 @@ bool ReadVorbisComments(ByteWindow& window, SongInfo& song, FoundTags& found, bo
   std::optional<OggPage> first;
   if (!FindVorbisStream(window, first)) return false;
   if (!first) return true;
-  OggPacketReader packets(window, *first);
+  OggPacketReader packets(window, std::move(*first));
   return ReadCommentHeader(packets, song, found, present);
 }
 
