@@ -181,7 +181,8 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
 // storage, so that reading a file allocates nothing for them once they have grown.
 SongInfo& FreshSongInfo() {
   thread_local SongInfo info;
-  for (std::u16string* text : {&info.artist, &info.album, &info.title, &info.fileType, &info.path}) {
+  for (std::u16string* text :
+       {&info.artist, &info.album, &info.title, &info.fileType, &info.path}) {
     text->clear();
   }
   static const SongInfo kNew;

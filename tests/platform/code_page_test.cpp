@@ -70,7 +70,8 @@ TEST_F(CodePage, WideToNarrowWritesUtf8) {
       {u"\u07FF\u0800\uFFFF", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
       // every unit at its longest, and ASCII around the others
       {u"\uFFFF\uFFFF\uFFFF", "\xEF\xBF\xBF\xEF\xBF\xBF\xEF\xBF\xBF"},
-      {u"Sigur R\u00F3s \U0001D11E \u20AC.mp3", "Sigur R\xC3\xB3s \xF0\x9D\x84\x9E \xE2\x82\xAC.mp3"},
+      {u"Sigur R\u00F3s \U0001D11E \u20AC.mp3",
+       "Sigur R\xC3\xB3s \xF0\x9D\x84\x9E \xE2\x82\xAC.mp3"},
       {u"0123456789\u00E9abcdefgh\u0080", "0123456789\xC3\xA9" "abcdefgh\xC2\x80"},
       {u"\u00FF01234567", "\xC3\xBF" "01234567"},
   };
