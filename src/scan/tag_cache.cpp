@@ -490,6 +490,13 @@ void EnterTakenRecord(std::u16string_view path, const SongInfo& song, int32_t ge
   newCache.lastOld = oldCache.index;
 }
 
+// Whether the new cache would hold exactly the old one's records.
+bool NewCacheIsTheOld() {
+  if (newCache.begun || oldCache.index + 1 != newCache.prefixCount) return false;
+  if (oldCache.haveSong) oldCache.Next();
+  return oldCache.endedWhole;
+}
+
 }  // namespace
 
 void BeginTagCacheRebuild() {
@@ -502,10 +509,10 @@ void BeginTagCacheRebuild() {
   newCache.header = Header();
   newCache.now = platform::HostTimeNanoseconds();
   OpenOldCache(file);
-  BeginNewCache();
 }
 
 void EndTagCacheRebuild(bool completed) {
+  if (newCache.active && completed && !NewCacheIsTheOld()) BeginNewCache();
   oldCache = OldCache{};
   if (newCache.file.IsOpen()) {
     newCache.Flush();
