@@ -111,8 +111,8 @@ bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path,
 // The song the tag cache holds unchanged, added without opening its file.
 void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16string_view type,
                    int32_t sortOrder, SongInfo& info) {
-  info.path = FitField(path, kPathWidth);
-  info.fileType = FitField(type, kFileTypeWidth);
+  info.path.assign(FittedView(path, kPathWidth));
+  info.fileType.assign(FittedView(type, kFileTypeWidth));
   info.sortOrder = sortOrder;
   if (!AddSong(info)) --*song.counter;
 }
@@ -132,8 +132,11 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
   TagCacheLookup lookup;
-  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
-    AddCachedSong(song, path, type, sortOrder, info);
+  // A song from the tag cache is decoded into one record kept from song to song, so its texts
+  // cost no allocation (AddSong copies them).
+  thread_local SongInfo cached;
+  if (where != nullptr && TakeFromTagCache(path, *where, cached, lookup)) {
+    AddCachedSong(song, path, type, sortOrder, cached);
     return 1;
   }
   const uint64_t messagesBefore = MessagesShown();

@@ -34,22 +34,28 @@ constexpr int64_t kSettleNanoseconds = 50'000'000;
 
 constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
 
-// (The compiler makes one load or store of these byte loops.)
+template <typename T>
+T ByteSwapped(T value) {
+  T swapped = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) {
+    swapped = static_cast<T>((swapped << 8) | ((value >> (8 * i)) & 0xFF));
+  }
+  return swapped;
+}
+
 template <typename T>
 T LoadLittle(const char* at) {
-  std::make_unsigned_t<T> value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) {
-    value |= static_cast<std::make_unsigned_t<T>>(static_cast<uint8_t>(at[i])) << (8 * i);
-  }
+  std::make_unsigned_t<T> value;
+  std::memcpy(&value, at, sizeof value);
+  if constexpr (!kLittleEndianHost) value = ByteSwapped(value);
   return static_cast<T>(value);
 }
 
 template <typename T>
 void PutLittle(std::string& out, T value) {
-  const auto bits = static_cast<std::make_unsigned_t<T>>(value);
-  char bytes[sizeof(T)];
-  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<char>(bits >> (8 * i));
-  out.append(bytes, sizeof bytes);
+  auto bits = static_cast<std::make_unsigned_t<T>>(value);
+  if constexpr (!kLittleEndianHost) bits = ByteSwapped(bits);
+  out.append(reinterpret_cast<const char*>(&bits), sizeof bits);
 }
 
 // A 32-bit checksum of a record, taken eight bytes at a time (each step a bijection of the
@@ -381,11 +387,17 @@ bool BeforeInWalk(std::u16string_view a, std::u16string_view b) {
   return a.size() < b.size();
 }
 
+// Whether two texts are the same, compared as bytes (the character traits compare unit by
+// unit).
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), 2 * a.size()) == 0;
+}
+
 // Moves the old cache to the entry for `path`; true when there is one. The walk meets each
 // path once, so an entry found is passed by the next seek without comparing.
 bool SeekOldCache(std::u16string_view path) {
   if (oldCache.found) oldCache.Next();
-  while (oldCache.haveSong && oldCache.path != path) {
+  while (oldCache.haveSong && !SameUnits(oldCache.path, path)) {
     if (!BeforeInWalk(oldCache.path, path)) return false;
     oldCache.Next();
   }
