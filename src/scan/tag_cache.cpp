@@ -183,7 +183,7 @@ class RecordStream {
   // The next record: `record` its bytes, `frame` them with their length and checksum, valid
   // until the next call.
   Step Next() {
-    if (!Fill(1)) return end_ == begin_ ? Step::End : Step::Damaged;
+    if (!Fill(1)) return unreadable_ ? Step::Damaged : Step::End;
     Fill(10);
     Cursor in{buffer_.data() + begin_, buffer_.data() + end_};
     const uint64_t length = in.Number();
@@ -214,9 +214,8 @@ class RecordStream {
     }
     while (end_ < count) {
       size_t got = 0;
-      if (!file_.Read(buffer_.data() + end_, buffer_.size() - end_, got) || got == 0) {
-        return false;
-      }
+      if (!file_.Read(buffer_.data() + end_, buffer_.size() - end_, got)) unreadable_ = true;
+      if (got == 0) return false;
       end_ += got;
     }
     return true;
@@ -226,6 +225,7 @@ class RecordStream {
   std::vector<char> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
+  bool unreadable_ = false;  // a read failed: what follows is not known to be the end
 };
 
 // The old cache, read forward as the walk goes. Of the current record only its path and
