@@ -160,6 +160,8 @@ const DeviceChange kDeviceChanges[] = {
      kSongs},
 };
 
+void PrintTo(const DeviceChange& change, std::ostream* out) { *out << change.what; }
+
 class DeviceChangeTest : public TagCacheTest, public ::testing::WithParamInterface<DeviceChange> {};
 
 TEST_P(DeviceChangeTest, WritesTheCacheAnewWhichThenHoldsEverySong) {
@@ -222,6 +224,8 @@ void Garbage(const std::filesystem::path& cache) {
   std::ofstream(cache, std::ios::binary) << std::string(5000, '\xFF');
 }
 void Empty(const std::filesystem::path& cache) { std::ofstream(cache, std::ios::binary); }
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
 
 class DamagedTagCacheTest : public TagCacheTest, public ::testing::WithParamInterface<Damage> {};
 
