@@ -8,6 +8,7 @@
 //
 // The cache is read as the reading pass walks (its entries are in walk order) and the new one
 // is written beside it as the pass goes, so neither costs memory that grows with the library.
+// A pass that takes every entry in order and adds none leaves the file as it is.
 
 #include <cstdint>
 #include <span>

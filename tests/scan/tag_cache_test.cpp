@@ -95,6 +95,18 @@ class TagCacheTest : public test::ProgramTest {
     ASSERT_EQ(utimensat(AT_FDCWD, device_.Host(path).c_str(), times, 0), 0);
   }
 
+  std::string ReadCacheFile() const {
+    std::ifstream file(cache_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // What tells whether the cache file was written anew (a rewrite renames a new file over it).
+  std::pair<ino_t, int64_t> CacheStamp() const {
+    struct stat status {};
+    EXPECT_EQ(stat(cache_.c_str(), &status), 0);
+    return {status.st_ino, status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec};
+  }
+
   test::TempDevice device_;
   std::filesystem::path cache_;
 };
@@ -110,6 +122,64 @@ TEST_F(TagCacheTest, RebuildFromTheCacheSavesTheLibraryAFullReadSaves) {
   EXPECT_EQ(LastTagCacheCounts().taken, kSongs);
   EXPECT_TRUE(test::LoggedMessages().empty()) << testing::PrintToString(test::LoggedMessages());
 }
+
+TEST_F(TagCacheTest, AnUnchangedRebuildLeavesTheCacheFileAsItIs) {
+  const std::string full = Rebuild();
+  const auto written = CacheStamp();
+  const std::string bytes = ReadCacheFile();
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(LastTagCacheCounts().taken, kSongs);
+  EXPECT_EQ(CacheStamp(), written);
+  EXPECT_EQ(ReadCacheFile(), bytes);
+}
+
+// A change of the device between two rebuilds: the cache is written anew, and the rebuild
+// after takes every song from it.
+struct DeviceChange {
+  const char* what;
+  void (*apply)(const test::TempDevice& device);
+  int64_t songsAfter;
+};
+
+const DeviceChange kDeviceChanges[] = {
+    {"first_song_removed",
+     [](const test::TempDevice& device) { std::filesystem::remove(device.Host(u"\\Music\\a.mp3")); },
+     kSongs - 1},
+    {"last_song_removed",
+     [](const test::TempDevice& device) {
+       std::filesystem::remove(device.Host(u"\\Music\\wma\\mutagen_genreid_only.wma"));
+     },
+     kSongs - 1},
+    {"song_added",
+     [](const test::TempDevice&) { test::WriteDeviceFile(u"\\Music\\c.mp3", Mp3WithGenre("C", "Jazz")); },
+     kSongs + 1},
+    {"song_in_the_middle_rewritten",
+     [](const test::TempDevice&) {
+       test::CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\ogg\\vorbiscomment_case.ogg");
+     },
+     kSongs},
+};
+
+void PrintTo(const DeviceChange& change, std::ostream* out) { *out << change.what; }
+
+class DeviceChangeTest : public TagCacheTest, public ::testing::WithParamInterface<DeviceChange> {};
+
+TEST_P(DeviceChangeTest, WritesTheCacheAnewWhichThenHoldsEverySong) {
+  Rebuild();
+  const auto written = CacheStamp();
+  GetParam().apply(device_);
+  Settle();
+  const std::string full = RebuildWithoutCache();
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_NE(CacheStamp(), written);
+  const auto rewritten = CacheStamp();
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(LastTagCacheCounts().taken, GetParam().songsAfter);
+  EXPECT_EQ(CacheStamp(), rewritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DeviceChangeTest, ::testing::ValuesIn(kDeviceChanges),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(TagCacheTest, AFileChangedWithItsTimeKeptIsReadAgainAndTheGenresFollowTheFullRead) {
   Rebuild();
@@ -154,6 +224,8 @@ void Garbage(const std::filesystem::path& cache) {
   std::ofstream(cache, std::ios::binary) << std::string(5000, '\xFF');
 }
 void Empty(const std::filesystem::path& cache) { std::ofstream(cache, std::ios::binary); }
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.what; }
 
 class DamagedTagCacheTest : public TagCacheTest, public ::testing::WithParamInterface<Damage> {};
 
