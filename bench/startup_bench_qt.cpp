@@ -11,6 +11,7 @@
 //   is only read)
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,10 @@ std::filesystem::path songDevice = "/tmp/marrowtune-scan-bench/device-100000";
 
 double Milliseconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double Milliseconds(timeval time) {
+  return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
 // The screen made anew, as a run of the program starts with none; without `qt` the model alone
@@ -162,6 +167,7 @@ void BM_CliLoadRebuildingLibrary(benchmark::State& state) {
   }
   const bool tagCache = state.range(0) != 0;
   RebuildingDevice device(tagCache);
+  double childCpuMs = 0;
   const auto run = [&] {
     pid_t child = fork();
     if (child == 0) {
@@ -172,13 +178,19 @@ void BM_CliLoadRebuildingLibrary(benchmark::State& state) {
       std::_Exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    childCpuMs += Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
   if (tagCache) run();
+  childCpuMs = 0;
   for (auto _ : state) {
     if (!run()) state.SkipWithError("marrowtune-cli load failed");
   }
+  // The child's user and system time, against the window's CPU column.
+  state.counters["cli_cpu_ms"] =
+      benchmark::Counter(childCpuMs / static_cast<double>(state.iterations()));
   state.SetLabel(tagCache ? "default preferences, tag cache" : "default preferences, no cache");
 }
 BENCHMARK(BM_CliLoadRebuildingLibrary)
