@@ -3,8 +3,9 @@
 // folder, opens every song file from its folder and reads the bytes the tag readers need.
 // Caches are warmed first; each size runs five paired rounds and the medians count.
 //
-// Usage: scan_bench [--files N] [--only N] [--work DIR]
-//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone)
+// Usage: scan_bench [--files N] [--only N] [--work DIR] [--cold]
+//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone; --cold gives
+//   cold-cache figures instead, at N/4 and N or at --only N: see RunColdSize)
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -326,18 +327,83 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   std::fflush(stdout);
 }
 
+// Drops the page cache, dentries and inodes (written data synced first), as after a reboot.
+bool DropPageCache() {
+  sync();
+  std::ofstream control("/proc/sys/vm/drop_caches");
+  control << "3\n";
+  control.flush();
+  return static_cast<bool>(control);
+}
+
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+constexpr int kColdRounds = 3;
+
+// Cold-cache figures: the page cache dropped before each floor and each rebuild run (needs
+// root), so the device is read from the disk, and the program and its libraries with it. The
+// tag cache is written by one warm rebuild first, then read cold like the rest.
+void RunColdSize(const std::filesystem::path& work, int64_t files) {
+  std::filesystem::path root = PrepareDevice(work, files);
+  std::filesystem::path registry = work / "registry.reg";
+  std::filesystem::remove(registry.string() + ".tag-cache");
+  platform::SetDeviceRoot(root);
+  TimeCli("rebuild", root, registry, "", true);
+  std::vector<double> floors, rebuilds, cached;
+  BareWalkCount count;
+  for (int round = 0; round < kColdRounds; ++round) {
+    if (!DropPageCache()) return;
+    floors.push_back(TimeFloor(root, count));
+    DropPageCache();
+    rebuilds.push_back(TimeCli("rebuild", root, registry, "").seconds);
+    DropPageCache();
+    cached.push_back(TimeCli("rebuild", root, registry, "", true).seconds);
+  }
+  const double floor = Median(floors);
+  std::printf(
+      "%8lld files, cold: floor %6.3f s | rebuild, no cache %6.3f s ratio %.2f | rebuild, tag "
+      "cache %6.3f s ratio %.2f | medians of %d, load average %s\n",
+      static_cast<long long>(files), floor, Median(rebuilds), Median(rebuilds) / floor,
+      Median(cached), Median(cached) / floor, kColdRounds, LoadAverage().c_str());
+  std::fflush(stdout);
+}
+
+void RunCold(const std::filesystem::path& work, const std::vector<int64_t>& sizes) {
+  if (access("/proc/sys/vm/drop_caches", W_OK) != 0 || !DropPageCache()) {
+    std::printf("cold figures cannot be made: /proc/sys/vm/drop_caches is not writable\n");
+    return;
+  }
+  for (int64_t size : sizes) RunColdSize(work, size);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int64_t files = 100000;
   int64_t only = 0;
   std::filesystem::path work = std::filesystem::temp_directory_path() / "marrowtune-scan-bench";
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool cold = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--cold") == 0) {
+      cold = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (std::strcmp(argv[i], "--files") == 0) files = std::atoll(argv[i + 1]);
     if (std::strcmp(argv[i], "--work") == 0) work = argv[i + 1];
     if (std::strcmp(argv[i], "--only") == 0) only = std::atoll(argv[i + 1]);
+    ++i;
   }
   std::filesystem::create_directories(work);
+  if (cold) {
+    RunCold(work, only > 0 ? std::vector<int64_t>{only} : std::vector<int64_t>{files / 4, files});
+    return 0;
+  }
   if (only > 0) {
     RunSize(work, only);
     return 0;

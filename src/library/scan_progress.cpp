@@ -4,6 +4,7 @@
 #include <string>
 
 #include "library/tables.h"
+#include "platform/clock.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "resources/product.h"
@@ -46,6 +47,22 @@ int32_t announcedSongs = 0;
 // The progress bar of whichever dialog is up, moved between files and lines.
 platform::WindowHandle currentProgressBar = 0;
 
+// Long work reports every file and line, far more often than anyone can read: what it reports
+// is kept here and shown at most every kShowIntervalMs, and at once before a question or a
+// step goes up over the dialogs, so that what they show then is exact.
+constexpr uint32_t kShowIntervalMs = 50;
+
+struct PendingProgress {
+  bool found = false;  // a search count to show
+  int32_t foundCount = 0;
+  bool bar = false;  // a bar position to show
+  int32_t barPosition = 0;
+  bool song = false;  // a song file's path to show in the progress dialog
+  std::u16string songPath;
+  uint32_t shownAt = 0;  // tick count of the last showing
+};
+PendingProgress pending;
+
 struct StopQuestion {
   std::u16string_view text;
   std::u16string_view caption;
@@ -66,6 +83,36 @@ void Repaint(platform::WindowHandle dialog) {
   if (dialog != 0) platform::UpdateWindow(dialog);
 }
 
+// Shows what long work has reported since the last showing, and repaints the dialogs it
+// changed.
+void ShowPendingProgress() {
+  pending.shownAt = platform::TickCount();
+  platform::WindowHandle barDialog = 0;
+  if (pending.bar && currentProgressBar != 0) {
+    platform::SetProgressPosition(currentProgressBar, pending.barPosition);
+    barDialog = platform::ParentOf(currentProgressBar);
+  }
+  const bool found = pending.found && SearchDialog != 0;
+  if (found) {
+    std::u16string text = u"Found: ";
+    text += DecimalText(pending.foundCount);
+    platform::SetItemText(SearchDialog, kSearchFound, text);
+  }
+  const bool song = pending.song && ProgressDialog != 0;
+  if (song) platform::SetItemText(ProgressDialog, kProgressSubject, pending.songPath);
+  pending.found = pending.bar = pending.song = false;
+  if (found || (barDialog != 0 && barDialog == SearchDialog)) Repaint(SearchDialog);
+  if (song || (barDialog != 0 && barDialog == ProgressDialog)) Repaint(ProgressDialog);
+}
+
+void ShowProgressWhenDue() {
+  if (platform::TickCount() - pending.shownAt >= kShowIntervalMs) ShowPendingProgress();
+}
+
+void ShowProgressNow() {
+  if (pending.found || pending.bar || pending.song) ShowPendingProgress();
+}
+
 void ForgetBarOf(platform::WindowHandle dialog) {
   if (currentProgressBar != 0 && platform::ParentOf(currentProgressBar) == dialog) {
     currentProgressBar = 0;
@@ -75,6 +122,9 @@ void ForgetBarOf(platform::WindowHandle dialog) {
 void DestroyDialog(platform::WindowHandle& dialog) {
   if (dialog == 0) return;
   ForgetBarOf(dialog);
+  if (currentProgressBar == 0) pending.bar = false;
+  if (dialog == SearchDialog) pending.found = false;
+  if (dialog == ProgressDialog) pending.song = false;
   platform::DestroyWindow(dialog);
   dialog = 0;
 }
@@ -82,6 +132,8 @@ void DestroyDialog(platform::WindowHandle& dialog) {
 void ShowAndPaint(platform::WindowHandle dialog) {
   platform::ShowWindow(dialog, true);
   platform::UpdateWindow(dialog);
+  // What is reported first into a new dialog shows at once.
+  pending.shownAt = platform::TickCount() - kShowIntervalMs;
 }
 
 bool SearchDialogProc(platform::WindowHandle dialog, const platform::Message& message) {
@@ -148,25 +200,32 @@ void RepaintCurrentPage() { Repaint(platform::CurrentPage()); }
 
 void MoveScanProgress(int32_t position) {
   if (currentProgressBar == 0) return;
-  platform::SetProgressPosition(currentProgressBar, position);
-  Repaint(platform::ParentOf(currentProgressBar));
+  pending.bar = true;
+  pending.barPosition = position;
+  ShowProgressWhenDue();
 }
 
 void ShowFoundCount(int32_t count) {
   if (SearchDialog == 0) return;
-  std::u16string text = u"Found: ";
-  text += DecimalText(count);
-  platform::SetItemText(SearchDialog, kSearchFound, text);
-  Repaint(SearchDialog);
+  pending.found = true;
+  pending.foundCount = count;
+  ShowProgressWhenDue();
 }
 
 void ShowSongBeingRead(std::u16string_view path, int32_t position) {
-  if (currentProgressBar != 0) platform::SetProgressPosition(currentProgressBar, position);
-  SetProgressSubject(path);
-  Repaint(ProgressDialog);
+  if (currentProgressBar != 0) {
+    pending.bar = true;
+    pending.barPosition = position;
+  }
+  if (ProgressDialog != 0) {
+    pending.song = true;
+    pending.songPath.assign(path);
+  }
+  ShowProgressWhenDue();
 }
 
 void SetScanDialogsEnabled(bool enabled) {
+  ShowProgressNow();
   for (platform::WindowHandle dialog : {SearchDialog, ProgressDialog}) {
     if (dialog == 0) continue;
     platform::EnableWindow(dialog, enabled);
@@ -212,6 +271,7 @@ bool CreateProgressDialog(ProgressMode mode, int failureCode, int32_t announcedT
 void DestroyProgressDialog() { DestroyDialog(ProgressDialog); }
 
 void ResetScanProgress() {
+  pending = PendingProgress{};
   StopFlag = false;
   SearchDialog = 0;
   ProgressDialog = 0;
@@ -220,10 +280,13 @@ void ResetScanProgress() {
 }
 
 void SetProgressSubject(std::u16string_view text) {
-  if (ProgressDialog != 0) platform::SetItemText(ProgressDialog, kProgressSubject, text);
+  if (ProgressDialog == 0) return;
+  pending.song = false;
+  platform::SetItemText(ProgressDialog, kProgressSubject, text);
 }
 
 void ShowProgressStep(std::u16string_view text) {
+  ShowProgressNow();
   if (ProgressDialog == 0) return;
   platform::SetItemText(ProgressDialog, kProgressSubject, text);
   platform::SetItemText(ProgressDialog, kProgressStopHint, u"");

@@ -26,15 +26,19 @@ void RepaintCurrentPage();
 extern platform::WindowHandle SearchDialog;
 extern platform::WindowHandle ProgressDialog;
 
-// Moves the current progress bar (that of whichever progress dialog is up) to `position` and
-// repaints its dialog. Used between the lines of the library file and the files of a scan.
+// The three reports of long work below are shown, and their dialogs repainted, at most every
+// 50 ms of the tick count (the first into a new dialog at once), and whatever is still to be
+// shown goes up before the dialogs are disabled for a question and before a step is shown.
+//
+// Moves the current progress bar (that of whichever progress dialog is up) to `position`.
+// Used between the lines of the library file and the files of a scan.
 void MoveScanProgress(int32_t position);
-
-// The search dialog's running count, "Found: <count>", repainted.
+// The search dialog's running count, "Found: <count>".
 void ShowFoundCount(int32_t count);
 // The song file being read in the progress dialog, with the progress bar at `position`.
 void ShowSongBeingRead(std::u16string_view path, int32_t position);
-// Disables both dialogs (while a question is up), or enables and repaints them.
+// Disables both dialogs (while a question is up), or enables and repaints them; both show
+// what was reported to them first.
 void SetScanDialogsEnabled(bool enabled);
 // Destroys both dialogs where they exist.
 void DestroyScanDialogs();

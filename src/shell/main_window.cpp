@@ -4,6 +4,7 @@
 
 #include "filedialog/library_file_requests.h"
 #include "library/database_file.h"
+#include "library/library_hooks.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/single_instance.h"
@@ -214,11 +215,28 @@ void ShowLibraryPageForLoading() {
   platform::UpdateWindow(TabControl);
 }
 
+void Tell(const StartOptions& options, StartUpStep step) {
+  if (options.stepReached) options.stepReached(step);
+}
+
+// The tree's build, inside the library's read or rebuild, told to a watching caller.
+void WatchTreeBuild(const StartOptions& options) {
+  if (!options.stepReached) return;
+  LibraryHooks hooks = InstalledLibraryHooks();
+  hooks.buildTree = [build = hooks.buildTree, tell = options.stepReached] {
+    tell(StartUpStep::TreeBuildStarting);
+    if (build) build();
+    tell(StartUpStep::TreeBuilt);
+  };
+  InstallLibraryHooks(std::move(hooks));
+}
+
 // The playlist search, then the library read or rebuilt unless it was stopped.
-void LoadLibrary(bool forceRebuild) {
+void LoadLibrary(bool forceRebuild, const StartOptions& options) {
   LibraryChanged = false;
   BuildPlaylistIndex();
   SortPlaylistsByName();
+  Tell(options, StartUpStep::PlaylistsFound);
   if (StopFlag) return;  // the scan took its dialog down; no library this run
   LoadSongLibrary(forceRebuild);
 }
@@ -302,6 +320,7 @@ bool StartUp(const StartOptions& options) {
   closeHeld = false;
   WorkScope work;
   InstallProgramHooks();
+  WatchTreeBuild(options);
   DetectPlatform();
   if (!CreateMainWindowWithMenuBar()) return false;
   CreatePages();
@@ -313,8 +332,9 @@ bool StartUp(const StartOptions& options) {
   TakeOverViewSettings();
   bool forceRebuild = AskForLibraryFile();
   ShowLibraryPageForLoading();
-  LoadLibrary(forceRebuild);
+  LoadLibrary(forceRebuild, options);
   ShowReadyWindow();
+  Tell(options, StartUpStep::WindowReady);
   return true;
 }
 

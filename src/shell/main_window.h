@@ -2,6 +2,7 @@
 // The program's start-up, its main window with the three pages and the tab control, the fonts,
 // the Song List's name label, the message loop and the exit sequence.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,14 @@ struct ShellFont {
 extern ShellFont TitleFont;
 extern ShellFont NormalFont;
 
+// The steps of the start-up that a caller timing it may watch for.
+enum class StartUpStep { PlaylistsFound, TreeBuildStarting, TreeBuilt, WindowReady };
+
 struct StartOptions {
   // Behave as if the Down key were held at start (the window program's option).
   bool preferencesAtStart = false;
+  // Told as each step is reached (the start-up benchmark's clock); may be empty.
+  std::function<void(StartUpStep)> stepReached = nullptr;
 };
 
 // The start-up sequence up to the message loop. False when the run ends at once: another run

@@ -11,6 +11,7 @@
 
 #include "library/load_sequence.h"
 #include "library/tables.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/ui/message_box.h"
@@ -160,6 +161,34 @@ TEST_F(LoadSequenceTest, DialogsShowTheCountsAndTheFileBeingRead) {
   EXPECT_EQ(snapshot->barHigh, 3);
   EXPECT_EQ(snapshot->barPosition, 0);
   EXPECT_EQ(SongTable.count, 3);  // both answered No
+}
+
+TEST_F(LoadSequenceTest, ProgressShowsAtMostEveryFiftyMillisecondsAndWholeBeforeAQuestion) {
+  platform::SetFakeTickCount(1000);
+  Mp3Count = 4;
+  ASSERT_TRUE(CreateProgressDialog(ProgressMode::Building, 1050));
+  platform::WindowHandle bar = platform::DialogItem(ProgressDialog, 1010);
+  auto shown = [&] {
+    return test::Printable(platform::ItemText(ProgressDialog, 1055)) + " @" +
+           std::to_string(platform::ProgressPosition(bar));
+  };
+  ShowSongBeingRead(u"\\a.mp3", 0);  // the first report into a new dialog shows at once
+  EXPECT_EQ(shown(), "\\a.mp3 @0");
+  ShowSongBeingRead(u"\\b.mp3", 1);
+  EXPECT_EQ(shown(), "\\a.mp3 @0");
+  platform::SetFakeTickCount(1049);
+  ShowSongBeingRead(u"\\c.mp3", 2);
+  EXPECT_EQ(shown(), "\\a.mp3 @0");
+  platform::SetFakeTickCount(1050);
+  ShowSongBeingRead(u"\\d.mp3", 3);
+  EXPECT_EQ(shown(), "\\d.mp3 @3");
+  ShowSongBeingRead(u"\\e.mp3", 4);
+  SetScanDialogsEnabled(false);  // as before a question
+  EXPECT_EQ(shown(), "\\e.mp3 @4");
+  SetScanDialogsEnabled(true);
+  MoveScanProgress(2);
+  ShowProgressStep(u"Saving");  // a step shows over what was still to be shown
+  EXPECT_EQ(shown(), "Saving @2");
 }
 
 // Whether the main window, its tab control and its three pages are enabled while the stop

@@ -46,6 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"A", u"X", u"ÉCLAIR", u"\\5.mp3"},
                   {u"A", u"X", u"apple", u"\\6.mp3"}},
                  {u"Apple", u"apple", u"banana", u"Cherry", u"éclair", u"ÉCLAIR"}},
+        // A title before every longer one it begins; UTF-16 units compared whole, so É (U+00C9)
+        // comes before Ā (U+0100) whatever their bytes' order in memory.
+        SortCase{"TitleByWholeUnitsShorterFirst",
+                 kSortByTitle,
+                 {{u"A", u"X", u"Āx", u"\\1.mp3"},
+                  {u"A", u"X", u"abc", u"\\2.mp3"},
+                  {u"A", u"X", u"Éy", u"\\3.mp3"},
+                  {u"A", u"X", u"a", u"\\4.mp3"},
+                  {u"A", u"X", u"ab", u"\\5.mp3"}},
+                 {u"a", u"ab", u"abc", u"Éy", u"Āx"}},
         SortCase{"PathWithoutCase",
                  kSortByPath,
                  {{u"A", u"X", u"bx", u"\\b\\x.mp3"},

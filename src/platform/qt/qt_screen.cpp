@@ -1,5 +1,7 @@
 #include "platform/qt/qt_screen.h"
 
+#include <time.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -70,6 +72,14 @@ bool IsInputEvent(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+// Milliseconds of the coarse monotonic clock (a few milliseconds' resolution): cheap enough to
+// read at every stop check of long work, which looks at it twice per file.
+int64_t CoarseMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 bool IsNavigationKey(int key) {
@@ -163,7 +173,7 @@ class QtUiBackend : public QObject, public UiBackend {
     QObject::connect(g_screen->Done(), &QToolButton::clicked, this, [this] {
       if (doneDialog_ != 0) UserClose(doneDialog_);
     });
-    sinceEvents_.start();
+    eventsAt_ = CoarseMilliseconds();
     sincePaint_.start();
     qApp->installEventFilter(this);
   }
@@ -251,8 +261,9 @@ class QtUiBackend : public QObject, public UiBackend {
   }
 
   void ProcessPendingEvents() override {
-    if (sinceEvents_.elapsed() < kLongWorkIntervalMs) return;
-    sinceEvents_.restart();
+    const int64_t now = CoarseMilliseconds();
+    if (now - eventsAt_ < kLongWorkIntervalMs) return;
+    eventsAt_ = now;
     Flush();
     bool was = inLongWork_;
     inLongWork_ = true;
@@ -548,7 +559,7 @@ class QtUiBackend : public QObject, public UiBackend {
   std::set<int> heldKeys_;
   std::set<WindowHandle> paintedOnce_;
   QTimer idleFlush_;
-  QElapsedTimer sinceEvents_;
+  int64_t eventsAt_ = 0;  // CoarseMilliseconds() when long work last processed events
   QElapsedTimer sincePaint_;
   WindowHandle doneDialog_ = 0;
   bool topLevelsDirty_ = false;
