@@ -442,9 +442,12 @@ TEST_F(DatabaseFileTest, ReadingAgainLeavesNothingOfTheSongsBefore) {
   EXPECT_EQ(song.SortOrderText, u"4");
   EXPECT_EQ(song.TrackText, u"na");
   const SongRecord& unused = SongTable[1];
-  EXPECT_EQ(unused.Title + unused.FileType + unused.Path + unused.SizeText + unused.SortOrderText +
-                unused.DateText + unused.TrackText,
-            u"");
+  for (std::u16string_view text : {std::u16string_view(unused.Title), unused.FileType.view(),
+                                   std::u16string_view(unused.Path), unused.SizeText.view(),
+                                   std::u16string_view(unused.SortOrderText),
+                                   unused.DateText.view(), std::u16string_view(unused.TrackText)}) {
+    EXPECT_EQ(text, u"");
+  }
   EXPECT_EQ(unused.FileSize, 0u);
   EXPECT_EQ(unused.FileTime, 0u);
   EXPECT_EQ(unused.TrackNumber, 0);
