@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "library/genre_list.h"
 #include "platform/clock.h"
@@ -487,6 +488,25 @@ bool AllocateSongTable(int32_t capacity) {
   if (fitsOldTable ? ReuseSongTable(capacity) : ReplaceTable(SongTable, capacity, 0)) return true;
   ReleaseTable(SongTable);
   return false;
+}
+
+void ReorderSongTable(std::span<const int32_t> order) {
+  // Each cycle of the permutation is followed from its first place: the record there is held
+  // aside while every other record of the cycle moves into the place that wants it.
+  std::vector<bool> placed(order.size());
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    SongRecord held = std::move(SongTable.records[start]);
+    size_t place = start;
+    for (;;) {
+      placed[place] = true;
+      const size_t from = static_cast<size_t>(order[place]);
+      if (from == start || from >= order.size() || placed[from]) break;
+      SongTable.records[place] = std::move(SongTable.records[from]);
+      place = from;
+    }
+    SongTable.records[place] = std::move(held);
+  }
 }
 
 bool GrowTableIfFull(Table<SongListEntry>& table, int code) { return GrowIfFull(table, code); }

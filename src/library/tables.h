@@ -140,6 +140,10 @@ void SetSongListResetHook(std::function<void()> hook);
 // Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0). False, with
 // no message and an empty table, when it cannot be allocated: the caller reports its own code.
 bool AllocateSongTable(int32_t capacity);
+// Moves SongTable's first order.size() records into the order given: the record at
+// `order[place]` goes to `place` (`order` names each of those records once). Done in place, one
+// record held aside at a time, so a sort of the table needs no second table.
+void ReorderSongTable(std::span<const int32_t> order);
 
 // Equal without regard to case, except that a name of exactly 30 units matches every name that
 // begins with it.
