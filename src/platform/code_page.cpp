@@ -40,22 +40,24 @@ void AppendUtf16(std::u16string& out, char32_t c) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
+// The UTF-8 bytes of a code point written at `at` (room for 4); returns their end.
+char* PutUtf8(char* at, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *at++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *at++ = static_cast<char>(0xC0 | (c >> 6));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *at++ = static_cast<char>(0xE0 | (c >> 12));
+    *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *at++ = static_cast<char>(0xF0 | (c >> 18));
+    *at++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *at++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return at;
 }
 
 // Length of the valid UTF-8 sequence at the start of `bytes` (its code point in `c`), or 0
@@ -149,13 +151,24 @@ char32_t NextCodePoint(std::u16string_view text, size_t& i) {
 }  // namespace
 
 std::string WideToNarrow(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  // Short texts (nearly all) are made on the stack and copied once at their exact size.
+  constexpr size_t kShortText = 256;
+  if (text.size() <= kShortText) {
+    char bytes[kShortText * kNarrowBytesPerUnit];
+    return std::string(bytes, WideToNarrow(text, bytes));
+  }
+  std::string out(text.size() * kNarrowBytesPerUnit, '\0');
+  out.resize(static_cast<size_t>(WideToNarrow(text, out.data()) - out.data()));
+  out.shrink_to_fit();
+  return out;
+}
+
+char* WideToNarrow(std::u16string_view text, char* out) {
   size_t i = 0;
   while (i < text.size()) {
     char32_t c = NextCodePoint(text, i);
     if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
-    AppendUtf8(out, c);
+    out = PutUtf8(out, c);
   }
   return out;
 }

@@ -8,6 +8,11 @@ namespace platform {
 
 // WideCharToMultiByte: UTF-16 to UTF-8 (an unpaired surrogate becomes U+FFFD).
 std::string WideToNarrow(std::u16string_view text);
+// No UTF-16 unit gives more than three UTF-8 bytes (a surrogate pair gives four for two).
+inline constexpr size_t kNarrowBytesPerUnit = 3;
+// The same written at `out`, which has room for kNarrowBytesPerUnit bytes per unit; returns the
+// end of the bytes written.
+char* WideToNarrow(std::u16string_view text, char* out);
 // MultiByteToWideChar: UTF-8 to UTF-16; a byte that does not start a valid UTF-8 sequence is
 // taken as Windows-1252.
 std::u16string NarrowToWide(std::string_view bytes);
