@@ -45,14 +45,12 @@ char* PutDecimal(char* at, int32_t value) { return std::to_chars(at, at + 11, va
 
 bool SplitsLine(char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
-// A text field; TAB, CR and LF would split the line and a NUL would end it early, so they
-// become blanks.
-char* PutField(char* at, std::u16string_view text) {
-  size_t i = 0;
-  // Most fields are ASCII, which the code page leaves as it is.
+// Copies the ASCII units of `text` from `i` up to the next unit outside ASCII (or the end),
+// blanking the four that split a line; advances `i` past them.
+char* PutAsciiRun(char* at, std::u16string_view text, size_t& i) {
 #if defined(__SSE2__)
-  // Eight units at a time while they are all ASCII: narrowed to bytes, the four that split a
-  // line replaced by blanks.
+  // Eight units at a time while they are all ASCII: narrowed to bytes, the splitting ones
+  // blanked in the same step.
   const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
   for (; i + 8 <= text.size(); i += 8, at += 8) {
@@ -72,11 +70,23 @@ char* PutField(char* at, std::u16string_view text) {
     const char c = static_cast<char>(text[i]);
     *at++ = SplitsLine(c) ? ' ' : c;
   }
-  if (i == text.size()) return at;
-  char* rest = at;
-  at = platform::WideToNarrow(text.substr(i), at);
-  std::replace_if(rest, at, SplitsLine, ' ');
   return at;
+}
+
+// A text field; TAB, CR and LF would split the line and a NUL would end it early, so they
+// become blanks. Most fields are ASCII, which the code page leaves as it is; each run of units
+// outside it (never a split surrogate pair) is converted on its own, and its UTF-8 bytes are
+// never one of those four.
+char* PutField(char* at, std::u16string_view text) {
+  size_t i = 0;
+  for (;;) {
+    at = PutAsciiRun(at, text, i);
+    if (i == text.size()) return at;
+    size_t end = i;
+    while (end < text.size() && text[end] >= 0x80) ++end;
+    at = platform::WideToNarrow(text.substr(i, end - i), at);
+    i = end;
+  }
 }
 
 // A name of a record that a song refers to; empty when the index names no record.
