@@ -3,9 +3,9 @@
 // folder, opens every song file from its folder and reads the bytes the tag readers need.
 // Caches are warmed first; each size runs five paired rounds and the medians count.
 //
-// Usage: scan_bench [--files N] [--only N] [--work DIR] [--cold]
-//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone; --cold gives
-//   cold-cache figures instead, at N/4 and N or at --only N: see RunColdSize)
+// Usage: scan_bench [--files N] [--only N] [--work DIR] [--rounds N] [--cold]
+//   (default 100000 files, sizes N/4, N/2 and N; --only N runs that size alone; 5 rounds;
+//   --cold gives cold-cache figures instead, at N/4 and N or at --only N: see RunColdSize)
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,6 +35,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/program_state.h"
+#include "support/bench_support.h"
 #include "support/song_device.h"
 #include "views/library_tree.h"
 
@@ -199,6 +200,9 @@ struct Phases {
   double playlistScan = 0;
   double songScan = 0;  // the counting and the reading pass, with the sort of the songs
   double save = 0;
+  // Heap held after the save over the heap held before the rebuild with every table released:
+  // the tables, their indexes and whatever else the rebuild keeps.
+  int64_t tableBytes = 0;
 };
 
 // The rebuild's steps timed one by one in this process, as the command line runs them.
@@ -210,6 +214,8 @@ Phases TimePhases(const std::filesystem::path& registry) {
   DetectPlatform();
   LoadPreferences();
   Phases phases;
+  ResetLibraryTables();
+  const int64_t heapBefore = bench::HeapBytesInUse();
   ResetAllTables();
   AppliedSortKey = -1;
   SongSortKey = Preferences.sortByDate;
@@ -222,6 +228,7 @@ Phases TimePhases(const std::filesystem::path& registry) {
   start = Clock::now();
   SaveLibrary();
   phases.save = Seconds(start);
+  phases.tableBytes = bench::HeapBytesInUse() - heapBefore;
   return phases;
 }
 
@@ -257,7 +264,7 @@ void TouchSongFiles(const std::filesystem::path& root, int count, int round) {
   }
 }
 
-constexpr int kRounds = 5;
+int roundCount = 5;  // --rounds
 
 void RunSize(const std::filesystem::path& work, int64_t files) {
   std::filesystem::path root = PrepareDevice(work, files);
@@ -269,9 +276,10 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   TimeCli("rebuild", root, registry, "");
   std::vector<double> floors, rebuilds, songScans, playlistScans, saves;
   long peak = 0;
+  int64_t tableBytes = 0;
   int status = 0;
   std::string output;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < roundCount; ++round) {
     floors.push_back(TimeFloor(root, count));
     RebuildRun run = TimeCli("rebuild", root, registry, "");
     rebuilds.push_back(run.seconds);
@@ -284,6 +292,7 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
     playlistScans.push_back(p.playlistScan);
     songScans.push_back(p.songScan);
     saves.push_back(p.save);
+    tableBytes = p.tableBytes;
   }
   const double floor = Median(floors);
   // The same tables read back from the saved library file: what the tables alone take.
@@ -298,6 +307,13 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
       Median(songScans), Median(playlistScans), Median(saves),
       static_cast<double>(load.peakKilobytes) / 1024.0,
       static_cast<double>(load.peakKilobytes) * 1024.0 / static_cast<double>(files));
+  const double peakBytes = static_cast<double>(peak) * 1024.0;
+  std::printf(
+      "%8lld files, memory: tables %6.1f MB (%4.0f B/song) | cli rebuild peak %6.1f MB | peak - "
+      "tables %6.1f MB\n",
+      static_cast<long long>(files), static_cast<double>(tableBytes) / 1048576.0,
+      static_cast<double>(tableBytes) / static_cast<double>(files), peakBytes / 1048576.0,
+      (peakBytes - static_cast<double>(tableBytes)) / 1048576.0);
   if (status != 0) std::printf("rebuild output:\n%s\n", output.c_str());
 
   // The tag cache: written by one rebuild, then taken by rebuilds of the unchanged device and
@@ -306,12 +322,12 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   RebuildRun first = TimeCli("rebuild", root, registry, "", true);
   std::vector<double> unchanged, changed;
   long cachedPeak = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < roundCount; ++round) {
     RebuildRun run = TimeCli("rebuild", root, registry, "", true);
     unchanged.push_back(run.seconds);
     cachedPeak = std::max(cachedPeak, run.peakKilobytes);
   }
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < roundCount; ++round) {
     TouchSongFiles(root, 1000, round);
     // Past the cache's settling time, so that the touched files are cached again.
     usleep(100000);
@@ -397,6 +413,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--files") == 0) files = std::atoll(argv[i + 1]);
     if (std::strcmp(argv[i], "--work") == 0) work = argv[i + 1];
     if (std::strcmp(argv[i], "--only") == 0) only = std::atoll(argv[i + 1]);
+    if (std::strcmp(argv[i], "--rounds") == 0) roundCount = std::max(1, std::atoi(argv[i + 1]));
     ++i;
   }
   std::filesystem::create_directories(work);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -33,26 +34,122 @@ constexpr char16_t kErrorReading[] = u"Error Reading file!";
 // "S", eleven TABs and CR LF: no song line is shorter, which bounds the songs a file can hold.
 constexpr uint64_t kShortestSongLine = 14;
 constexpr size_t kReadChunk = 64 * 1024;
-constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 256 * 1024;
 
 // ---- writing ----------------------------------------------------------------------------
 
-void AppendDecimal(std::string& out, int32_t value) { out += std::to_string(value); }
+// The save writes its song lines straight into its buffer through a cursor, with room for the
+// bound of each line's length.
+
+char* PutDecimal(char* at, int32_t value) { return std::to_chars(at, at + 11, value).ptr; }
+
+bool SplitsLine(char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// Copies the ASCII units of `text` from `i` up to the next unit outside ASCII (or the end),
+// blanking the four that split a line; advances `i` past them.
+char* PutAsciiRun(char* at, std::u16string_view text, size_t& i) {
+#if defined(__SSE2__)
+  // Eight units at a time while they are all ASCII: narrowed to bytes, the splitting ones
+  // blanked in the same step.
+  const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= text.size(); i += 8, at += 8) {
+    __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero)) != 0xFFFF) break;
+    __m128i bytes = _mm_packus_epi16(units, units);
+    __m128i splits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, zero)));
+    bytes = _mm_or_si128(_mm_andnot_si128(splits, bytes),
+                         _mm_and_si128(splits, _mm_set1_epi8(' ')));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), bytes);
+  }
+#endif
+  for (; i < text.size() && text[i] < 0x80; ++i) {
+    const char c = static_cast<char>(text[i]);
+    *at++ = SplitsLine(c) ? ' ' : c;
+  }
+  return at;
+}
 
 // A text field; TAB, CR and LF would split the line and a NUL would end it early, so they
-// become blanks.
-void AppendField(std::string& out, std::u16string_view text) {
-  size_t start = out.size();
-  // Most fields are ASCII, which the code page leaves as it is: copied without a string of
-  // their own.
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
-    out.append(text.begin(), text.end());
-  } else {
-    out += ToNarrowText(text);
+// become blanks. Most fields are ASCII, which the code page leaves as it is; each run of units
+// outside it (never a split surrogate pair) is converted on its own, and its UTF-8 bytes are
+// never one of those four.
+char* PutField(char* at, std::u16string_view text) {
+  size_t i = 0;
+  for (;;) {
+    at = PutAsciiRun(at, text, i);
+    if (i == text.size()) return at;
+    size_t end = i;
+    while (end < text.size() && text[end] >= 0x80) ++end;
+    at = platform::WideToNarrow(text.substr(i, end - i), at);
+    i = end;
   }
-  std::replace_if(
-      out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-      [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; }, ' ');
+}
+
+// A name of a record that a song refers to; empty when the index names no record.
+template <class Record>
+std::u16string_view NameIn(const Table<Record>& table, int32_t index,
+                           std::u16string Record::*field) {
+  if (index < 0 || index >= table.count) return {};
+  return table[index].*field;
+}
+
+struct SongLineTexts {
+  std::u16string_view artist, album, title, fileType, genre, path;
+};
+
+SongLineTexts TextsOfSong(const SongRecord& song) {
+  int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
+                      ? AlbumTable[song.AlbumIndex].TitleIndex
+                      : -1;
+  return {NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name),
+          NameIn(AlbumTitleTable, title, &AlbumTitleRecord::Title),
+          song.Title,
+          song.FileType,
+          NameIn(GenreTable, song.GenreIndex, &GenreRecord::Name),
+          song.Path};
+}
+
+// The most bytes the song line of record `i` can take.
+size_t SongLineBound(int32_t i) {
+  const SongLineTexts t = TextsOfSong(SongTable[i]);
+  const size_t units = t.artist.size() + t.album.size() + t.title.size() + t.fileType.size() +
+                       t.genre.size() + t.path.size();
+  // "S", eleven TABs, CR LF and five decimals of at most 11 characters.
+  return units * platform::kNarrowBytesPerUnit + 14 + 5 * 11;
+}
+
+// The song line of record `i` written at `at`, which has room for its bound; returns its end.
+char* PutSongLine(char* at, int32_t i) {
+  const SongRecord& song = SongTable[i];
+  const SongLineTexts t = TextsOfSong(song);
+  *at++ = 'S';
+  for (std::u16string_view text : {t.artist, t.album, t.title}) {
+    *at++ = '\t';
+    at = PutField(at, text);
+  }
+  for (int32_t value :
+       {static_cast<int32_t>(song.FileSize), static_cast<int32_t>(song.FileTime >> 32),
+        static_cast<int32_t>(song.FileTime & 0xFFFFFFFF)}) {
+    *at++ = '\t';
+    at = PutDecimal(at, value);
+  }
+  *at++ = '\t';
+  at = PutField(at, t.fileType);
+  for (int32_t value : {song.SortOrder, song.TrackNumber}) {
+    *at++ = '\t';
+    at = PutDecimal(at, value);
+  }
+  for (std::u16string_view text : {t.genre, t.path}) {
+    *at++ = '\t';
+    at = PutField(at, text);
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
 }
 
 bool WriteAll(File& file, std::string_view bytes) {
@@ -120,29 +217,34 @@ bool WriteLibraryLines(File& file) {
     return false;
   }
   CheckCounters();
-  std::string totals = "T\t";
+  char totals[64] = "T";
+  char* end = totals + 1;
   for (int32_t value : {LiveSongCount(), Mp3Count, WmaCount, OggCount}) {
-    if (totals.size() > 2) totals += '\t';
-    AppendDecimal(totals, value);
+    *end++ = '\t';
+    end = PutDecimal(end, value);
   }
-  totals += "\r\n";
-  if (!WriteAll(file, totals)) {
+  *end++ = '\r';
+  *end++ = '\n';
+  if (!WriteAll(file, std::string_view(totals, static_cast<size_t>(end - totals)))) {
     ReportError(kErrorWriting, 1022);
     return false;
   }
-  std::string chunk;
-  chunk.reserve(kWriteChunk + kLibraryLineLimit);
+  std::vector<char> chunk(kWriteChunk);
+  size_t used = 0;
   for (int32_t i = 0; i < SongTable.count; ++i) {
     if (SongTable[i].Removed) continue;
-    AppendSongLine(chunk, i);
-    if (chunk.size() < kWriteChunk) continue;
-    if (!WriteAll(file, chunk)) {
-      ReportError(kErrorWriting, 1026);
-      return false;
+    const size_t bound = SongLineBound(i);
+    if (chunk.size() - used < bound) {
+      if (!WriteAll(file, std::string_view(chunk.data(), used))) {
+        ReportError(kErrorWriting, 1026);
+        return false;
+      }
+      used = 0;
+      if (chunk.size() < bound) chunk.resize(bound);
     }
-    chunk.clear();
+    used = static_cast<size_t>(PutSongLine(chunk.data() + used, i) - chunk.data());
   }
-  if (!chunk.empty() && !WriteAll(file, chunk)) {
+  if (used > 0 && !WriteAll(file, std::string_view(chunk.data(), used))) {
     ReportError(kErrorWriting, 1026);
     return false;
   }
@@ -374,14 +476,6 @@ bool ReadSongLines(File& file, const LibraryReadHooks& hooks) {
   }
 }
 
-// A name of a record that a song refers to; empty when the index names no record.
-template <class Record>
-std::u16string_view NameIn(const Table<Record>& table, int32_t index,
-                           std::u16string Record::*field) {
-  if (index < 0 || index >= table.count) return {};
-  return table[index].*field;
-}
-
 }  // namespace
 
 std::string SongLine(int32_t i) {
@@ -391,32 +485,9 @@ std::string SongLine(int32_t i) {
 }
 
 void AppendSongLine(std::string& line, int32_t i) {
-  const SongRecord& song = SongTable[i];
-  line += "S\t";
-  AppendField(line, NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name));
-  line += '\t';
-  int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
-                      ? AlbumTable[song.AlbumIndex].TitleIndex
-                      : -1;
-  AppendField(line, NameIn(AlbumTitleTable, title, &AlbumTitleRecord::Title));
-  line += '\t';
-  AppendField(line, song.Title);
-  line += '\t';
-  for (int32_t value : {static_cast<int32_t>(song.FileSize), static_cast<int32_t>(song.FileTime >> 32),
-                        static_cast<int32_t>(song.FileTime & 0xFFFFFFFF)}) {
-    AppendDecimal(line, value);
-    line += '\t';
-  }
-  AppendField(line, song.FileType);
-  line += '\t';
-  for (int32_t value : {song.SortOrder, song.TrackNumber}) {
-    AppendDecimal(line, value);
-    line += '\t';
-  }
-  AppendField(line, NameIn(GenreTable, song.GenreIndex, &GenreRecord::Name));
-  line += '\t';
-  AppendField(line, song.Path);
-  line += "\r\n";
+  const size_t start = line.size();
+  line.resize(start + SongLineBound(i));
+  line.resize(static_cast<size_t>(PutSongLine(line.data() + start, i) - line.data()));
 }
 
 void SaveLibrary() {

@@ -47,5 +47,5 @@ bool ReadLibraryFile(platform::File& file, const LibraryReadHooks& hooks = {});
 // The song line of SongTable record `song`, CR LF included (TAB, CR and LF inside its texts
 // become blanks so that the line reads back).
 std::string SongLine(int32_t song);
-// The same line appended to `out` (the save appends every line to one buffer).
+// The same line appended to `out`.
 void AppendSongLine(std::string& out, int32_t song);

@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "library/genre_list.h"
 #include "platform/clock.h"
@@ -329,7 +330,7 @@ void AssignDecimal(std::u16string& out, int32_t value, size_t width) {
 }
 
 // "%02d/%02d/%04d  %02d:%02d" of month, day, year, hour and minute, into `out`.
-void AssignDateText(std::u16string& out, uint64_t fileTime) {
+void AssignDateText(InlineText<kDateTextWidth>& out, uint64_t fileTime) {
   platform::SystemTime time;
   if (!platform::FileTimeToSystemTime(fileTime, time)) {
     out.clear();
@@ -346,7 +347,7 @@ void AssignDateText(std::u16string& out, uint64_t fileTime) {
   end = PutDigits(end, time.hour, 2);
   *end++ = u':';
   end = PutDigits(end, time.minute, 2);
-  AssignText(out, std::u16string_view(text, static_cast<size_t>(end - text)));
+  out.assign(std::u16string_view(text, static_cast<size_t>(end - text)));
 }
 
 }  // namespace
@@ -451,10 +452,12 @@ namespace {
 
 // Empties a song record but keeps its texts' storage for the next song put there.
 void ClearKeepingStorage(SongRecord& song) {
-  for (std::u16string* text : {&song.Title, &song.FileType, &song.Path, &song.SizeText,
-                               &song.SortOrderText, &song.DateText, &song.TrackText}) {
+  for (std::u16string* text : {&song.Title, &song.Path, &song.SortOrderText, &song.TrackText}) {
     text->clear();
   }
+  song.FileType.clear();
+  song.SizeText.clear();
+  song.DateText.clear();
   song.ArtistIndex = song.AlbumIndex = 0;
   song.FileSize = 0;
   song.FileTime = 0;
@@ -485,6 +488,25 @@ bool AllocateSongTable(int32_t capacity) {
   if (fitsOldTable ? ReuseSongTable(capacity) : ReplaceTable(SongTable, capacity, 0)) return true;
   ReleaseTable(SongTable);
   return false;
+}
+
+void ReorderSongTable(std::span<const int32_t> order) {
+  // Each cycle of the permutation is followed from its first place: the record there is held
+  // aside while every other record of the cycle moves into the place that wants it.
+  std::vector<bool> placed(order.size());
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (placed[start]) continue;
+    SongRecord held = std::move(SongTable.records[start]);
+    size_t place = start;
+    for (;;) {
+      placed[place] = true;
+      const size_t from = static_cast<size_t>(order[place]);
+      if (from == start || from >= order.size() || placed[from]) break;
+      SongTable.records[place] = std::move(SongTable.records[from]);
+      place = from;
+    }
+    SongTable.records[place] = std::move(held);
+  }
 }
 
 bool GrowTableIfFull(Table<SongListEntry>& table, int code) { return GrowIfFull(table, code); }
@@ -625,7 +647,7 @@ bool AddSong(SongInfo& info) {
   song.AlbumIndex = album;
   AssignText(song.Path, FittedView(info.path, kPathWidth));
   AssignText(song.Title, FittedView(info.title, kNameWidth));
-  AssignText(song.FileType, FittedView(info.fileType, kFileTypeWidth));
+  song.FileType = info.fileType;
   song.FileSize = info.fileSize;
   song.SortOrder = info.sortOrder;
   if (song.GenreIndex < GenreTable.count) GenreTable[song.GenreIndex].SongCount += 1;

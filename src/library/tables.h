@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "library/inline_text.h"
 #include "platform/ui/ui_types.h"  // TreeItemHandle
 
 // Field widths in UTF-16 units, terminator included.
@@ -24,22 +25,24 @@ inline constexpr size_t kPositionTextWidth = 8;
 inline constexpr int32_t kPresetGenreCount = 149;
 inline constexpr int32_t kNoGenre = 148;  // "  None"
 
+// The members are ordered largest first so that the record holds no padding; the short texts
+// the program makes itself are kept inside the record.
 struct SongRecord {
+  std::u16string Title;
+  std::u16string Path;
+  std::u16string SortOrderText;
+  std::u16string TrackText;
+  uint64_t FileTime = 0;
+  TreeItemHandle TreeItem = 0;
   int32_t ArtistIndex = 0;
   int32_t AlbumIndex = 0;
-  std::u16string Title;
-  std::u16string FileType;
-  std::u16string Path;
   uint32_t FileSize = 0;
-  uint64_t FileTime = 0;
   int32_t SortOrder = 0;
   int32_t GenreIndex = 0;
   int32_t TrackNumber = 0;
-  std::u16string SizeText;
-  std::u16string SortOrderText;
-  std::u16string DateText;
-  TreeItemHandle TreeItem = 0;
-  std::u16string TrackText;
+  InlineText<kDateTextWidth> DateText;
+  InlineText<kSizeTextWidth> SizeText;
+  InlineText<kFileTypeWidth> FileType;
   uint8_t Removed = 0;
 };
 
@@ -137,6 +140,10 @@ void SetSongListResetHook(std::function<void()> hook);
 // Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0). False, with
 // no message and an empty table, when it cannot be allocated: the caller reports its own code.
 bool AllocateSongTable(int32_t capacity);
+// Moves SongTable's first order.size() records into the order given: the record at
+// `order[place]` goes to `place` (`order` names each of those records once). Done in place, one
+// record held aside at a time, so a sort of the table needs no second table.
+void ReorderSongTable(std::span<const int32_t> order);
 
 // Equal without regard to case, except that a name of exactly 30 units matches every name that
 // begins with it.

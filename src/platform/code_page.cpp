@@ -209,20 +209,22 @@ std::string WideToNarrow(std::u16string_view text) {
 }
 
 void AppendNarrow(std::u16string_view text, std::string& out) {
-  // No unit gives more than three bytes (a surrogate pair gives four for its two units), so
-  // the text is written into room for the most it can take and cut to its length at the end.
+  // Written into room for the most the text can take, then cut to its length.
   const size_t start = out.size();
-  out.resize(start + 3 * text.size());
-  char* bytes = out.data() + start;
+  out.resize(start + kNarrowBytesPerUnit * text.size());
+  out.resize(static_cast<size_t>(WideToNarrow(text, out.data() + start) - out.data()));
+}
+
+char* WideToNarrow(std::u16string_view text, char* out) {
   size_t i = 0;
   while (i < text.size()) {
-    bytes = NarrowAscii(text, i, bytes);
+    out = NarrowAscii(text, i, out);
     if (i == text.size()) break;
     char32_t c = NextCodePoint(text, i);
     if (c >= 0xD800 && c <= 0xDFFF) c = kReplacement;
-    bytes = PutUtf8(bytes, c);
+    out = PutUtf8(out, c);
   }
-  out.resize(static_cast<size_t>(bytes - out.data()));
+  return out;
 }
 
 std::u16string NarrowToWide(std::string_view bytes) {

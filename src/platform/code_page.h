@@ -10,6 +10,11 @@ namespace platform {
 std::string WideToNarrow(std::u16string_view text);
 // The same appended to `out`.
 void AppendNarrow(std::u16string_view text, std::string& out);
+// No UTF-16 unit gives more than three UTF-8 bytes (a surrogate pair gives four for two).
+inline constexpr size_t kNarrowBytesPerUnit = 3;
+// The same written at `out`, which has room for kNarrowBytesPerUnit bytes per unit; returns the
+// end of the bytes written.
+char* WideToNarrow(std::u16string_view text, char* out);
 // MultiByteToWideChar: UTF-8 to UTF-16; a byte that does not start a valid UTF-8 sequence is
 // taken as Windows-1252.
 std::u16string NarrowToWide(std::string_view bytes);

@@ -174,13 +174,18 @@ TEST_F(DatabaseFileTest, RoundTripKeepsEveryFieldAndDropsRemovedSongs) {
 
 TEST_F(DatabaseFileTest, TextFieldsNeverSplitTheLine) {
   Add(Song(u"Tab\tArtist", std::u16string(u"Line\nBreak\0Nul", 15), u"Carriage\rReturn"));
+  // Past a character outside ASCII too.
+  Add(Song(u"Caf\u00e9\tNoir", u"\u65e5\u672c\nAlbum", u"\u00c5se\r\U0001F3B5\tEnd"));
   SaveLibrary();
   ASSERT_TRUE(ResetAllTables());
   EXPECT_FALSE(Read());
-  ASSERT_EQ(SongTable.count, 1);
+  ASSERT_EQ(SongTable.count, 2);
   EXPECT_EQ(ArtistTable[0].Name, u"Tab Artist");
   EXPECT_EQ(AlbumTitleTable[0].Title, u"Line Break Nul");
   EXPECT_EQ(SongTable[0].Title, u"Carriage Return");
+  EXPECT_EQ(ArtistTable[1].Name, u"Caf\u00e9 Noir");
+  EXPECT_EQ(AlbumTitleTable[1].Title, u"\u65e5\u672c Album");
+  EXPECT_EQ(SongTable[1].Title, u"\u00c5se \U0001F3B5 End");
 }
 
 TEST_F(DatabaseFileTest, NothingToSaveLeavesTheOldFile) {
@@ -442,9 +447,12 @@ TEST_F(DatabaseFileTest, ReadingAgainLeavesNothingOfTheSongsBefore) {
   EXPECT_EQ(song.SortOrderText, u"4");
   EXPECT_EQ(song.TrackText, u"na");
   const SongRecord& unused = SongTable[1];
-  EXPECT_EQ(unused.Title + unused.FileType + unused.Path + unused.SizeText + unused.SortOrderText +
-                unused.DateText + unused.TrackText,
-            u"");
+  for (std::u16string_view text : {std::u16string_view(unused.Title), unused.FileType.view(),
+                                   std::u16string_view(unused.Path), unused.SizeText.view(),
+                                   std::u16string_view(unused.SortOrderText),
+                                   unused.DateText.view(), std::u16string_view(unused.TrackText)}) {
+    EXPECT_EQ(text, u"");
+  }
   EXPECT_EQ(unused.FileSize, 0u);
   EXPECT_EQ(unused.FileTime, 0u);
   EXPECT_EQ(unused.TrackNumber, 0);

@@ -334,6 +334,24 @@ TEST_F(TablesTest, AddSongCutsLongTextsToTheirFields) {
   EXPECT_EQ(SongTable[0].FileType, u"mpe");
 }
 
+TEST_F(TablesTest, ReorderSongTableMovesEveryRecordToItsPlace) {
+  // A cycle of four, a swap, a record that stays, and a record past the order left alone.
+  const std::vector<int32_t> order = {3, 0, 1, 2, 5, 4, 6};
+  ASSERT_TRUE(AllocateSongTable(8));
+  for (int i = 0; i < 8; ++i) {
+    SongInfo info = Song(u"Artist", u"Album", u"Song " + DecimalText(i));
+    info.fileSize = static_cast<uint32_t>(i + 1) << 20;
+    ASSERT_TRUE(AddSong(info));
+  }
+  ReorderSongTable(order);
+  for (int32_t place = 0; place < 8; ++place) {
+    int32_t from = place < 7 ? order[static_cast<size_t>(place)] : place;
+    EXPECT_EQ(SongTable[place].Title, u"Song " + DecimalText(from)) << place;
+    EXPECT_EQ(SongTable[place].Path, u"\\Music\\Song " + DecimalText(from) + u".mp3") << place;
+    EXPECT_EQ(SongTable[place].SizeText, DecimalText(from + 1) + u".00MB") << place;
+  }
+}
+
 TEST_F(TablesTest, TablesGrowByTheirStepKeepingIndices) {
   for (int i = 0; i < 25; ++i) EXPECT_EQ(FindOrAddArtist(u"Artist " + DecimalText(i)), i);
   EXPECT_EQ(ArtistTable.capacity, 30);
