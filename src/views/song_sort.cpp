@@ -165,16 +165,10 @@ void SortSongTable(int32_t key) {
   if (key < kSortByDate || key > kSortByAlbumAndTrack || SongTable.count <= 1) return;
   std::vector<int32_t> order = SortedOrder(key);
   std::vector<int32_t> newIndexOf(order.size());
-  std::vector<SongRecord> sorted;
-  sorted.reserve(SongTable.records.size());
   for (size_t place = 0; place < order.size(); ++place) {
     newIndexOf[static_cast<size_t>(order[place])] = static_cast<int32_t>(place);
-    sorted.push_back(std::move(SongTable[order[place]]));
   }
-  // Records past the count (capacity not yet filled) stay behind the sorted ones.
-  for (size_t rest = order.size(); rest < SongTable.records.size(); ++rest) {
-    sorted.push_back(std::move(SongTable.records[rest]));
-  }
-  SongTable.records = std::move(sorted);
+  // In place: a second table of records would double the peak memory of a rebuild.
+  ReorderSongTable(order);
   RemapSongIndices(newIndexOf);
 }
