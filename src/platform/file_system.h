@@ -55,7 +55,9 @@ const std::filesystem::path& DeviceRoot();
 std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath);
 
 enum class Access { Read, Write, ReadWrite };
-// Share::None takes an exclusive lock: another open of the same file fails with error 32.
+// Share::None takes an exclusive lock: another open of the same file fails with error 32. A
+// walk's read-only open (OpenFolder::OpenFile) takes no lock; it is refused only by a
+// Share::None hold of this process.
 enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
@@ -118,6 +120,11 @@ class File {
   std::u16string devicePath_;
   bool statusAtOpenKept_ = false;
   FileInformation statusAtOpen_;
+  // A Share::None open, known to this process's walks by its device and inode.
+  bool heldExclusively_ = false;
+  uint64_t heldDevice_ = 0;
+  uint64_t heldInode_ = 0;
+  void ForgetHold();
 };
 
 // CreateFileW. A closed File (and LastError) on failure.

@@ -158,6 +158,13 @@ bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view
 // False with LastError 32 when another open's lock refuses it.
 bool LockForShare(int fd, Share share);
 
+// The files this process holds with Share::None, by device and inode, so that a walk's
+// read-only open, which takes no lock, is still refused for them. Checking costs nothing
+// while the process holds none.
+void RecordExclusiveHold(uint64_t device, uint64_t inode);
+void ForgetExclusiveHold(uint64_t device, uint64_t inode);
+bool HeldExclusivelyHere(const struct stat& status);
+
 // True when another open holds the file `name` in `folder` (checked before deleting, moving
 // or replacing it).
 bool HeldByAnotherOpen(int folder, const std::string& name);

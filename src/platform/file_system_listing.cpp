@@ -474,7 +474,10 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
   if (!Ready()) return File{};
   const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
-  if (byPath) return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
+  // A Share::None open takes its lock as any other.
+  if (byPath || share == Share::None) {
+    return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
+  }
   File file;
   if (internal::FaultStrikes(FileOperation::Open)) return file;
   const char* name = listing.HostName(i).data();
@@ -490,8 +493,11 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
     SetLastError(kErrorAccessDenied);
     return file;
   }
-  if (!internal::LockForShare(fd, share)) {
+  // A read-only walk open takes no lock (another reader or a tagger may have the file open);
+  // it is refused only for a file this process holds with Share::None.
+  if (internal::HeldExclusivelyHere(status)) {
     close(fd);
+    SetLastError(kErrorSharingViolation);
     return file;
   }
   file.fd_ = fd;

@@ -248,6 +248,36 @@ TEST_F(DeviceScanTest, LinkedFoldersAreNotEnteredSoEachFileIsFoundOnce) {
   EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\a.m3u"}));
 }
 
+// The reading pass opens song files from their folder without a lock: only a file this
+// process holds alone (Share::None) is refused, and only while it is held.
+TEST_F(DeviceScanTest, ReadingPassRefusesOnlyAFileThisProgramHoldsAlone) {
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\held.mp3");
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\shared.mp3");
+  platform::File held = platform::CreateFile(u"\\Music\\held.mp3", platform::Access::Read,
+                                             platform::Share::None,
+                                             platform::Disposition::OpenExisting);
+  platform::File shared = platform::CreateFile(u"\\Music\\shared.mp3", platform::Access::Read,
+                                               platform::Share::Read,
+                                               platform::Disposition::OpenExisting);
+  ASSERT_TRUE(held.IsOpen() && shared.IsOpen());
+  Preferences.showWarnings = true;
+  RunScan(ScanKind::Library);
+  DestroyScanDialogs();
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{
+                "File Access Error: File does not exist or is in use!\r\nPath:held.mp3"}));
+  ASSERT_EQ(SongTable.count, 1);
+  EXPECT_EQ(test::Printable(SongTable[0].Path), "\\Music\\shared.mp3");
+
+  held.Close();
+  platform::ClearMessageLog();
+  ASSERT_TRUE(ResetAllTables());
+  RunScan(ScanKind::Library);
+  DestroyScanDialogs();
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(SongTable.count, 2);
+}
+
 TEST_F(DeviceScanTest, NamesThatAreNotUtf8OnTheHostAreFoundAndRead) {
   test::MakeDeviceFolder(u"\\Music");
   std::filesystem::path host = device.Root() / "Music" / std::string("caf\xe9.m3u");
