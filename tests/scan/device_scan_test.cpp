@@ -278,6 +278,52 @@ TEST_F(DeviceScanTest, ReadingPassRefusesOnlyAFileThisProgramHoldsAlone) {
   EXPECT_EQ(SongTable.count, 2);
 }
 
+// The passes of a rebuild share the listings of the folders they all walk, also where one
+// scan's root lies inside the other's; a folder changed between two passes is listed again.
+struct ScanRoots {
+  const char16_t* playlists;
+  const char16_t* songs;
+};
+
+class KeptListingTest : public DeviceScanTest, public ::testing::WithParamInterface<ScanRoots> {
+ protected:
+  static std::vector<std::string> SongPaths() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < SongTable.count; ++i) paths.push_back(test::Printable(SongTable[i].Path));
+    return paths;
+  }
+};
+
+TEST_P(KeptListingTest, AFolderChangedBetweenPassesIsListedAgain) {
+  Preferences.defaultPlaylistPath = GetParam().playlists;
+  Preferences.defaultSourcePath = GetParam().songs;
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Deep\\a.mp3");
+  test::WriteDeviceFile(u"\\Music\\Deep\\list.m3u", "x");
+  KeepScanListings(true);
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Deep\\list.m3u"}));
+
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Deep\\b.mp3");
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count, 2);
+
+  std::filesystem::remove(device.Host(u"\\Music\\Deep\\a.mp3"));
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\New\\c.mp3");
+  Mp3Count = 0;
+  ASSERT_TRUE(AllocateSongTable(3));
+  EXPECT_EQ(WalkFolders(ScanKind::Library, false), WalkResult::Completed);
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\Deep\\b.mp3", "\\Music\\New\\c.mp3"}));
+
+  test::WriteDeviceFile(u"\\Music\\Deep\\other.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Deep\\list.m3u",
+                                                       "\\Music\\Deep\\list.m3u",
+                                                       "\\Music\\Deep\\other.m3u"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, KeptListingTest,
+                         ::testing::Values(ScanRoots{u"\\", u"\\"}, ScanRoots{u"\\", u"\\Music\\"},
+                                           ScanRoots{u"\\Music\\", u"\\"},
+                                           ScanRoots{u"\\Music\\Deep\\", u"\\Music"}));
+
 TEST_F(DeviceScanTest, NamesThatAreNotUtf8OnTheHostAreFoundAndRead) {
   test::MakeDeviceFolder(u"\\Music");
   std::filesystem::path host = device.Root() / "Music" / std::string("caf\xe9.m3u");
