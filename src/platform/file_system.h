@@ -251,9 +251,9 @@ class OpenFolder {
   // Opens the folder entry `i` of `listing` (this folder's), whose device path is
   // `devicePath`: from this folder's descriptor, never through a link, or by its device path
   // where the entry is the device's own. False as Open. A folder entry is opened only when
-  // first needed (Ready, List, OpenFile, FileStatus or a subfolder of its own), so a walk that
-  // takes a kept listing by its stamp costs one look at the entry; until then `listing` and
-  // this folder must stay as they are.
+  // first needed (Ready, List, OpenFile or FileStatus, its own or a subfolder's), so a walk
+  // that takes kept listings by their stamps opens no folder; until then `listing` and this
+  // folder must stay as they are, where they are.
   bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
                      OpenFolder& subfolder) const;
   // Opens a folder whose opening OpenSubfolder put off. False (LastError set) when it cannot
@@ -262,7 +262,9 @@ class OpenFolder {
   // Lists the folder into `listing`. False (LastError set) when it cannot be read.
   bool List(FolderListing& listing) const;
   // The folder's stamp; none for a folder the device makes up (the network root), and for an
-  // entry not yet opened that is no longer a folder.
+  // entry not yet opened that is no longer a folder. A folder not yet opened is looked at by
+  // its names from the nearest open folder above it: a link met on the way may lead elsewhere,
+  // but then the stamp (which holds the folder's identity) is not the one kept for it.
   std::optional<FolderStamp> Stamp() const;
   // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
   // Disposition::OpenExisting would; the File carries no device path.
@@ -273,10 +275,15 @@ class OpenFolder {
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
 
  private:
+  // The stamp of a folder not yet opened, by its names below the nearest open folder above.
+  std::optional<FolderStamp> StampByNames() const;
+  // This folder's path below the nearest open folder above (`anchor`), names joined by '/'.
+  bool PathByNames(char (&path)[4096], int& anchor) const;
+
   mutable int fd_ = -1;
-  // A subfolder not yet opened: its parent's descriptor and its name there (NUL-ended, in the
-  // parent's listing).
-  int parentFd_ = -1;
+  // A subfolder not yet opened: its parent (open or not) and its name there (NUL-ended, in
+  // the parent's listing).
+  const OpenFolder* parent_ = nullptr;
   const char* name_ = nullptr;
   bool networkRoot_ = false;
   bool deviceRoot_ = false;

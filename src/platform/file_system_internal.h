@@ -140,6 +140,10 @@ std::optional<std::string> ExactRelativePath(std::u16string_view devicePath);
 // every step, a link's included, that would leave the root). -1 when that does not apply or
 // fails; the caller then resolves name by name.
 int OpenBeneathRoot(const std::string& relative, int flags);
+// Opens `relative` beneath the open folder `folder` in one call, through no link at all
+// (openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS). -1 with errno on failure; errno is
+// ENOSYS when the call cannot be had, and the caller then opens name by name.
+int OpenBeneathWithoutLinks(int folder, const char* relative, int flags);
 
 // ---- rewrites ----------------------------------------------------------------------------
 

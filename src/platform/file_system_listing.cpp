@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -328,6 +329,11 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+FolderStamp StampOf(const struct stat& status) {
+  return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                     Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
 std::u16string_view WithoutClosingBackslash(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;
@@ -352,22 +358,22 @@ void FolderListing::Clear() {
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
     : fd_(other.fd_),
-      parentFd_(other.parentFd_),
+      parent_(other.parent_),
       name_(other.name_),
       networkRoot_(other.networkRoot_),
       deviceRoot_(other.deviceRoot_),
       devicePath_(std::move(other.devicePath_)) {
   other.fd_ = -1;
-  other.parentFd_ = -1;
+  other.parent_ = nullptr;
 }
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
-    parentFd_ = other.parentFd_;
+    parent_ = other.parent_;
     name_ = other.name_;
-    other.parentFd_ = -1;
+    other.parent_ = nullptr;
     networkRoot_ = other.networkRoot_;
     deviceRoot_ = other.deviceRoot_;
     devicePath_ = std::move(other.devicePath_);
@@ -399,25 +405,40 @@ bool OpenFolder::Open(std::u16string_view devicePath) {
 
 bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
                                std::u16string_view devicePath, OpenFolder& subfolder) const {
-  if (!Ready()) return false;
-  const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
+  // A folder without a descriptor of its own (the network root) and the device's own entries
+  // are reached by path.
+  const bool byPath = (fd_ < 0 && parent_ == nullptr) || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
   if (byPath) return subfolder.Open(devicePath);
   subfolder = OpenFolder{};
   if (internal::FaultStrikes(FileOperation::List)) return false;
-  subfolder.parentFd_ = fd_;
+  subfolder.parent_ = this;
   subfolder.name_ = listing.HostName(i).data();
   subfolder.devicePath_ = std::u16string(WithoutClosingBackslash(devicePath));
   return true;
 }
 
 bool OpenFolder::Ready() const {
-  if (fd_ >= 0 || parentFd_ < 0) return true;
-  const int fd = openat(parentFd_, name_, kFolderFlags | O_NOFOLLOW);
+  if (fd_ >= 0 || parent_ == nullptr) return true;
+  int fd = -1;
+  char path[PATH_MAX];
+  int anchor = -1;
+  if (parent_->fd_ < 0 && PathByNames(path, anchor)) {
+    // The folders above that the walk had no need to open stay closed: this one is opened
+    // from the nearest open one, through no link.
+    fd = internal::OpenBeneathWithoutLinks(anchor, path, kFolderFlags | O_NOFOLLOW);
+  } else {
+    errno = ENOSYS;
+  }
+  if (fd < 0 && errno == ENOSYS) {
+    if (!parent_->Ready()) return false;
+    fd = openat(parent_->fd_, name_, kFolderFlags | O_NOFOLLOW);
+  }
   if (fd < 0) {
     // A folder replaced by a link since it was listed is no folder here.
-    SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? kErrorPathNotFound
-                                                                       : kErrorAccessDenied);
+    SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT || errno == EXDEV
+                     ? kErrorPathNotFound
+                     : kErrorAccessDenied);
     return false;
   }
   fd_ = fd;
@@ -457,16 +478,45 @@ bool OpenFolder::List(FolderListing& listing) const {
 }
 
 std::optional<FolderStamp> OpenFolder::Stamp() const {
+  if (fd_ < 0 && parent_ != nullptr) return StampByNames();
   struct stat status {};
-  if (fd_ < 0 && parentFd_ >= 0) {
-    if (fstatat(parentFd_, name_, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)) {
-      return std::nullopt;
-    }
-  } else if (fd_ < 0 || fstat(fd_, &status) != 0) {
+  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
+  return StampOf(status);
+}
+
+bool OpenFolder::PathByNames(char (&path)[PATH_MAX], int& anchor) const {
+  // The names from the nearest open folder above down to this one, nearest last.
+  constexpr size_t kMostNames = 32;
+  const char* names[kMostNames];
+  size_t count = 0;
+  const OpenFolder* at = this;
+  for (; at != nullptr && at->fd_ < 0; at = at->parent_) {
+    if (at->parent_ == nullptr || count == kMostNames) return false;
+    names[count++] = at->name_;
+  }
+  if (at == nullptr) return false;
+  size_t length = 0;
+  while (count > 0) {
+    const char* name = names[--count];
+    const size_t size = std::strlen(name);
+    if (length + size + 2 > PATH_MAX) return false;
+    std::memcpy(path + length, name, size);
+    length += size;
+    path[length++] = count > 0 ? '/' : '\0';
+  }
+  anchor = at->fd_;
+  return true;
+}
+
+std::optional<FolderStamp> OpenFolder::StampByNames() const {
+  char path[PATH_MAX];
+  int anchor = -1;
+  struct stat status {};
+  if (!PathByNames(path, anchor) || fstatat(anchor, path, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(status.st_mode)) {
     return std::nullopt;
   }
-  return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-                     Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+  return StampOf(status);
 }
 
 File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,

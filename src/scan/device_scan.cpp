@@ -83,6 +83,7 @@ struct KeptListing {
   std::optional<platform::FolderStamp> stamp;  // none: listed anew every time
   platform::FolderListing listing;
   std::vector<uint32_t> subfolders;  // per entry: its kept listing, or kNotKept
+  bool holdsFiles = false;           // a pass that opens files opens this folder
 };
 
 // The root folder of a walk and where its listing is kept.
@@ -158,23 +159,28 @@ std::vector<uint32_t> SubfoldersCarriedOver(const KeptListing& kept,
 // one at `keptAt` when it still holds, else a new one, kept there (or at a new place, set in
 // `keptAt`) while the rebuild keeps listings. None when the folder cannot be read.
 const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
-                                         std::u16string_view path, uint32_t& keptAt,
-                                         platform::FolderListing& scratch) {
+                                         std::u16string_view path, bool opensEntries,
+                                         uint32_t& keptAt, platform::FolderListing& scratch) {
   if (!keepingListings) {
     if (!folder.Ready() || !folder.List(scratch)) return nullptr;
     return &scratch;
   }
+  // A pass that opens the folder's entries opens the folder anyway and stamps it by its
+  // descriptor; any other looks at it by name, so a folder whose listing holds is never opened.
   if (keptAt == kNotKept) keptAt = KeptRootAt(path);
+  if (opensEntries && (keptAt == kNotKept || keptListings[keptAt].holdsFiles) && !folder.Ready()) {
+    return nullptr;
+  }
+  std::optional<platform::FolderStamp> stamp;
   if (keptAt != kNotKept && keptListings[keptAt].stamp.has_value()) {
-    // A subfolder not yet opened is looked at by name: one whose listing holds is never opened.
-    const std::optional<platform::FolderStamp> stamp = folder.Stamp();
+    stamp = folder.Stamp();
     if (stamp.has_value() && *keptListings[keptAt].stamp == *stamp) {
       return &keptListings[keptAt].listing;
     }
   }
   if (!folder.Ready()) return nullptr;
-  // Taken from the open folder before it is listed: a change while listing shows next time.
-  const std::optional<platform::FolderStamp> stamp = folder.Stamp();
+  // Taken before the folder is listed: a change while listing shows next time.
+  if (!stamp.has_value()) stamp = folder.Stamp();
   if (!folder.List(scratch)) return nullptr;
   if (keptAt == kNotKept) {
     keptAt = static_cast<uint32_t>(keptListings.size());
@@ -184,6 +190,10 @@ const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
   kept.subfolders = SubfoldersCarriedOver(kept, scratch);
   kept.stamp = stamp;
   kept.listing = std::move(scratch);
+  kept.holdsFiles = false;
+  for (size_t i = 0; i < kept.listing.Count() && !kept.holdsFiles; ++i) {
+    kept.holdsFiles = !kept.listing.IsDirectory(i);
+  }
   return &kept.listing;
 }
 
@@ -193,7 +203,9 @@ const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
 // is every folder above it. `walk.path` is as it was.
 bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint32_t& keptAt) {
   platform::FolderListing scratch;
-  const platform::FolderListing* listing = ListingOf(folder, walk.path, keptAt, scratch);
+  const bool opensEntries = walk.kind == ScanKind::Library && !walk.countingPass;
+  const platform::FolderListing* listing =
+      ListingOf(folder, walk.path, opensEntries, keptAt, scratch);
   if (listing == nullptr) return true;  // a folder that cannot be listed is passed over
   // Where the subfolders' listings are kept; none while listings are not kept.
   std::vector<uint32_t>* subfolders =
