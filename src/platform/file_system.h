@@ -209,6 +209,7 @@ class FolderListing {
     uint16_t attributes;
     // Listed by the device, not by the host folder (the network root and its shares).
     bool virtualEntry;
+    bool ascii;  // the name is plain ASCII: the device name is the host name, unit by unit
   };
   std::string names_;  // each name followed by a NUL, so it can be passed to the host as it is
   std::vector<Entry> entries_;

@@ -145,6 +145,118 @@ void ForEachHostEntry(HostFolder& folder, Visit visit) {
   }
 }
 
+// What the entry `raw` (ending at its NUL) of kind `kind` is: a folder or a file, reached
+// through a link or not; false for an entry no listing shows (a link leading outside the base,
+// a device, a pipe). At the basic level an entry whose kind the folder records (a file or a
+// folder, not a link) is taken as it is; every other entry is looked at (`status`).
+bool LookAtEntry(HostFolder& folder, std::string_view raw, unsigned char kind, bool basic,
+                 struct stat& status, bool& link, bool& isFolder) {
+  link = kind == DT_LNK;
+  isFolder = kind == DT_DIR;
+  if (basic && (kind == DT_REG || kind == DT_DIR)) return true;
+  if (fstatat(folder.fd.Get(), raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  link = S_ISLNK(status.st_mode);
+  if (link && !folder.LinkStaysInside(std::string(raw), status)) return false;
+  if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return false;  // devices, pipes
+  isFolder = S_ISDIR(status.st_mode);
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The entries of a walk's listing before they are sorted: the host names in one block of
+// text. Plain ASCII names, most of every library, are compared as bytes (their upper-cased
+// bytes alongside); any other name keeps its device name and upper-cased form as text.
+struct WalkListing {
+  struct Entry {
+    uint32_t at;
+    uint16_t size;
+    uint16_t attributes;
+    bool virtualEntry;
+    uint32_t wide;  // the entry's place in names/uppers, or kAscii
+  };
+  static constexpr uint32_t kAscii = UINT32_MAX;
+  std::vector<Entry> entries;
+  std::string hostNames;   // each name followed by a NUL
+  std::string upperAscii;  // at the same places: the ASCII names upper-cased
+  std::vector<std::u16string> names;
+  std::vector<std::u16string> uppers;
+
+  void Add(std::string_view host, uint32_t attributes, bool virtualEntry,
+           std::u16string name = {}) {
+    Entry entry{static_cast<uint32_t>(hostNames.size()), static_cast<uint16_t>(host.size()),
+                static_cast<uint16_t>(attributes), virtualEntry, kAscii};
+    hostNames += host;
+    hostNames += '\0';
+    if (virtualEntry || !IsAscii(host)) {
+      entry.wide = static_cast<uint32_t>(names.size());
+      if (!virtualEntry) name = NarrowToWide(host);
+      uppers.push_back(UpperCase(name));
+      names.push_back(std::move(name));
+      upperAscii.append(host.size() + 1, '\0');
+    } else {
+      for (char c : host) upperAscii += c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+      upperAscii += '\0';
+    }
+    entries.push_back(entry);
+  }
+
+  // Compares two names, each given as bytes (ASCII) or as text, unit by unit.
+  template <typename A, typename B>
+  static int Compare(const A& a, const B& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const char16_t x = Unit(a[i]);
+      const char16_t y = Unit(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  }
+  static char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+  static char16_t Unit(char16_t c) { return c; }
+  // Compares the entries' names in `block` (ASCII) or `text` (any other).
+  static int CompareIn(const Entry& a, const Entry& b, const std::string& block,
+                       const std::vector<std::u16string>& text) {
+    const std::string_view bytesA = std::string_view(block).substr(a.at, a.size);
+    const std::string_view bytesB = std::string_view(block).substr(b.at, b.size);
+    if (a.wide == kAscii && b.wide == kAscii) return bytesA.compare(bytesB);
+    if (a.wide == kAscii) return Compare(bytesA, text[b.wide]);
+    if (b.wide == kAscii) return Compare(text[a.wide], bytesB);
+    return Compare(text[a.wide], text[b.wide]);
+  }
+  // By name without regard to case, then exactly: the order of every listing.
+  bool Before(const Entry& a, const Entry& b) const {
+    const int upper = CompareIn(a, b, upperAscii, uppers);
+    if (upper != 0) return upper < 0;
+    return CompareIn(a, b, hostNames, names) < 0;
+  }
+};
+
+// The walk's listing of an open folder: every entry a basic listing of "*" shows, in its order.
+WalkListing ListFolderForWalk(HostFolder& folder, bool isDeviceRoot) {
+  WalkListing listing;
+  const bool network = isDeviceRoot && NetworkRootPresent();
+  ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
+    // While the network root is present it takes the place of a host folder of that name.
+    if (network && UpperCase(NarrowToWide(raw)) == kNetworkRootName) return;
+    bool link = false;
+    bool isFolder = false;
+    struct stat status {};
+    if (!LookAtEntry(folder, raw, kind, true, status, link, isFolder)) return;
+    uint32_t attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
+    if (link) attributes |= kAttributeReparsePoint;
+    listing.Add(raw, attributes, false);
+  });
+  if (network) {
+    listing.Add(WideToNarrow(kNetworkListedName), kAttributeDirectory, true,
+                std::u16string(kNetworkListedName));
+  }
+  return listing;
+}
+
 // The entries of an open folder that match `upperPattern`. At the basic level an entry whose
 // kind the folder records (a file or a folder, not a link) is taken as it is; every other
 // entry is looked at, so both levels list the same entries.
@@ -162,17 +274,10 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
     // While the network root is present it takes the place of a host folder of that name.
     if (network && upper == kNetworkRootName) return;
     if (!everyName && !NameMatchesPattern(upperPattern, upper)) return;
-    bool link = kind == DT_LNK;
-    bool isFolder = kind == DT_DIR;
+    bool link = false;
+    bool isFolder = false;
     struct stat status {};
-    if (!basic || (kind != DT_REG && kind != DT_DIR)) {
-      // `raw` ends at the name's NUL in the buffer.
-      if (fstatat(folder.fd.Get(), raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-      link = S_ISLNK(status.st_mode);
-      if (link && !folder.LinkStaysInside(std::string(raw), status)) return;
-      if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return;  // devices, pipes
-      isFolder = S_ISDIR(status.st_mode);
-    }
+    if (!LookAtEntry(folder, raw, kind, basic, status, link, isFolder)) return;
     FindData data;
     if (basic) {
       data.attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
@@ -344,10 +449,15 @@ std::u16string_view WithoutClosingBackslash(std::u16string_view path) {
 void FolderListing::AppendName(size_t i, std::u16string& out) const {
   const std::string_view host = HostName(i);
   // Plain ASCII, the common case, needs no conversion.
-  if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
-    out.append(host.begin(), host.end());
+  if (entries_[i].ascii) {
+    const size_t at = out.size();
+    out.resize(at + host.size());
+    for (size_t k = 0; k < host.size(); ++k) out[at + k] = static_cast<char16_t>(host[k]);
   } else {
-    out += NarrowToWide(host);
+    // Converted in a buffer kept for the next name, so a walk allocates nothing per name.
+    static thread_local std::u16string converted;
+    NarrowToWide(host, converted);
+    out += converted;
   }
 }
 
@@ -448,31 +558,43 @@ bool OpenFolder::Ready() const {
 bool OpenFolder::List(FolderListing& listing) const {
   listing.Clear();
   if (!Ready()) return false;
-  Listing found;
   if (networkRoot_) {
-    found = ListNetworkRoot(u"*", true);
-  } else {
-    if (fd_ < 0) {
-      SetLastError(kErrorInvalidHandle);
-      return false;
+    Listing found = ListNetworkRoot(u"*", true);
+    listing.entries_.reserve(found.entries.size());
+    for (size_t i : found.Order()) {
+      // The device's own entries are named as the device shows them.
+      const std::string name = WideToNarrow(found.entries[i].name);
+      listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
+                                  static_cast<uint16_t>(name.size()),
+                                  static_cast<uint16_t>(found.entries[i].attributes), true,
+                                  IsAscii(name)});
+      listing.names_ += name;
+      listing.names_ += '\0';
     }
-    HostFolder folder;
-    folder.fd.Reset(fd_);
-    folder.devicePath = devicePath_;
-    found = ListFolder(folder, deviceRoot_, u"*", FindInfoLevel::Basic, true);
-    folder.fd.Release();  // the descriptor stays this folder's
+    return true;
   }
-  listing.entries_.reserve(found.entries.size());
-  for (size_t i : found.Order()) {
-    const std::string& host = found.hostNames[i];
-    const bool virtualEntry = host.empty();
-    // The device's own entries are named as the device shows them.
-    const std::string name = virtualEntry ? WideToNarrow(found.entries[i].name) : host;
-    listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
-                                static_cast<uint16_t>(name.size()),
-                                static_cast<uint16_t>(found.entries[i].attributes), virtualEntry});
-    listing.names_ += name;
-    listing.names_ += '\0';
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  HostFolder folder;
+  folder.fd.Reset(fd_);
+  folder.devicePath = devicePath_;
+  WalkListing found = ListFolderForWalk(folder, deviceRoot_);
+  folder.fd.Release();  // the descriptor stays this folder's
+  std::vector<uint32_t> order(found.entries.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return found.Before(found.entries[a], found.entries[b]);
+  });
+  listing.entries_.reserve(order.size());
+  listing.names_.reserve(found.hostNames.size());
+  for (uint32_t i : order) {
+    const WalkListing::Entry& entry = found.entries[i];
+    listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()), entry.size,
+                                entry.attributes, entry.virtualEntry,
+                                entry.wide == WalkListing::kAscii});
+    listing.names_.append(found.hostNames, entry.at, entry.size + 1u);  // with its NUL
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "scan/device_scan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -35,8 +36,10 @@ bool NetworkAllowed(ScanKind kind) {
 // by the platform, but a host could), and names holding a backslash or a NUL (possible on the
 // host, never on the device).
 bool UsableName(std::u16string_view name) {
-  return !name.empty() && name != u"." && name != u".." &&
-         name.find_first_of(std::u16string_view(u"\\\0", 2)) == std::u16string_view::npos;
+  if (name.empty() || name == u"." || name == u"..") return false;
+  // Most units are told apart by one comparison: both characters lie at or below the backslash.
+  return std::none_of(name.begin(), name.end(),
+                      [](char16_t c) { return c <= u'\\' && (c == u'\\' || c == u'\0'); });
 }
 
 // A path that would not fit the song and playlist records' path field is never formed.
@@ -45,7 +48,9 @@ bool FitsPathField(std::u16string_view path) { return path.size() < kPathWidth; 
 // The library file keeps a song's fields between tabs on a line of its own, so a path holding
 // a tab or a line break cannot be stored: a song scan passes such names over.
 bool StorableName(std::u16string_view name) {
-  return name.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+  return std::none_of(name.begin(), name.end(), [](char16_t c) {
+    return c <= u'\r' && (c == u'\t' || c == u'\r' || c == u'\n');
+  });
 }
 
 // The path with its tabs and line breaks written as \t, \r and \n, for the warning.
