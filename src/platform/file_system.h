@@ -198,6 +198,8 @@ class FolderListing {
   // The name as the device shows it (as FindData::name), appended to `out`.
   void AppendName(size_t i, std::u16string& out) const;
   uint32_t Attributes(size_t i) const { return entries_[i].attributes; }
+  // The name holds no control character nor backslash and is none of "." and "..".
+  bool PlainName(size_t i) const { return entries_[i].plain; }
   bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
   void Clear();
 
@@ -210,6 +212,7 @@ class FolderListing {
     // Listed by the device, not by the host folder (the network root and its shares).
     bool virtualEntry;
     bool ascii;  // the name is plain ASCII: the device name is the host name, unit by unit
+    bool plain;  // a host name without control characters (and, as every host name, no backslash)
   };
   std::string names_;  // each name followed by a NUL, so it can be passed to the host as it is
   std::vector<Entry> entries_;

@@ -567,7 +567,7 @@ bool OpenFolder::List(FolderListing& listing) const {
       listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
                                   static_cast<uint16_t>(name.size()),
                                   static_cast<uint16_t>(found.entries[i].attributes), true,
-                                  IsAscii(name)});
+                                  IsAscii(name), false});
       listing.names_ += name;
       listing.names_ += '\0';
     }
@@ -591,9 +591,16 @@ bool OpenFolder::List(FolderListing& listing) const {
   listing.names_.reserve(found.hostNames.size());
   for (uint32_t i : order) {
     const WalkListing::Entry& entry = found.entries[i];
+    const std::string_view host = std::string_view(found.hostNames).substr(entry.at, entry.size);
+    // Bytes below 0x20 are control characters whatever the encoding; a host name holds no
+    // backslash (a listing leaves such names out) and is never "." or "..".
+    const bool plain = !entry.virtualEntry &&
+                       std::none_of(host.begin(), host.end(), [](char c) {
+                         return static_cast<unsigned char>(c) < 0x20;
+                       });
     listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()), entry.size,
                                 entry.attributes, entry.virtualEntry,
-                                entry.wide == WalkListing::kAscii});
+                                entry.wide == WalkListing::kAscii, plain});
     listing.names_.append(found.hostNames, entry.at, entry.size + 1u);  // with its NUL
   }
   return true;

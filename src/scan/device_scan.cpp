@@ -225,9 +225,11 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint3
     }
     listing->AppendName(i, path);
     const std::u16string_view name = std::u16string_view(path).substr(prefix);
-    if (!UsableName(name) || !FitsPathField(path)) continue;
+    // A plain name (most of them) needs no look at its characters.
+    const bool plain = listing->PlainName(i);
+    if ((!plain && !UsableName(name)) || !FitsPathField(path)) continue;
     const bool isFolder = listing->IsDirectory(i);
-    if (walk.kind == ScanKind::Library && !StorableName(name)) {
+    if (walk.kind == ScanKind::Library && !plain && !StorableName(name)) {
       WarnOfUnstorableName(walk, path, name, isFolder);
       continue;
     }
