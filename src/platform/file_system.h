@@ -281,8 +281,10 @@ class OpenFolder {
  private:
   // The stamp of a folder not yet opened, by its names below the nearest open folder above.
   std::optional<FolderStamp> StampByNames() const;
-  // This folder's path below the nearest open folder above (`anchor`), names joined by '/'.
-  bool PathByNames(char (&path)[4096], int& anchor) const;
+  // This folder's path below the nearest open folder above (`anchor`), names joined by '/';
+  // false when it is longer than a host path can be.
+  static constexpr size_t kHostPathBytes = 4096;  // PATH_MAX
+  bool PathByNames(char (&path)[kHostPathBytes], int& anchor) const;
 
   mutable int fd_ = -1;
   // A subfolder not yet opened: its parent (open or not) and its name there (NUL-ended, in

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "platform/code_page.h"
@@ -531,7 +530,7 @@ bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
 bool OpenFolder::Ready() const {
   if (fd_ >= 0 || parent_ == nullptr) return true;
   int fd = -1;
-  char path[PATH_MAX];
+  char path[kHostPathBytes];
   int anchor = -1;
   if (parent_->fd_ < 0 && PathByNames(path, anchor)) {
     // The folders above that the walk had no need to open stay closed: this one is opened
@@ -613,7 +612,7 @@ std::optional<FolderStamp> OpenFolder::Stamp() const {
   return StampOf(status);
 }
 
-bool OpenFolder::PathByNames(char (&path)[PATH_MAX], int& anchor) const {
+bool OpenFolder::PathByNames(char (&path)[kHostPathBytes], int& anchor) const {
   // The names from the nearest open folder above down to this one, nearest last.
   constexpr size_t kMostNames = 32;
   const char* names[kMostNames];
@@ -628,7 +627,7 @@ bool OpenFolder::PathByNames(char (&path)[PATH_MAX], int& anchor) const {
   while (count > 0) {
     const char* name = names[--count];
     const size_t size = std::strlen(name);
-    if (length + size + 2 > PATH_MAX) return false;
+    if (length + size + 2 > kHostPathBytes) return false;
     std::memcpy(path + length, name, size);
     length += size;
     path[length++] = count > 0 ? '/' : '\0';
@@ -638,7 +637,7 @@ bool OpenFolder::PathByNames(char (&path)[PATH_MAX], int& anchor) const {
 }
 
 std::optional<FolderStamp> OpenFolder::StampByNames() const {
-  char path[PATH_MAX];
+  char path[kHostPathBytes];
   int anchor = -1;
   struct stat status {};
   if (!PathByNames(path, anchor) || fstatat(anchor, path, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
