@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/tables.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
@@ -143,6 +144,15 @@ uint32_t KeptRootAt(std::u16string_view path) {
   return kNotKept;
 }
 
+// A folder changed less than this before its stamp was taken may change again within the same
+// tick of the host's file times, which the stamp would not show: its listing is not reused.
+constexpr int64_t kSettleNanoseconds = 50'000'000;
+
+bool Settled(const platform::FolderStamp& stamp) {
+  const int64_t settledBefore = platform::HostTimeNanoseconds() - kSettleNanoseconds;
+  return stamp.modified <= settledBefore && stamp.changed <= settledBefore;
+}
+
 // The new entries' kept subfolder listings, carried over by name from the folder's last
 // listing (only a folder that changed is listed again).
 std::vector<uint32_t> SubfoldersCarriedOver(const KeptListing& kept,
@@ -193,7 +203,7 @@ const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
   }
   KeptListing& kept = keptListings[keptAt];
   kept.subfolders = SubfoldersCarriedOver(kept, scratch);
-  kept.stamp = stamp;
+  kept.stamp = stamp.has_value() && Settled(*stamp) ? stamp : std::nullopt;
   kept.listing = std::move(scratch);
   kept.holdsFiles = false;
   for (size_t i = 0; i < kept.listing.Count() && !kept.holdsFiles; ++i) {

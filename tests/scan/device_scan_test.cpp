@@ -299,6 +299,9 @@ TEST_P(KeptListingTest, AFolderChangedBetweenPassesIsListedAgain) {
   Preferences.defaultSourcePath = GetParam().songs;
   test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Deep\\a.mp3");
   test::WriteDeviceFile(u"\\Music\\Deep\\list.m3u", "x");
+  // A folder changed just before it is listed is listed anew by every pass: only settled
+  // folders' listings are reused.
+  usleep(80000);
   KeepScanListings(true);
   EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Deep\\list.m3u"}));
 
