@@ -6,7 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/file_system_internal.h"
@@ -30,6 +35,35 @@ bool LockForShare(int fd, Share share) {
     return true;  // a file system without locks: open without one
   }
   return true;
+}
+
+namespace {
+
+std::mutex holdsMutex;
+std::vector<std::pair<uint64_t, uint64_t>> exclusiveHolds;  // device, inode; one per open
+std::atomic<size_t> exclusiveHoldCount{0};
+
+}  // namespace
+
+void RecordExclusiveHold(uint64_t device, uint64_t inode) {
+  std::lock_guard<std::mutex> guard(holdsMutex);
+  exclusiveHolds.emplace_back(device, inode);
+  exclusiveHoldCount.store(exclusiveHolds.size(), std::memory_order_release);
+}
+
+void ForgetExclusiveHold(uint64_t device, uint64_t inode) {
+  std::lock_guard<std::mutex> guard(holdsMutex);
+  auto held = std::find(exclusiveHolds.begin(), exclusiveHolds.end(), std::pair(device, inode));
+  if (held != exclusiveHolds.end()) exclusiveHolds.erase(held);
+  exclusiveHoldCount.store(exclusiveHolds.size(), std::memory_order_release);
+}
+
+bool HeldExclusivelyHere(const struct stat& status) {
+  if (exclusiveHoldCount.load(std::memory_order_acquire) == 0) return false;
+  std::lock_guard<std::mutex> guard(holdsMutex);
+  const std::pair<uint64_t, uint64_t> key(static_cast<uint64_t>(status.st_dev),
+                                          static_cast<uint64_t>(status.st_ino));
+  return std::find(exclusiveHolds.begin(), exclusiveHolds.end(), key) != exclusiveHolds.end();
 }
 
 }  // namespace internal
@@ -98,27 +132,43 @@ File::File(File&& other) noexcept
       position_(other.position_),
       devicePath_(std::move(other.devicePath_)),
       statusAtOpenKept_(other.statusAtOpenKept_),
-      statusAtOpen_(other.statusAtOpen_) {
+      statusAtOpen_(other.statusAtOpen_),
+      heldExclusively_(other.heldExclusively_),
+      heldDevice_(other.heldDevice_),
+      heldInode_(other.heldInode_) {
   other.fd_ = -1;
   other.statusAtOpenKept_ = false;
+  other.heldExclusively_ = false;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
+    ForgetHold();
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
     position_ = other.position_;
     devicePath_ = std::move(other.devicePath_);
     statusAtOpenKept_ = other.statusAtOpenKept_;
     statusAtOpen_ = other.statusAtOpen_;
+    heldExclusively_ = other.heldExclusively_;
+    heldDevice_ = other.heldDevice_;
+    heldInode_ = other.heldInode_;
     other.fd_ = -1;
     other.statusAtOpenKept_ = false;
+    other.heldExclusively_ = false;
   }
   return *this;
 }
 
 File::~File() {
+  ForgetHold();
   if (fd_ >= 0) close(fd_);
+}
+
+void File::ForgetHold() {
+  if (!heldExclusively_) return;
+  heldExclusively_ = false;
+  internal::ForgetExclusiveHold(heldDevice_, heldInode_);
 }
 
 bool File::Ready(FileOperation operation) const {
@@ -217,6 +267,7 @@ bool File::Close() {
     return false;
   }
   bool injected = FaultStrikes(FileOperation::Close);
+  ForgetHold();
   int result = close(fd_);
   fd_ = -1;
   statusAtOpenKept_ = false;
@@ -259,6 +310,13 @@ File CreateFile(std::u16string_view devicePath, Access access, Share share,
   }
   file.fd_ = fd;
   file.devicePath_ = std::u16string(devicePath);
+  struct stat status {};
+  if (share == Share::None && fstat(fd, &status) == 0) {
+    file.heldExclusively_ = true;
+    file.heldDevice_ = static_cast<uint64_t>(status.st_dev);
+    file.heldInode_ = static_cast<uint64_t>(status.st_ino);
+    internal::RecordExclusiveHold(file.heldDevice_, file.heldInode_);
+  }
   // CreateAlways and OpenAlways report an existing file with 183 while succeeding.
   bool reportsExisting = exists && (disposition == Disposition::CreateAlways ||
                                     disposition == Disposition::OpenAlways);

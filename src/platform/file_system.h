@@ -55,7 +55,9 @@ const std::filesystem::path& DeviceRoot();
 std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath);
 
 enum class Access { Read, Write, ReadWrite };
-// Share::None takes an exclusive lock: another open of the same file fails with error 32.
+// Share::None takes an exclusive lock: another open of the same file fails with error 32. A
+// walk's read-only open (OpenFolder::OpenFile) takes no lock; it is refused only by a
+// Share::None hold of this process.
 enum class Share { None, Read, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways, TruncateExisting };
 enum class SeekOrigin { Begin, Current, End };
@@ -118,6 +120,11 @@ class File {
   std::u16string devicePath_;
   bool statusAtOpenKept_ = false;
   FileInformation statusAtOpen_;
+  // A Share::None open, known to this process's walks by its device and inode.
+  bool heldExclusively_ = false;
+  uint64_t heldDevice_ = 0;
+  uint64_t heldInode_ = 0;
+  void ForgetHold();
 };
 
 // CreateFileW. A closed File (and LastError) on failure.
@@ -191,6 +198,8 @@ class FolderListing {
   // The name as the device shows it (as FindData::name), appended to `out`.
   void AppendName(size_t i, std::u16string& out) const;
   uint32_t Attributes(size_t i) const { return entries_[i].attributes; }
+  // The name holds no control character nor backslash and is none of "." and "..".
+  bool PlainName(size_t i) const { return entries_[i].plain; }
   bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
   void Clear();
 
@@ -202,6 +211,8 @@ class FolderListing {
     uint16_t attributes;
     // Listed by the device, not by the host folder (the network root and its shares).
     bool virtualEntry;
+    bool ascii;  // the name is plain ASCII: the device name is the host name, unit by unit
+    bool plain;  // a host name without control characters (and, as every host name, no backslash)
   };
   std::string names_;  // each name followed by a NUL, so it can be passed to the host as it is
   std::vector<Entry> entries_;
@@ -244,9 +255,9 @@ class OpenFolder {
   // Opens the folder entry `i` of `listing` (this folder's), whose device path is
   // `devicePath`: from this folder's descriptor, never through a link, or by its device path
   // where the entry is the device's own. False as Open. A folder entry is opened only when
-  // first needed (Ready, List, OpenFile, FileStatus or a subfolder of its own), so a walk that
-  // takes a kept listing by its stamp costs one look at the entry; until then `listing` and
-  // this folder must stay as they are.
+  // first needed (Ready, List, OpenFile or FileStatus, its own or a subfolder's), so a walk
+  // that takes kept listings by their stamps opens no folder; until then `listing` and this
+  // folder must stay as they are, where they are.
   bool OpenSubfolder(const FolderListing& listing, size_t i, std::u16string_view devicePath,
                      OpenFolder& subfolder) const;
   // Opens a folder whose opening OpenSubfolder put off. False (LastError set) when it cannot
@@ -255,7 +266,9 @@ class OpenFolder {
   // Lists the folder into `listing`. False (LastError set) when it cannot be read.
   bool List(FolderListing& listing) const;
   // The folder's stamp; none for a folder the device makes up (the network root), and for an
-  // entry not yet opened that is no longer a folder.
+  // entry not yet opened that is no longer a folder. A folder not yet opened is looked at by
+  // its names from the nearest open folder above it: a link met on the way may lead elsewhere,
+  // but then the stamp (which holds the folder's identity) is not the one kept for it.
   std::optional<FolderStamp> Stamp() const;
   // Opens the file entry `i` of `listing` for reading, as CreateFile with Access::Read and
   // Disposition::OpenExisting would; the File carries no device path.
@@ -266,10 +279,17 @@ class OpenFolder {
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
 
  private:
+  // The stamp of a folder not yet opened, by its names below the nearest open folder above.
+  std::optional<FolderStamp> StampByNames() const;
+  // This folder's path below the nearest open folder above (`anchor`), names joined by '/';
+  // false when it is longer than a host path can be.
+  static constexpr size_t kHostPathBytes = 4096;  // PATH_MAX
+  bool PathByNames(char (&path)[kHostPathBytes], int& anchor) const;
+
   mutable int fd_ = -1;
-  // A subfolder not yet opened: its parent's descriptor and its name there (NUL-ended, in the
-  // parent's listing).
-  int parentFd_ = -1;
+  // A subfolder not yet opened: its parent (open or not) and its name there (NUL-ended, in
+  // the parent's listing).
+  const OpenFolder* parent_ = nullptr;
   const char* name_ = nullptr;
   bool networkRoot_ = false;
   bool deviceRoot_ = false;

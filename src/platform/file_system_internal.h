@@ -140,6 +140,10 @@ std::optional<std::string> ExactRelativePath(std::u16string_view devicePath);
 // every step, a link's included, that would leave the root). -1 when that does not apply or
 // fails; the caller then resolves name by name.
 int OpenBeneathRoot(const std::string& relative, int flags);
+// Opens `relative` beneath the open folder `folder` in one call, through no link at all
+// (openat2 with RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS). -1 with errno on failure; errno is
+// ENOSYS when the call cannot be had, and the caller then opens name by name.
+int OpenBeneathWithoutLinks(int folder, const char* relative, int flags);
 
 // ---- rewrites ----------------------------------------------------------------------------
 
@@ -157,6 +161,13 @@ bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view
 // otherwise, so that an exclusive open and any other open of the same file exclude each other.
 // False with LastError 32 when another open's lock refuses it.
 bool LockForShare(int fd, Share share);
+
+// The files this process holds with Share::None, by device and inode, so that a walk's
+// read-only open, which takes no lock, is still refused for them. Checking costs nothing
+// while the process holds none.
+void RecordExclusiveHold(uint64_t device, uint64_t inode);
+void ForgetExclusiveHold(uint64_t device, uint64_t inode);
+bool HeldExclusivelyHere(const struct stat& status);
 
 // True when another open holds the file `name` in `folder` (checked before deleting, moving
 // or replacing it).

@@ -144,6 +144,118 @@ void ForEachHostEntry(HostFolder& folder, Visit visit) {
   }
 }
 
+// What the entry `raw` (ending at its NUL) of kind `kind` is: a folder or a file, reached
+// through a link or not; false for an entry no listing shows (a link leading outside the base,
+// a device, a pipe). At the basic level an entry whose kind the folder records (a file or a
+// folder, not a link) is taken as it is; every other entry is looked at (`status`).
+bool LookAtEntry(HostFolder& folder, std::string_view raw, unsigned char kind, bool basic,
+                 struct stat& status, bool& link, bool& isFolder) {
+  link = kind == DT_LNK;
+  isFolder = kind == DT_DIR;
+  if (basic && (kind == DT_REG || kind == DT_DIR)) return true;
+  if (fstatat(folder.fd.Get(), raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  link = S_ISLNK(status.st_mode);
+  if (link && !folder.LinkStaysInside(std::string(raw), status)) return false;
+  if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return false;  // devices, pipes
+  isFolder = S_ISDIR(status.st_mode);
+  return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// The entries of a walk's listing before they are sorted: the host names in one block of
+// text. Plain ASCII names, most of every library, are compared as bytes (their upper-cased
+// bytes alongside); any other name keeps its device name and upper-cased form as text.
+struct WalkListing {
+  struct Entry {
+    uint32_t at;
+    uint16_t size;
+    uint16_t attributes;
+    bool virtualEntry;
+    uint32_t wide;  // the entry's place in names/uppers, or kAscii
+  };
+  static constexpr uint32_t kAscii = UINT32_MAX;
+  std::vector<Entry> entries;
+  std::string hostNames;   // each name followed by a NUL
+  std::string upperAscii;  // at the same places: the ASCII names upper-cased
+  std::vector<std::u16string> names;
+  std::vector<std::u16string> uppers;
+
+  void Add(std::string_view host, uint32_t attributes, bool virtualEntry,
+           std::u16string name = {}) {
+    Entry entry{static_cast<uint32_t>(hostNames.size()), static_cast<uint16_t>(host.size()),
+                static_cast<uint16_t>(attributes), virtualEntry, kAscii};
+    hostNames += host;
+    hostNames += '\0';
+    if (virtualEntry || !IsAscii(host)) {
+      entry.wide = static_cast<uint32_t>(names.size());
+      if (!virtualEntry) name = NarrowToWide(host);
+      uppers.push_back(UpperCase(name));
+      names.push_back(std::move(name));
+      upperAscii.append(host.size() + 1, '\0');
+    } else {
+      for (char c : host) upperAscii += c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+      upperAscii += '\0';
+    }
+    entries.push_back(entry);
+  }
+
+  // Compares two names, each given as bytes (ASCII) or as text, unit by unit.
+  template <typename A, typename B>
+  static int Compare(const A& a, const B& b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+      const char16_t x = Unit(a[i]);
+      const char16_t y = Unit(b[i]);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+  }
+  static char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+  static char16_t Unit(char16_t c) { return c; }
+  // Compares the entries' names in `block` (ASCII) or `text` (any other).
+  static int CompareIn(const Entry& a, const Entry& b, const std::string& block,
+                       const std::vector<std::u16string>& text) {
+    const std::string_view bytesA = std::string_view(block).substr(a.at, a.size);
+    const std::string_view bytesB = std::string_view(block).substr(b.at, b.size);
+    if (a.wide == kAscii && b.wide == kAscii) return bytesA.compare(bytesB);
+    if (a.wide == kAscii) return Compare(bytesA, text[b.wide]);
+    if (b.wide == kAscii) return Compare(text[a.wide], bytesB);
+    return Compare(text[a.wide], text[b.wide]);
+  }
+  // By name without regard to case, then exactly: the order of every listing.
+  bool Before(const Entry& a, const Entry& b) const {
+    const int upper = CompareIn(a, b, upperAscii, uppers);
+    if (upper != 0) return upper < 0;
+    return CompareIn(a, b, hostNames, names) < 0;
+  }
+};
+
+// The walk's listing of an open folder: every entry a basic listing of "*" shows, in its order.
+WalkListing ListFolderForWalk(HostFolder& folder, bool isDeviceRoot) {
+  WalkListing listing;
+  const bool network = isDeviceRoot && NetworkRootPresent();
+  ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
+    // While the network root is present it takes the place of a host folder of that name.
+    if (network && UpperCase(NarrowToWide(raw)) == kNetworkRootName) return;
+    bool link = false;
+    bool isFolder = false;
+    struct stat status {};
+    if (!LookAtEntry(folder, raw, kind, true, status, link, isFolder)) return;
+    uint32_t attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
+    if (link) attributes |= kAttributeReparsePoint;
+    listing.Add(raw, attributes, false);
+  });
+  if (network) {
+    listing.Add(WideToNarrow(kNetworkListedName), kAttributeDirectory, true,
+                std::u16string(kNetworkListedName));
+  }
+  return listing;
+}
+
 // The entries of an open folder that match `upperPattern`. At the basic level an entry whose
 // kind the folder records (a file or a folder, not a link) is taken as it is; every other
 // entry is looked at, so both levels list the same entries.
@@ -161,17 +273,10 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
     // While the network root is present it takes the place of a host folder of that name.
     if (network && upper == kNetworkRootName) return;
     if (!everyName && !NameMatchesPattern(upperPattern, upper)) return;
-    bool link = kind == DT_LNK;
-    bool isFolder = kind == DT_DIR;
+    bool link = false;
+    bool isFolder = false;
     struct stat status {};
-    if (!basic || (kind != DT_REG && kind != DT_DIR)) {
-      // `raw` ends at the name's NUL in the buffer.
-      if (fstatat(folder.fd.Get(), raw.data(), &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-      link = S_ISLNK(status.st_mode);
-      if (link && !folder.LinkStaysInside(std::string(raw), status)) return;
-      if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) return;  // devices, pipes
-      isFolder = S_ISDIR(status.st_mode);
-    }
+    if (!LookAtEntry(folder, raw, kind, basic, status, link, isFolder)) return;
     FindData data;
     if (basic) {
       data.attributes = isFolder ? kAttributeDirectory : kAttributeNormal;
@@ -328,6 +433,11 @@ int64_t Nanoseconds(const struct timespec& time) {
   return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
+FolderStamp StampOf(const struct stat& status) {
+  return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                     Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+}
+
 std::u16string_view WithoutClosingBackslash(std::u16string_view path) {
   while (!path.empty() && path.back() == u'\\') path.remove_suffix(1);
   return path;
@@ -338,10 +448,15 @@ std::u16string_view WithoutClosingBackslash(std::u16string_view path) {
 void FolderListing::AppendName(size_t i, std::u16string& out) const {
   const std::string_view host = HostName(i);
   // Plain ASCII, the common case, needs no conversion.
-  if (std::all_of(host.begin(), host.end(), [](char c) { return (c & 0x80) == 0; })) {
-    out.append(host.begin(), host.end());
+  if (entries_[i].ascii) {
+    const size_t at = out.size();
+    out.resize(at + host.size());
+    for (size_t k = 0; k < host.size(); ++k) out[at + k] = static_cast<char16_t>(host[k]);
   } else {
-    out += NarrowToWide(host);
+    // Converted in a buffer kept for the next name, so a walk allocates nothing per name.
+    static thread_local std::u16string converted;
+    NarrowToWide(host, converted);
+    out += converted;
   }
 }
 
@@ -352,22 +467,22 @@ void FolderListing::Clear() {
 
 OpenFolder::OpenFolder(OpenFolder&& other) noexcept
     : fd_(other.fd_),
-      parentFd_(other.parentFd_),
+      parent_(other.parent_),
       name_(other.name_),
       networkRoot_(other.networkRoot_),
       deviceRoot_(other.deviceRoot_),
       devicePath_(std::move(other.devicePath_)) {
   other.fd_ = -1;
-  other.parentFd_ = -1;
+  other.parent_ = nullptr;
 }
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = other.fd_;
-    parentFd_ = other.parentFd_;
+    parent_ = other.parent_;
     name_ = other.name_;
-    other.parentFd_ = -1;
+    other.parent_ = nullptr;
     networkRoot_ = other.networkRoot_;
     deviceRoot_ = other.deviceRoot_;
     devicePath_ = std::move(other.devicePath_);
@@ -399,25 +514,40 @@ bool OpenFolder::Open(std::u16string_view devicePath) {
 
 bool OpenFolder::OpenSubfolder(const FolderListing& listing, size_t i,
                                std::u16string_view devicePath, OpenFolder& subfolder) const {
-  if (!Ready()) return false;
-  const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
+  // A folder without a descriptor of its own (the network root) and the device's own entries
+  // are reached by path.
+  const bool byPath = (fd_ < 0 && parent_ == nullptr) || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
   if (byPath) return subfolder.Open(devicePath);
   subfolder = OpenFolder{};
   if (internal::FaultStrikes(FileOperation::List)) return false;
-  subfolder.parentFd_ = fd_;
+  subfolder.parent_ = this;
   subfolder.name_ = listing.HostName(i).data();
   subfolder.devicePath_ = std::u16string(WithoutClosingBackslash(devicePath));
   return true;
 }
 
 bool OpenFolder::Ready() const {
-  if (fd_ >= 0 || parentFd_ < 0) return true;
-  const int fd = openat(parentFd_, name_, kFolderFlags | O_NOFOLLOW);
+  if (fd_ >= 0 || parent_ == nullptr) return true;
+  int fd = -1;
+  char path[kHostPathBytes];
+  int anchor = -1;
+  if (parent_->fd_ < 0 && PathByNames(path, anchor)) {
+    // The folders above that the walk had no need to open stay closed: this one is opened
+    // from the nearest open one, through no link.
+    fd = internal::OpenBeneathWithoutLinks(anchor, path, kFolderFlags | O_NOFOLLOW);
+  } else {
+    errno = ENOSYS;
+  }
+  if (fd < 0 && errno == ENOSYS) {
+    if (!parent_->Ready()) return false;
+    fd = openat(parent_->fd_, name_, kFolderFlags | O_NOFOLLOW);
+  }
   if (fd < 0) {
     // A folder replaced by a link since it was listed is no folder here.
-    SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT ? kErrorPathNotFound
-                                                                       : kErrorAccessDenied);
+    SetLastError(errno == ELOOP || errno == ENOTDIR || errno == ENOENT || errno == EXDEV
+                     ? kErrorPathNotFound
+                     : kErrorAccessDenied);
     return false;
   }
   fd_ = fd;
@@ -427,46 +557,94 @@ bool OpenFolder::Ready() const {
 bool OpenFolder::List(FolderListing& listing) const {
   listing.Clear();
   if (!Ready()) return false;
-  Listing found;
   if (networkRoot_) {
-    found = ListNetworkRoot(u"*", true);
-  } else {
-    if (fd_ < 0) {
-      SetLastError(kErrorInvalidHandle);
-      return false;
+    Listing found = ListNetworkRoot(u"*", true);
+    listing.entries_.reserve(found.entries.size());
+    for (size_t i : found.Order()) {
+      // The device's own entries are named as the device shows them.
+      const std::string name = WideToNarrow(found.entries[i].name);
+      listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
+                                  static_cast<uint16_t>(name.size()),
+                                  static_cast<uint16_t>(found.entries[i].attributes), true,
+                                  IsAscii(name), false});
+      listing.names_ += name;
+      listing.names_ += '\0';
     }
-    HostFolder folder;
-    folder.fd.Reset(fd_);
-    folder.devicePath = devicePath_;
-    found = ListFolder(folder, deviceRoot_, u"*", FindInfoLevel::Basic, true);
-    folder.fd.Release();  // the descriptor stays this folder's
+    return true;
   }
-  listing.entries_.reserve(found.entries.size());
-  for (size_t i : found.Order()) {
-    const std::string& host = found.hostNames[i];
-    const bool virtualEntry = host.empty();
-    // The device's own entries are named as the device shows them.
-    const std::string name = virtualEntry ? WideToNarrow(found.entries[i].name) : host;
-    listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()),
-                                static_cast<uint16_t>(name.size()),
-                                static_cast<uint16_t>(found.entries[i].attributes), virtualEntry});
-    listing.names_ += name;
-    listing.names_ += '\0';
+  if (fd_ < 0) {
+    SetLastError(kErrorInvalidHandle);
+    return false;
+  }
+  HostFolder folder;
+  folder.fd.Reset(fd_);
+  folder.devicePath = devicePath_;
+  WalkListing found = ListFolderForWalk(folder, deviceRoot_);
+  folder.fd.Release();  // the descriptor stays this folder's
+  std::vector<uint32_t> order(found.entries.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    return found.Before(found.entries[a], found.entries[b]);
+  });
+  listing.entries_.reserve(order.size());
+  listing.names_.reserve(found.hostNames.size());
+  for (uint32_t i : order) {
+    const WalkListing::Entry& entry = found.entries[i];
+    const std::string_view host = std::string_view(found.hostNames).substr(entry.at, entry.size);
+    // Bytes below 0x20 are control characters whatever the encoding; a host name holds no
+    // backslash (a listing leaves such names out) and is never "." or "..".
+    const bool plain = !entry.virtualEntry &&
+                       std::none_of(host.begin(), host.end(), [](char c) {
+                         return static_cast<unsigned char>(c) < 0x20;
+                       });
+    listing.entries_.push_back({static_cast<uint32_t>(listing.names_.size()), entry.size,
+                                entry.attributes, entry.virtualEntry,
+                                entry.wide == WalkListing::kAscii, plain});
+    listing.names_.append(found.hostNames, entry.at, entry.size + 1u);  // with its NUL
   }
   return true;
 }
 
 std::optional<FolderStamp> OpenFolder::Stamp() const {
+  if (fd_ < 0 && parent_ != nullptr) return StampByNames();
   struct stat status {};
-  if (fd_ < 0 && parentFd_ >= 0) {
-    if (fstatat(parentFd_, name_, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode)) {
-      return std::nullopt;
-    }
-  } else if (fd_ < 0 || fstat(fd_, &status) != 0) {
+  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
+  return StampOf(status);
+}
+
+bool OpenFolder::PathByNames(char (&path)[kHostPathBytes], int& anchor) const {
+  // The names from the nearest open folder above down to this one, nearest last.
+  constexpr size_t kMostNames = 32;
+  const char* names[kMostNames];
+  size_t count = 0;
+  const OpenFolder* at = this;
+  for (; at != nullptr && at->fd_ < 0; at = at->parent_) {
+    if (at->parent_ == nullptr || count == kMostNames) return false;
+    names[count++] = at->name_;
+  }
+  if (at == nullptr) return false;
+  size_t length = 0;
+  while (count > 0) {
+    const char* name = names[--count];
+    const size_t size = std::strlen(name);
+    if (length + size + 2 > kHostPathBytes) return false;
+    std::memcpy(path + length, name, size);
+    length += size;
+    path[length++] = count > 0 ? '/' : '\0';
+  }
+  anchor = at->fd_;
+  return true;
+}
+
+std::optional<FolderStamp> OpenFolder::StampByNames() const {
+  char path[kHostPathBytes];
+  int anchor = -1;
+  struct stat status {};
+  if (!PathByNames(path, anchor) || fstatat(anchor, path, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(status.st_mode)) {
     return std::nullopt;
   }
-  return FolderStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-                     Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+  return StampOf(status);
 }
 
 File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string_view devicePath,
@@ -474,7 +652,10 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
   if (!Ready()) return File{};
   const bool byPath = fd_ < 0 || listing.entries_[i].virtualEntry ||
                       (listing.Attributes(i) & kAttributeReparsePoint) != 0;
-  if (byPath) return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
+  // A Share::None open takes its lock as any other.
+  if (byPath || share == Share::None) {
+    return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
+  }
   File file;
   if (internal::FaultStrikes(FileOperation::Open)) return file;
   const char* name = listing.HostName(i).data();
@@ -490,8 +671,11 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
     SetLastError(kErrorAccessDenied);
     return file;
   }
-  if (!internal::LockForShare(fd, share)) {
+  // A read-only walk open takes no lock (another reader or a tagger may have the file open);
+  // it is refused only for a file this process holds with Share::None.
+  if (internal::HeldExclusivelyHere(status)) {
     close(fd);
+    SetLastError(kErrorSharingViolation);
     return file;
   }
   file.fd_ = fd;

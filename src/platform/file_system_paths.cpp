@@ -506,6 +506,25 @@ int OpenBeneathRoot(const std::string& relative, int flags) {
   return static_cast<int>(fd);
 }
 
+int OpenBeneathWithoutLinks(int folder, const char* relative, int flags) {
+  if (!beneathOpenWorks || beneathOpenDisabled) {
+    errno = ENOSYS;
+    return -1;
+  }
+  struct open_how how {};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+  long fd = syscall(SYS_openat2, folder, relative, &how, sizeof how);
+  if (fd < 0) {
+    if (errno == ENOSYS || errno == EPERM) {
+      beneathOpenWorks = false;  // an older kernel or a filter
+      errno = ENOSYS;
+    }
+    return -1;
+  }
+  return static_cast<int>(fd);
+}
+
 }  // namespace internal
 
 uint32_t LastError() { return lastError; }

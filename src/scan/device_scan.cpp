@@ -1,9 +1,15 @@
 #include "scan/device_scan.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "library/tables.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
@@ -31,8 +37,10 @@ bool NetworkAllowed(ScanKind kind) {
 // by the platform, but a host could), and names holding a backslash or a NUL (possible on the
 // host, never on the device).
 bool UsableName(std::u16string_view name) {
-  return !name.empty() && name != u"." && name != u".." &&
-         name.find_first_of(std::u16string_view(u"\\\0", 2)) == std::u16string_view::npos;
+  if (name.empty() || name == u"." || name == u"..") return false;
+  // Most units are told apart by one comparison: both characters lie at or below the backslash.
+  return std::none_of(name.begin(), name.end(),
+                      [](char16_t c) { return c <= u'\\' && (c == u'\\' || c == u'\0'); });
 }
 
 // A path that would not fit the song and playlist records' path field is never formed.
@@ -41,7 +49,9 @@ bool FitsPathField(std::u16string_view path) { return path.size() < kPathWidth; 
 // The library file keeps a song's fields between tabs on a line of its own, so a path holding
 // a tab or a line break cannot be stored: a song scan passes such names over.
 bool StorableName(std::u16string_view name) {
-  return name.find_first_of(u"\t\r\n") == std::u16string_view::npos;
+  return std::none_of(name.begin(), name.end(), [](char16_t c) {
+    return c <= u'\r' && (c == u'\t' || c == u'\r' || c == u'\n');
+  });
 }
 
 // The path with its tabs and line breaks written as \t, \r and \n, for the warning.
@@ -71,44 +81,150 @@ void WarnOfUnstorableName(const Walk& walk, std::u16string_view path, std::u16st
 // The listings of the folders met by the scans of one rebuild: the playlist scan and the
 // song scan's counting pass list each folder they enter, and every later pass that enters the
 // same folder takes its listing from here as long as the folder's stamp shows it unchanged.
-struct KeptListing {
-  platform::FolderStamp stamp;
-  platform::FolderListing listing;
-};
-bool keepingListings = false;
-std::unordered_map<std::u16string, KeptListing> keptListings;
+// The passes walk the same folders in the same order, so a kept listing is found by position:
+// each records, per subfolder entry, where that subfolder's listing is kept.
+constexpr uint32_t kNotKept = UINT32_MAX;
 
-// The listing of the open folder at `path` (its device path, ending in a backslash): a kept
-// one when it still holds, else a new one (kept while the rebuild keeps them). None when the
-// folder cannot be read.
+struct KeptListing {
+  std::optional<platform::FolderStamp> stamp;  // none: listed anew every time
+  platform::FolderListing listing;
+  std::vector<uint32_t> subfolders;  // per entry: its kept listing, or kNotKept
+  bool holdsFiles = false;           // a pass that opens files opens this folder
+};
+
+// The root folder of a walk and where its listing is kept.
+struct KeptRoot {
+  std::u16string path;
+  uint32_t kept;
+};
+
+bool keepingListings = false;
+std::deque<KeptListing> keptListings;  // a deque: a listing in use stays where it is
+std::vector<KeptRoot> keptRoots;
+
+// The kept listing of the folder `name` in the kept listing `at`, or kNotKept.
+uint32_t KeptSubfolder(uint32_t at, std::u16string_view name) {
+  const KeptListing& kept = keptListings[at];
+  std::u16string entryName;
+  for (size_t i = 0; i < kept.listing.Count(); ++i) {
+    if (kept.subfolders[i] == kNotKept) continue;
+    entryName.clear();
+    kept.listing.AppendName(i, entryName);
+    if (entryName == name) return kept.subfolders[i];
+  }
+  return kNotKept;
+}
+
+// Where the listing of the folder at `path` (a walk's root) is kept: as the root of an earlier
+// walk, or below it when the folder lies inside that walk's root.
+uint32_t KeptListingOfRoot(std::u16string_view path) {
+  for (const KeptRoot& root : keptRoots) {
+    if (root.path == path) return root.kept;
+  }
+  for (const KeptRoot& root : keptRoots) {
+    if (!path.starts_with(root.path)) continue;
+    uint32_t at = root.kept;
+    std::u16string_view rest = path.substr(root.path.size());
+    while (at != kNotKept && !rest.empty()) {
+      const size_t cut = rest.find(u'\\');
+      at = KeptSubfolder(at, rest.substr(0, cut));
+      rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
+    }
+    if (at != kNotKept) return at;
+  }
+  return kNotKept;
+}
+
+// The root of an earlier walk that lies inside this one is met as an ordinary subfolder: its
+// kept listing is found by its path when the folder has none yet.
+uint32_t KeptRootAt(std::u16string_view path) {
+  for (const KeptRoot& root : keptRoots) {
+    if (root.path == path) return root.kept;
+  }
+  return kNotKept;
+}
+
+// A folder changed less than this before its stamp was taken may change again within the same
+// tick of the host's file times, which the stamp would not show: its listing is not reused.
+constexpr int64_t kSettleNanoseconds = 50'000'000;
+
+bool Settled(const platform::FolderStamp& stamp) {
+  const int64_t settledBefore = platform::HostTimeNanoseconds() - kSettleNanoseconds;
+  return stamp.modified <= settledBefore && stamp.changed <= settledBefore;
+}
+
+// The new entries' kept subfolder listings, carried over by name from the folder's last
+// listing (only a folder that changed is listed again).
+std::vector<uint32_t> SubfoldersCarriedOver(const KeptListing& kept,
+                                            const platform::FolderListing& listing) {
+  std::vector<uint32_t> subfolders(listing.Count(), kNotKept);
+  std::unordered_map<std::string_view, uint32_t> byName;
+  for (size_t i = 0; i < kept.subfolders.size(); ++i) {
+    if (kept.subfolders[i] != kNotKept) byName.emplace(kept.listing.HostName(i), kept.subfolders[i]);
+  }
+  if (byName.empty()) return subfolders;
+  for (size_t i = 0; i < listing.Count(); ++i) {
+    auto found = byName.find(listing.HostName(i));
+    if (found != byName.end() && listing.IsDirectory(i)) subfolders[i] = found->second;
+  }
+  return subfolders;
+}
+
+// The listing of the open folder at `path` (its device path, ending in a backslash): the kept
+// one at `keptAt` when it still holds, else a new one, kept there (or at a new place, set in
+// `keptAt`) while the rebuild keeps listings. None when the folder cannot be read.
 const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
-                                         const std::u16string& path,
-                                         platform::FolderListing& scratch) {
-  auto kept = keepingListings ? keptListings.find(path) : keptListings.end();
-  if (kept != keptListings.end()) {
-    // A subfolder not yet opened is looked at by name: one whose listing holds is never opened.
-    const std::optional<platform::FolderStamp> stamp = folder.Stamp();
-    if (stamp.has_value() && kept->second.stamp == *stamp) return &kept->second.listing;
+                                         std::u16string_view path, bool opensEntries,
+                                         uint32_t& keptAt, platform::FolderListing& scratch) {
+  if (!keepingListings) {
+    if (!folder.Ready() || !folder.List(scratch)) return nullptr;
+    return &scratch;
+  }
+  // A pass that opens the folder's entries opens the folder anyway and stamps it by its
+  // descriptor; any other looks at it by name, so a folder whose listing holds is never opened.
+  if (keptAt == kNotKept) keptAt = KeptRootAt(path);
+  if (opensEntries && (keptAt == kNotKept || keptListings[keptAt].holdsFiles) && !folder.Ready()) {
+    return nullptr;
+  }
+  std::optional<platform::FolderStamp> stamp;
+  if (keptAt != kNotKept && keptListings[keptAt].stamp.has_value()) {
+    stamp = folder.Stamp();
+    if (stamp.has_value() && *keptListings[keptAt].stamp == *stamp) {
+      return &keptListings[keptAt].listing;
+    }
   }
   if (!folder.Ready()) return nullptr;
-  // Taken from the open folder before it is listed: a change while listing shows next time.
-  const std::optional<platform::FolderStamp> stamp =
-      keepingListings ? folder.Stamp() : std::nullopt;
+  // Taken before the folder is listed: a change while listing shows next time.
+  if (!stamp.has_value()) stamp = folder.Stamp();
   if (!folder.List(scratch)) return nullptr;
-  if (!stamp.has_value()) return &scratch;
-  if (kept == keptListings.end()) kept = keptListings.try_emplace(path).first;
-  kept->second.stamp = *stamp;
-  kept->second.listing = std::move(scratch);
-  return &kept->second.listing;
+  if (keptAt == kNotKept) {
+    keptAt = static_cast<uint32_t>(keptListings.size());
+    keptListings.emplace_back();
+  }
+  KeptListing& kept = keptListings[keptAt];
+  kept.subfolders = SubfoldersCarriedOver(kept, scratch);
+  kept.stamp = stamp.has_value() && Settled(*stamp) ? stamp : std::nullopt;
+  kept.listing = std::move(scratch);
+  kept.holdsFiles = false;
+  for (size_t i = 0; i < kept.listing.Count() && !kept.holdsFiles; ++i) {
+    kept.holdsFiles = !kept.listing.IsDirectory(i);
+  }
+  return &kept.listing;
 }
 
 // Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),
-// `level` folders below the root. False when stopped; the folder is closed on return either
-// way, and so, by the callers returning, is every folder above it. `walk.path` is as it was.
-bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level) {
+// `level` folders below the root; its listing is kept at `keptAt` (kNotKept: not yet). False
+// when stopped; the folder is closed on return either way, and so, by the callers returning,
+// is every folder above it. `walk.path` is as it was.
+bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint32_t& keptAt) {
   platform::FolderListing scratch;
-  const platform::FolderListing* listing = ListingOf(folder, walk.path, scratch);
+  const bool opensEntries = walk.kind == ScanKind::Library && !walk.countingPass;
+  const platform::FolderListing* listing =
+      ListingOf(folder, walk.path, opensEntries, keptAt, scratch);
   if (listing == nullptr) return true;  // a folder that cannot be listed is passed over
+  // Where the subfolders' listings are kept; none while listings are not kept.
+  std::vector<uint32_t>* subfolders =
+      keepingListings && keptAt != kNotKept ? &keptListings[keptAt].subfolders : nullptr;
   std::u16string& path = walk.path;
   const size_t prefix = path.size();
   for (size_t i = 0; i < listing->Count(); ++i) {
@@ -119,9 +235,11 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level) {
     }
     listing->AppendName(i, path);
     const std::u16string_view name = std::u16string_view(path).substr(prefix);
-    if (!UsableName(name) || !FitsPathField(path)) continue;
+    // A plain name (most of them) needs no look at its characters.
+    const bool plain = listing->PlainName(i);
+    if ((!plain && !UsableName(name)) || !FitsPathField(path)) continue;
     const bool isFolder = listing->IsDirectory(i);
-    if (walk.kind == ScanKind::Library && !StorableName(name)) {
+    if (walk.kind == ScanKind::Library && !plain && !StorableName(name)) {
       WarnOfUnstorableName(walk, path, name, isFolder);
       continue;
     }
@@ -136,7 +254,10 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level) {
       platform::OpenFolder subfolder;
       // A folder that cannot be opened is passed over.
       if (!folder.OpenSubfolder(*listing, i, path, subfolder)) continue;
-      if (!WalkFolder(walk, subfolder, level + 1)) {
+      uint32_t subfolderKeptAt = subfolders != nullptr ? (*subfolders)[i] : kNotKept;
+      const bool goOn = WalkFolder(walk, subfolder, level + 1, subfolderKeptAt);
+      if (subfolders != nullptr) (*subfolders)[i] = subfolderKeptAt;
+      if (!goOn) {
         path.resize(prefix);
         return false;
       }
@@ -177,13 +298,19 @@ WalkResult WalkFolders(ScanKind kind, bool countingPass) {
   }
   walk.path.reserve(kPathWidth);
   walk.path = walk.root;
-  return WalkFolder(walk, root, 0) ? WalkResult::Completed : WalkResult::Stopped;
+  uint32_t keptAt = keepingListings ? KeptListingOfRoot(walk.root) : kNotKept;
+  const bool completed = WalkFolder(walk, root, 0, keptAt);
+  if (keepingListings && keptAt != kNotKept && KeptRootAt(walk.root) == kNotKept) {
+    keptRoots.push_back({walk.root, keptAt});
+  }
+  return completed ? WalkResult::Completed : WalkResult::Stopped;
 }
 
 void KeepScanListings(bool keep) {
   keepingListings = keep;
   if (!keep) {
     keptListings.clear();
-    keptListings.rehash(0);
+    keptListings.shrink_to_fit();
+    keptRoots.clear();
   }
 }

@@ -288,6 +288,35 @@ TEST_F(DeviceFileSystem, BasicListingsHoldTheSameEntriesAsStandardOnes) {
   }
 }
 
+// A walk's listing holds the entries of a basic listing in the same order: names that differ
+// only in case, ASCII marks that sort between upper and lower case letters, names beyond ASCII
+// and names that are not UTF-8 on the host, links.
+TEST_F(DeviceFileSystem, WalkListingsHoldTheEntriesOfABasicListingInItsOrder) {
+  test::TempDevice device;
+  for (const char* name : {"zed", "ZED", "Zed", "[x]", "_y", "a", "A", "ab", "a b", "a.b",
+                           "\xC3\xA9" "clair", "\xC3\x89" "clair", "e", "stra\xC3\x9F" "e", "STRASSE",
+                           "Caf\xE9", "\x93Q\x94", "~", "\x7F", "Ab"}) {
+    WriteHost(device.Root() / "Music" / name, "x");
+  }
+  test::MakeDeviceFolder(u"\\Music\\Deep");
+  test::MakeDeviceFolder(u"\\Music\\deep2");
+  std::filesystem::create_directory_symlink("Deep", device.Host(u"\\Music\\DeepLink"));
+  std::filesystem::create_symlink("a", device.Host(u"\\Music\\link"));
+  OpenFolder folder;
+  ASSERT_TRUE(folder.Open(u"\\Music\\"));
+  FolderListing listing;
+  ASSERT_TRUE(folder.List(listing));
+  std::vector<std::string> walked;
+  for (size_t i = 0; i < listing.Count(); ++i) {
+    std::u16string name;
+    listing.AppendName(i, name);
+    walked.push_back(test::Printable(name) + (listing.IsDirectory(i) ? "\\" : "") +
+                     ((listing.Attributes(i) & kAttributeReparsePoint) != 0 ? "@" : ""));
+  }
+  EXPECT_EQ(walked, ListAt(u"\\Music\\*.*", FindInfoLevel::Basic));
+  EXPECT_EQ(walked.size(), 24u);
+}
+
 TEST_F(DeviceFileSystem, HostNamesThatAreNotUtf8AreListedAsWindows1252AndStillOpen) {
   test::TempDevice device;
   WriteHost(device.Root() / "Caf\xE9" / "\x93Quote\x94.mp3", "latin");

@@ -248,6 +248,85 @@ TEST_F(DeviceScanTest, LinkedFoldersAreNotEnteredSoEachFileIsFoundOnce) {
   EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\a.m3u"}));
 }
 
+// The reading pass opens song files from their folder without a lock: only a file this
+// process holds alone (Share::None) is refused, and only while it is held.
+TEST_F(DeviceScanTest, ReadingPassRefusesOnlyAFileThisProgramHoldsAlone) {
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\held.mp3");
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\shared.mp3");
+  platform::File held = platform::CreateFile(u"\\Music\\held.mp3", platform::Access::Read,
+                                             platform::Share::None,
+                                             platform::Disposition::OpenExisting);
+  platform::File shared = platform::CreateFile(u"\\Music\\shared.mp3", platform::Access::Read,
+                                               platform::Share::Read,
+                                               platform::Disposition::OpenExisting);
+  ASSERT_TRUE(held.IsOpen() && shared.IsOpen());
+  Preferences.showWarnings = true;
+  RunScan(ScanKind::Library);
+  DestroyScanDialogs();
+  EXPECT_EQ(test::LoggedMessages(),
+            (std::vector<std::string>{
+                "File Access Error: File does not exist or is in use!\r\nPath:held.mp3"}));
+  ASSERT_EQ(SongTable.count, 1);
+  EXPECT_EQ(test::Printable(SongTable[0].Path), "\\Music\\shared.mp3");
+
+  held.Close();
+  platform::ClearMessageLog();
+  ASSERT_TRUE(ResetAllTables());
+  RunScan(ScanKind::Library);
+  DestroyScanDialogs();
+  EXPECT_TRUE(test::LoggedMessages().empty());
+  EXPECT_EQ(SongTable.count, 2);
+}
+
+// The passes of a rebuild share the listings of the folders they all walk, also where one
+// scan's root lies inside the other's; a folder changed between two passes is listed again.
+struct ScanRoots {
+  const char16_t* playlists;
+  const char16_t* songs;
+};
+
+class KeptListingTest : public DeviceScanTest, public ::testing::WithParamInterface<ScanRoots> {
+ protected:
+  static std::vector<std::string> SongPaths() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < SongTable.count; ++i) paths.push_back(test::Printable(SongTable[i].Path));
+    return paths;
+  }
+};
+
+TEST_P(KeptListingTest, AFolderChangedBetweenPassesIsListedAgain) {
+  Preferences.defaultPlaylistPath = GetParam().playlists;
+  Preferences.defaultSourcePath = GetParam().songs;
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Deep\\a.mp3");
+  test::WriteDeviceFile(u"\\Music\\Deep\\list.m3u", "x");
+  // A folder changed just before it is listed is listed anew by every pass: only settled
+  // folders' listings are reused.
+  usleep(80000);
+  KeepScanListings(true);
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Deep\\list.m3u"}));
+
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\Deep\\b.mp3");
+  EXPECT_EQ(WalkFolders(ScanKind::Library, true), WalkResult::Completed);
+  EXPECT_EQ(Mp3Count, 2);
+
+  std::filesystem::remove(device.Host(u"\\Music\\Deep\\a.mp3"));
+  test::CopyFixture("mp3/lame_id3v23.mp3", u"\\Music\\New\\c.mp3");
+  Mp3Count = 0;
+  ASSERT_TRUE(AllocateSongTable(3));
+  EXPECT_EQ(WalkFolders(ScanKind::Library, false), WalkResult::Completed);
+  EXPECT_EQ(SongPaths(), (std::vector<std::string>{"\\Music\\Deep\\b.mp3", "\\Music\\New\\c.mp3"}));
+
+  test::WriteDeviceFile(u"\\Music\\Deep\\other.m3u", "x");
+  EXPECT_EQ(WalkPlaylists(), (std::vector<std::string>{"\\Music\\Deep\\list.m3u",
+                                                       "\\Music\\Deep\\list.m3u",
+                                                       "\\Music\\Deep\\other.m3u"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, KeptListingTest,
+                         ::testing::Values(ScanRoots{u"\\", u"\\"}, ScanRoots{u"\\", u"\\Music\\"},
+                                           ScanRoots{u"\\Music\\", u"\\"},
+                                           ScanRoots{u"\\Music\\Deep\\", u"\\Music"}));
+
 TEST_F(DeviceScanTest, NamesThatAreNotUtf8OnTheHostAreFoundAndRead) {
   test::MakeDeviceFolder(u"\\Music");
   std::filesystem::path host = device.Root() / "Music" / std::string("caf\xe9.m3u");
