@@ -21,6 +21,9 @@ struct LibraryHooks {
   std::function<void(bool enabled)> setMainWindowEnabled;
   // Rebuilds the library by a song scan (the load does when the file is missing or corrupt).
   std::function<bool()> rebuildLibrary;
+  // Gives back the folder listings a playlist scan kept for a song scan that is not coming (the
+  // library is read from its file instead).
+  std::function<void()> forgetScanListings;
 };
 
 void InstallLibraryHooks(LibraryHooks hooks);

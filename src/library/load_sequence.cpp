@@ -95,6 +95,7 @@ LibrarySource LoadSongLibrary(bool forceRebuild) {
     corrupt = !file;
   }
   if (file) {
+    RunLibraryHook(&LibraryHooks::forgetScanListings);
     corrupt = ReadOpenLibraryFile(file);
     if (!corrupt) {
       RunLibraryHook(&LibraryHooks::setSongListItemCount, SongListTable.count);

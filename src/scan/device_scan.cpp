@@ -212,6 +212,10 @@ const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
   return &kept.listing;
 }
 
+void ForgetKeptListing(KeptListing& kept) {
+  kept = KeptListing{};
+}
+
 // Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),
 // `level` folders below the root; its listing is kept at `keptAt` (kNotKept: not yet). False
 // when stopped; the folder is closed on return either way, and so, by the callers returning,
@@ -267,6 +271,10 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint3
     }
   }
   path.resize(prefix);
+  // The reading pass is the last to walk a folder: its listing is given back as soon as it has
+  // been walked, so that the listings and the growing tables are never held at their fullest
+  // together.
+  if (opensEntries && subfolders != nullptr) ForgetKeptListing(keptListings[keptAt]);
   return true;
 }
 

@@ -79,6 +79,7 @@ void InstallProgramHooks() {
   hooks.addPlaylistRow = AddPlaylistRow;
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
+  hooks.forgetScanListings = [] { KeepScanListings(false); };
   InstallLibraryHooks(std::move(hooks));
   InstallPlayerLaunchHooks(ProgramPlayerLaunchHooks());
   SetSongListResetHook(ResetSongListRows);
