@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -39,28 +37,21 @@ bool LockForShare(int fd, Share share) {
 
 namespace {
 
-std::mutex holdsMutex;
 std::vector<std::pair<uint64_t, uint64_t>> exclusiveHolds;  // device, inode; one per open
-std::atomic<size_t> exclusiveHoldCount{0};
 
 }  // namespace
 
 void RecordExclusiveHold(uint64_t device, uint64_t inode) {
-  std::lock_guard<std::mutex> guard(holdsMutex);
   exclusiveHolds.emplace_back(device, inode);
-  exclusiveHoldCount.store(exclusiveHolds.size(), std::memory_order_release);
 }
 
 void ForgetExclusiveHold(uint64_t device, uint64_t inode) {
-  std::lock_guard<std::mutex> guard(holdsMutex);
   auto held = std::find(exclusiveHolds.begin(), exclusiveHolds.end(), std::pair(device, inode));
   if (held != exclusiveHolds.end()) exclusiveHolds.erase(held);
-  exclusiveHoldCount.store(exclusiveHolds.size(), std::memory_order_release);
 }
 
 bool HeldExclusivelyHere(const struct stat& status) {
-  if (exclusiveHoldCount.load(std::memory_order_acquire) == 0) return false;
-  std::lock_guard<std::mutex> guard(holdsMutex);
+  if (exclusiveHolds.empty()) return false;
   const std::pair<uint64_t, uint64_t> key(static_cast<uint64_t>(status.st_dev),
                                           static_cast<uint64_t>(status.st_ino));
   return std::find(exclusiveHolds.begin(), exclusiveHolds.end(), key) != exclusiveHolds.end();

@@ -132,11 +132,9 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
   TagCacheLookup lookup;
-  // A song from the tag cache is decoded into one record kept from song to song, so its texts
-  // cost no allocation (AddSong copies them).
-  thread_local SongInfo cached;
-  if (where != nullptr && TakeFromTagCache(path, *where, cached, lookup)) {
-    AddCachedSong(song, path, type, sortOrder, cached);
+  // The cache writes into `info` only once it takes the song.
+  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
+    AddCachedSong(song, path, type, sortOrder, info);
     return 1;
   }
   const uint64_t messagesBefore = MessagesShown();

@@ -32,7 +32,8 @@ struct TagCacheLookup {
   platform::HostFileStatus status;  // taken before the file is read
 };
 // Fills artist, album, title, genre, track, file size and time of `song` from the cache when it
-// holds the file at `path` unchanged; true then. Otherwise `lookup` tells what to record.
+// holds the file at `path` unchanged; true then. Otherwise `song` is left as it was and
+// `lookup` tells what to record.
 bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo& song,
                       TagCacheLookup& lookup);
 // Enters a song read from its file in the new cache: `genreLookups` are the names the reader
