@@ -20,6 +20,10 @@
 namespace {
 
 constexpr char kSecret[] = "outside the device";
+// A file that only the folder beside the root holds: no name of the layout or of a device path
+// can make it, so a listing that shows it has listed the outside folder. ("secret" itself can
+// be made inside the root by the fuzzed operations, so seeing it proves nothing.)
+constexpr char16_t kMarker[] = u"beside-the-root";
 
 // Names the layout and the paths are made of: few, so that they meet, in both cases.
 const std::vector<std::string> kNames = {"a", "A", "b", "Music", "MUSIC", "é", "É", "x y", "f.mp3",
@@ -79,6 +83,7 @@ void MakeLayout(Input& input) {
   std::filesystem::create_directories(Root());
   std::filesystem::create_directories(Outside());
   std::ofstream(Outside() / "secret") << kSecret;
+  std::ofstream(Outside() / platform::WideToNarrow(kMarker)) << kSecret;
   const std::vector<std::string> targets = LinkTargets();
   int entries = input.Byte() % 12;
   for (int i = 0; i < entries; ++i) {
@@ -134,7 +139,7 @@ void RunOperation(Input& input, const std::u16string& path) {
       FindData data;
       FindHandle handle = FindFirstFile(path, data);
       while (handle) {
-        if (data.name == u"secret") __builtin_trap();
+        if (data.name == kMarker) __builtin_trap();
         if (!handle.Next(data)) break;
       }
       break;
