@@ -49,11 +49,9 @@ class DatabaseFileTest : public test::ProgramTest {
       for (int32_t i = 0; i < count; ++i) SongTable[i] = kept[static_cast<size_t>(i)];
       SongTable.count = count;
     }
-    std::u16string type = info.fileType;
+    const SongType type = CountedSongType(info.fileType);
     ASSERT_TRUE(AddSong(info));
-    if (type == u"mp3" || type == u"MP3") ++Mp3Count;
-    if (type == u"wma") ++WmaCount;
-    if (type == u"ogg") ++OggCount;
+    ++SongTypeCounter(type);
   }
 
   static SongInfo Song(std::u16string artist, std::u16string album, std::u16string title,

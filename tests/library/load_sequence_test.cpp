@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "library/database_file.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/clock.h"
@@ -21,6 +23,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/selection_commands.h"
 #include "support/browser_script.h"
 #include "support/program_test.h"
 #include "support/support.h"
@@ -472,6 +475,25 @@ TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters)
   LoadSongLibrary(false);
   EXPECT_EQ(SongTable.count, 2);
   ExpectCountersMatchTable();
+}
+
+TEST_F(LoadSequenceTest, ASongOfAnUnknownTypeCountsAsMp3FromLoadToSave) {
+  Preferences.rebuild = false;
+  // Three songs announced and two there: the counters are counted again from the songs read.
+  test::WriteDeviceFile(
+      kLibraryFile,
+      "V\t1.0\t1.94\r\nT\t3\t3\t0\t0\r\n"
+      "S\tA\tB\tOdd\t2048\t0\t0\taac\t1\t-1\tRock\t\\Music\\odd.aac\r\n"
+      "S\tA\tB\tVorbis\t2048\t0\t0\togg\t1\t-1\tRock\t\\Music\\v.ogg\r\n");
+  LoadSongLibrary(false);
+  ASSERT_EQ(SongTable.count, 2);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount), std::tuple(1, 0, 1));
+  RemoveSongFromLibrary(SongTable[0].Title == u"Odd" ? 0 : 1);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount), std::tuple(0, 0, 1));
+  SaveLibrary();
+  const std::string saved = test::ReadDeviceFile(kLibraryFile);
+  EXPECT_NE(saved.find("\r\nT\t1\t0\t0\t1\r\nS\t"), std::string::npos) << saved;
+  EXPECT_TRUE(test::LoggedMessages().empty());
 }
 
 }  // namespace
