@@ -36,7 +36,7 @@ constexpr char16_t kLibraryFile[] = u"\\My Documents\\Marrowtune.tsv";
 // A library file of `songs` MP3 songs (paths \Music\<n>.mp3).
 std::string LibraryFileText(int songs, int announced = -1) {
   if (announced < 0) announced = songs;
-  std::string text = "V\t1.0\t1.94\r\nT\t" + std::to_string(announced) + "\t" +
+  std::string text = "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t" + std::to_string(announced) + "\t" +
                      std::to_string(announced) + "\t0\t0\r\n";
   for (int i = 0; i < songs; ++i) {
     text += "S\tFile Artist\tFile Album\tSong " + std::to_string(i) +
@@ -383,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02garbage\r\n"},
                       CorruptCase{"zero_total", LibraryFileText(0)},
                       CorruptCase{"bad_song_line", LibraryFileText(1, 2) + "X\tnot a song\r\n"},
-                      CorruptCase{"sum_mismatch", "V\t1.0\t1.94\r\nT\t2\t1\t0\t0\r\n"}),
+                      CorruptCase{"sum_mismatch",
+                                  "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t0\t0\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoadSequenceTest, LockedLibraryFileCountsAsMissing) {
@@ -482,7 +483,7 @@ TEST_F(LoadSequenceTest, ASongOfAnUnknownTypeCountsAsMp3FromLoadToSave) {
   // Three songs announced and two there: the counters are counted again from the songs read.
   test::WriteDeviceFile(
       kLibraryFile,
-      "V\t1.0\t1.94\r\nT\t3\t3\t0\t0\r\n"
+      "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t3\t0\t0\r\n"
       "S\tA\tB\tOdd\t2048\t0\t0\taac\t1\t-1\tRock\t\\Music\\odd.aac\r\n"
       "S\tA\tB\tVorbis\t2048\t0\t0\togg\t1\t-1\tRock\t\\Music\\v.ogg\r\n");
   LoadSongLibrary(false);
