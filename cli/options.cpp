@@ -32,7 +32,8 @@ bool TakeFlag(std::vector<std::string>& arguments, std::string_view name) {
 bool DevicePathArgument(std::string_view argument, std::u16string& path, std::string& problem) {
   std::optional<std::u16string> device = platform::DevicePathForArgument(argument);
   if (!device) {
-    problem = std::string(argument) + " is not on the device (" + platform::DeviceWhereabouts() + ")";
+    problem = std::string(argument) + " is not on the device (" + platform::DeviceWhereabouts() +
+              ")";
     return false;
   }
   path = std::move(*device);

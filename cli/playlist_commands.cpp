@@ -87,7 +87,8 @@ void PrintStop(const std::string& file, const PlaylistReading& reading) {
   const char* why = reading.stop == ReadingStop::Cancelled
                         ? "the song is not in the library and the reading was cancelled"
                         : "its file name has no \".\" (a blank line or a comment ends the list)";
-  std::fprintf(stderr, "marrowtune-cli playlist read: %s: the reading stopped at entry %d \"%s\": %s\n",
+  std::fprintf(stderr,
+               "marrowtune-cli playlist read: %s: the reading stopped at entry %d \"%s\": %s\n",
                file.c_str(), reading.entries, Narrow(reading.stopEntry).c_str(), why);
 }
 
@@ -198,7 +199,9 @@ int RunExport(const std::vector<std::string>& arguments) {
     std::printf(" (%zu left out: not on the device)", result.leftOut.size());
   }
   std::printf("\n");
-  for (const std::u16string& entry : result.leftOut) std::printf("Left out: %s\n", Narrow(entry).c_str());
+  for (const std::u16string& entry : result.leftOut) {
+    std::printf("Left out: %s\n", Narrow(entry).c_str());
+  }
   return 0;
 }
 

@@ -202,8 +202,8 @@ std::string DeviceWhereabouts() {
   std::string text;
   for (const HostBinding& binding : HostBindings()) {
     if (!text.empty()) text += "; ";
-    text += (binding.devicePrefix.empty() ? std::string("\\") : WideToNarrow(binding.devicePrefix)) +
-            " is " + Normal(binding.hostFolder).string();
+    std::string device = binding.devicePrefix.empty() ? "\\" : WideToNarrow(binding.devicePrefix);
+    text += device + " is " + Normal(binding.hostFolder).string();
   }
   return text;
 }

@@ -24,7 +24,8 @@ std::optional<std::filesystem::path> HostFileOf(std::u16string_view devicePlayli
     return platform::ResolveDevicePath(device);
   };
   if (std::optional<std::filesystem::path> host = existing(entry)) return host;
-  std::optional<std::u16string> device = platform::DevicePathForPlaylistEntry(devicePlaylist, entry);
+  std::optional<std::u16string> device =
+      platform::DevicePathForPlaylistEntry(devicePlaylist, entry);
   return device ? existing(*device) : std::nullopt;
 }
 

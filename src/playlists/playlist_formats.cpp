@@ -140,9 +140,9 @@ bool PltHeader(PlaylistOutput& out, std::u16string_view, int32_t entryCount) {
 bool PltEntry(PlaylistOutput& out, const SongRecord& song) {
   std::u16string_view path = song.Path;
   if (path.size() > kPltPathUnits) {
-    ReportError(u"Couldn't save \"" + song.Title +
-                    u"\": a withMP3 playlist holds paths of up to " + DecimalText(static_cast<int64_t>(kPltPathUnits)) +
-                    u" characters.\r\n" + std::u16string(path),
+    const std::u16string most = DecimalText(static_cast<int64_t>(kPltPathUnits));
+    ReportError(u"Couldn't save \"" + song.Title + u"\": a withMP3 playlist holds paths of up to " +
+                    most + u" characters.\r\n" + std::u16string(path),
                 kEntryOrFooter);
     return false;
   }

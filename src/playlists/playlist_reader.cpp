@@ -92,13 +92,14 @@ bool MatchEntry(EntryMatch& match, std::u16string_view path, std::u16string_view
   }
   std::optional<int32_t> song = FindSong(match.matcher, path);
   if (!song && !match.otherProgramsFormat) {
-    if (std::optional<std::u16string> device = platform::DevicePathForPlaylistEntry(match.playlistPath, path)) {
-      song = FindSong(match.matcher, *device);
-    }
+    std::optional<std::u16string> device =
+        platform::DevicePathForPlaylistEntry(match.playlistPath, path);
+    if (device) song = FindSong(match.matcher, *device);
   }
   if (song) {
     ++reading.songs;
-    if (const auto& append = CurrentPlaylistHooks().appendSongListRow) append(*song, match.checkImage);
+    const auto& append = CurrentPlaylistHooks().appendSongListRow;
+    if (append) append(*song, match.checkImage);
     return true;
   }
   if (GoOnWithoutSong(path)) return true;

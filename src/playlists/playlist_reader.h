@@ -19,9 +19,9 @@
 
 // Song List mode without `textControl`, else view mode: the text ("<path>\r\n" per entry) is
 // put into the control. Returns 1 when the reading ran to its end (also after a reported read
-// error or with an extension that is none of the six), 0 when the file could not be opened or
-// closed, the path has no extension, or the reading was stopped (by the user at "File Not In
-// Library", or at an entry whose file name has no ".").
+// error or with an extension that is none of the eight), 0 when the file could not be opened
+// or closed, the path has no extension, or the reading was stopped (by the user at "File Not
+// In Library", or, in the six formats, at an entry whose file name has no ".").
 int ReadPlaylist(std::u16string_view path, int checkImage, platform::WindowHandle textControl = 0);
 
 // View mode into `paths` (one per entry, in file order) instead of a control: for the command
