@@ -106,7 +106,7 @@ bool IsSlash(char16_t c) { return c == u'/' || c == u'\\'; }
 
 std::vector<HostBinding> HostBindings() {
   std::vector<HostBinding> bindings;
-  bindings.push_back({u"", DeviceRoot()});
+  if (!DeviceRoot().empty()) bindings.push_back({u"", DeviceRoot()});
   if (NetworkRootPresent()) {
     for (const NetworkShare& share : NetworkShares()) {
       bindings.push_back({u"\\" + std::u16string(kNetworkRootName) + u"\\" + share.name,

@@ -19,8 +19,8 @@ struct HostBinding {
   std::filesystem::path hostFolder;
 };
 
-// Every host folder the device shows now: the device root, then each mapped share while the
-// network root is present.
+// Every host folder the device shows now: the device root (once one is set), then each mapped
+// share while the network root is present.
 std::vector<HostBinding> HostBindings();
 
 // The device path of an absolute host path ("/home/u/device/Music/a.mp3" gives
