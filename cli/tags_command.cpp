@@ -95,8 +95,7 @@ bool ReadArguments(std::vector<std::string> arguments, TagEdit& edit, std::strin
     problem = "unexpected argument \"" + arguments.back() + "\"";
     return false;
   }
-  edit.path = platform::NarrowToWide(arguments.front());
-  return true;
+  return DevicePathArgument(arguments.front(), edit.path, problem);
 }
 
 // The live song at `path`: the exact path first, else one that matches without regard to case.
