@@ -25,7 +25,9 @@ int RunProgramWindow(int argc, char** argv, const WindowOptions& options) {
   if (int status = StartDevice(device, "marrowtune")) return status;
   if (options.noTagCache) platform::SetTagCacheFile({});
   platform::InstallInstanceChannel(platform::qt::MakeLocalSocketInstanceChannel());
-  int code = RunMarrowtune({.preferencesAtStart = options.preferencesAtStart});
+  // A screenshot run ends by itself: it offers nothing that waits for the user.
+  int code = RunMarrowtune({.preferencesAtStart = options.preferencesAtStart,
+                            .offerMusicFolder = options.qt.screenshot.empty()});
   platform::InstallInstanceChannel(nullptr);
   return code;
 }

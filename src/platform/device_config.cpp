@@ -18,13 +18,6 @@ std::string Environment(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-std::filesystem::path HomeFolder() {
-  std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
-  return std::filesystem::temp_directory_path();
-}
-
 // An XDG base folder: the variable when it holds an absolute path, else the fallback below
 // the home folder.
 std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
@@ -60,6 +53,13 @@ Taken TakeOption(std::vector<std::string>& arguments, size_t i, const std::strin
 }
 
 }  // namespace
+
+std::filesystem::path HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
+  return std::filesystem::temp_directory_path();
+}
 
 bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOption,
                        std::string& registryOption, std::string& error) {

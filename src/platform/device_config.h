@@ -55,6 +55,9 @@ std::filesystem::path ResolveCardOption(const std::string& cardOption);
 bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error,
                        DeviceStart* start = nullptr);
 
+// The user's home folder: $HOME, else the password database's.
+std::filesystem::path HomeFolder();
+
 // The user's folder for the copies made for host programs (the host-path playlists a player
 // opens): $XDG_RUNTIME_DIR/marrowtune, else $XDG_CACHE_HOME/marrowtune, made readable by the
 // user alone when missing. Empty when it cannot be made.
