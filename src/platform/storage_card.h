@@ -1,8 +1,8 @@
 #pragma once
 // The storage card "\Storage Card": a host folder (the user's music) bound into the device as
 // a handheld's memory card. Bound for one run (--card DIR, MARROWTUNE_CARD), else by the
-// binding kept in the registry store under kStorageCardKey. Nothing below it is written
-// unless the user asks for it.
+// binding kept in the registry store under kStorageCardKey. The program writes below it only
+// what the user asks for (a tag edit, a deletion, a playlist saved there).
 
 #include <filesystem>
 #include <optional>
