@@ -114,6 +114,13 @@ int RunPlay(CliContext& context);
 int RunDelete(CliContext& context);
 int RunFind(CliContext& context);
 int RunStats(CliContext& context);
+int RunCard(CliContext& context);
+int RunHelp(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();
+// The storage card's binding, for info and card.
+void PrintStorageCard();
+// When the library holds no song and no card is bound: one line on standard error that says
+// how to bind the music folder.
+void SuggestCardWhenEmpty();

@@ -5,6 +5,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/network_share.h"
+#include "platform/storage_card.h"
 
 namespace platform {
 
@@ -107,6 +108,9 @@ bool IsSlash(char16_t c) { return c == u'/' || c == u'\\'; }
 std::vector<HostBinding> HostBindings() {
   std::vector<HostBinding> bindings;
   if (!DeviceRoot().empty()) bindings.push_back({u"", DeviceRoot()});
+  if (std::optional<std::filesystem::path> card = StorageCardFolder()) {
+    bindings.push_back({u"\\" + std::u16string(kStorageCardName), *card});
+  }
   if (NetworkRootPresent()) {
     for (const NetworkShare& share : NetworkShares()) {
       bindings.push_back({u"\\" + std::u16string(kNetworkRootName) + u"\\" + share.name,

@@ -10,6 +10,7 @@
 #include "platform/host_paths.h"
 #include "platform/network_share.h"
 #include "platform/registry.h"
+#include "platform/storage_card.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -27,6 +28,8 @@ class HostPathsTest : public test::ProgramTest {
     base_ = device_.Root().parent_path();
     std::filesystem::create_directories(base_ / "share" / "Albums");
     std::filesystem::create_directories(device_.Root() / "Music");
+    std::filesystem::create_directories(base_ / "card" / "Albums");
+    SetStorageCardForRun(base_ / "card");
     std::filesystem::create_symlink(device_.Root(), base_ / "link");
     ASSERT_TRUE(MapNetworkShare(u"Net", base_ / "share"));
     CreateRegistryKey(kRedirectorKey).WriteDword(kRegisterFSRoot, 1);
@@ -47,6 +50,7 @@ TEST_F(HostPathsTest, HostPathsAndUrisUnderTheRootOrAShareNameTheirDevicePaths) 
       {Base() + "/link/Music/x.mp3", "\\Music\\x.mp3"},  // through a link to the root
       {Base() + "/share/Albums/s.ogg", "\\NETWORK\\Net\\Albums\\s.ogg"},
       {Base() + "/share", "\\NETWORK\\Net"},
+      {Base() + "/card/Albums/c.flac", "\\Storage Card\\Albums\\c.flac"},
       {Base() + "/elsewhere.mp3", "(none)"},
       {Root() + "x/a.mp3", "(none)"},  // a folder whose name only starts like the root's
       {Root() + "/../private.txt", "(none)"},
