@@ -112,7 +112,8 @@ TEST_F(HostPathsTest, ArgumentsAreDevicePathsOrHostPathsUnderTheDevice) {
   for (const auto& [argument, device] : cases) {
     EXPECT_EQ(Shown(DevicePathForArgument(argument)), device) << argument;
   }
-  EXPECT_EQ(DeviceWhereabouts(), "\\ is " + Root() + "; \\NETWORK\\Net is " + Base() + "/share");
+  EXPECT_EQ(DeviceWhereabouts(), "\\ is " + Root() + "; \\Storage Card is " + Base() +
+                                     "/card; \\NETWORK\\Net is " + Base() + "/share");
 }
 
 }  // namespace
