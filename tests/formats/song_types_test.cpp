@@ -54,9 +54,11 @@ TEST_F(SongTypesTest, TheOriginalTypesAreAlwaysCountedAndInTotalsLineOrder) {
   EXPECT_GE(AlwaysCountedSongTypes(), 3u);
   for (const SongTypeRow& row : kSongTypes) {
     EXPECT_EQ(SongTypeShown(row.type, counts), row.alwaysCounted);
-    counts[SongTypeIndex(row.type)] = 1;
   }
+  // One song of the last type brings every counter into the totals line.
+  counts.back() = 1;
   EXPECT_EQ(CountersWritten(counts), kSongTypeCount);
+  for (const SongTypeRow& row : kSongTypes) EXPECT_TRUE(SongTypeShown(row.type, counts));
 }
 
 }  // namespace
