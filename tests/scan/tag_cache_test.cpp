@@ -210,10 +210,15 @@ struct Damage {
 void Truncate(const std::filesystem::path& cache) {
   std::filesystem::resize_file(cache, std::filesystem::file_size(cache) - 30);
 }
+// Inverts the middle byte: setting it to a fixed value left the file as it was whenever that
+// byte (part of a file time or an inode) already held the value.
 void FlipAByte(const std::filesystem::path& cache) {
   std::fstream file(cache, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(cache) / 2));
-  file.put('\x5A');
+  const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(cache) / 2);
+  file.seekg(middle);
+  const char byte = static_cast<char>(file.get());
+  file.seekp(middle);
+  file.put(static_cast<char>(~byte));
 }
 void OtherVersion(const std::filesystem::path& cache) {
   std::fstream file(cache, std::ios::in | std::ios::out | std::ios::binary);
