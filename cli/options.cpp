@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli.h"
+#include "platform/registry.h"
 
 bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
                      std::string& value) {
@@ -34,3 +35,5 @@ int UsageError(const CliCommand& command, std::string_view problem) {
                command.usage.data());
   return 2;
 }
+
+int RegistrySavedStatus() { return platform::RegistryHasUnsavedChanges() ? 1 : 0; }
