@@ -201,10 +201,10 @@ std::vector<std::string> LoggedMessages() {
 }
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry) {
+                 const std::filesystem::path& registry, const std::filesystem::path& outputTo) {
   CliResult result;
   std::filesystem::path folder = MakeTemporaryFolder();
-  std::filesystem::path outPath = folder / "out";
+  std::filesystem::path outPath = outputTo.empty() ? folder / "out" : outputTo;
   std::filesystem::path errPath = folder / "err";
   std::vector<std::string> argv = {MARROWTUNE_CLI, "--root", root.string(), "--registry",
                                    registry.string()};
@@ -235,7 +235,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     ADD_FAILURE() << "cannot start " << MARROWTUNE_CLI;
   }
   bool ok = false;
-  result.out = ReadHostFile(outPath, ok);
+  if (outputTo.empty()) result.out = ReadHostFile(outPath, ok);
   result.err = ReadHostFile(errPath, ok);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

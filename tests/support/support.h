@@ -72,14 +72,16 @@ std::u16string Wide(std::string_view utf8);
 std::vector<std::string> LoggedMessages();
 
 // Runs marrowtune-cli with `arguments` (each passed as one argument) and the given device root
-// and registry file; returns its exit status with standard output and standard error.
+// and registry file; returns its exit status with standard output and standard error. With
+// `outputTo`, standard output goes to that file instead (`out` stays empty).
 struct CliResult {
   int status = -1;
   std::string out;
   std::string err;
 };
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry);
+                 const std::filesystem::path& registry,
+                 const std::filesystem::path& outputTo = {});
 
 // Writes a shell script (the "#!/bin/sh" line added) to `devicePath` and makes it executable.
 void WriteDeviceScript(std::u16string_view devicePath, std::string_view body);
