@@ -546,6 +546,7 @@ bool HostFileRewrite::Write(std::string_view bytes) {
     SetLastError(kErrorInvalidHandle);
     return false;
   }
+  if (error_ == kErrorSuccess && FaultStrikes(FileOperation::Write)) error_ = LastError();
   for (size_t done = 0; error_ == kErrorSuccess && done < bytes.size();) {
     ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -569,6 +570,9 @@ bool HostFileRewrite::Commit() {
   }
   if (close(out_) != 0 && error == kErrorSuccess) error = WriteErrorFromErrno();
   out_ = -1;
+  if (error == kErrorSuccess && !inPlace_ && FaultStrikes(FileOperation::Replace)) {
+    error = LastError();
+  }
   if (error == kErrorSuccess && !inPlace_ &&
       renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
     error = ErrorFromErrno(errno);

@@ -825,3 +825,32 @@ TEST_F(DeviceFileSystem, HostRewritesOfLinksReadOnlyAndSpecialTargets) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".marrowtune-")) << entry.path();
   }
 }
+
+// A host rewrite (the registry, the tag cache, an exported copy) that fails at any step, a
+// full disk while writing, the flush to disk or the rename, reports that step's error and
+// leaves the file as it was, with no temporary file beside it.
+TEST_F(DeviceFileSystem, HostRewritesThatFailKeepTheFile) {
+  test::TempDevice device;
+  const std::filesystem::path folder = device.Root().parent_path() / "host";
+  WriteHost(folder / "kept.reg", "old");
+  const std::pair<FileOperation, uint32_t> faults[] = {{FileOperation::Write, kErrorDiskFull},
+                                                       {FileOperation::Flush, kErrorWriteFault},
+                                                       {FileOperation::Replace, kErrorAccessDenied}};
+  for (const auto& [operation, error] : faults) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    InjectFileFault(operation, error);
+    {
+      HostFileRewrite rewrite;  // gone at the end of the block, as after a failed write
+      EXPECT_FALSE(rewrite.Begin(folder / "kept.reg") && rewrite.Write("new") && rewrite.Commit());
+      EXPECT_EQ(LastError(), error);
+    }
+    ClearFileFaults();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"kept.reg"});
+    std::ifstream in(folder / "kept.reg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  }
+}
