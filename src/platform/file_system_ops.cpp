@@ -10,10 +10,12 @@
 
 #include <dirent.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <utility>
@@ -92,9 +94,37 @@ uint64_t HexValue(std::string_view digits) {
   return std::strtoull(std::string(digits).c_str(), nullptr, 16);
 }
 
-// Whether the process that the temporary file `name` names has ended. A process of another
-// user, or one whose start cannot be read, is taken to be still there.
-bool WriterGone(std::string_view name) {
+// The hex fields between prefix and suffix of our temporary files' names, joined by '-': the
+// writer's process id, its start time and a random number; before the writer was named, 16
+// digits for the file rewritten and a random number.
+constexpr std::array<size_t, 3> kNamedFields = {kPidDigits, kStartDigits, kRandomDigits};
+constexpr std::array<size_t, 2> kEarlierFields = {16, 8};
+// A temporary file of the earlier kind left alone this long is no longer written: a rewrite
+// writes its file from start to end, then renames it.
+constexpr time_t kEarlierStaleAfterSeconds = 10 * 60;
+
+template <size_t N>
+bool HasHexFields(std::string_view name, const std::array<size_t, N>& widths) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  name = name.substr(kTemporaryPrefix.size(),
+                     name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  for (size_t i = 0; i < N; ++i) {
+    if (name.size() < widths[i] || !IsHexDigits(name.substr(0, widths[i]))) return false;
+    name.remove_prefix(widths[i]);
+    if (i + 1 == N) break;
+    if (!name.starts_with('-')) return false;
+    name.remove_prefix(1);
+  }
+  return name.empty();
+}
+
+// Whether the writer of the temporary file `name` (of that status) has ended. A process of
+// another user, or one whose start cannot be read, is taken to be still there; a file of the
+// earlier kind, which names no writer, is taken to be abandoned once long unchanged.
+bool WriterGone(std::string_view name, const struct stat& status) {
+  if (!HasHexFields(name, kNamedFields)) {
+    return time(nullptr) - status.st_mtim.tv_sec >= kEarlierStaleAfterSeconds;
+  }
   name.remove_prefix(kTemporaryPrefix.size());
   const auto pid = static_cast<pid_t>(HexValue(name.substr(0, kPidDigits)));
   const uint64_t start = HexValue(name.substr(kPidDigits + 1, kStartDigits));
@@ -156,22 +186,14 @@ std::string TemporaryName() {
 }
 
 bool LooksLikeTemporary(std::string_view name) {
-  if (name.size() != kTemporaryNameLength || !name.starts_with(kTemporaryPrefix) ||
-      !name.ends_with(kTemporarySuffix)) {
-    return false;
-  }
-  std::string_view middle = name.substr(kTemporaryPrefix.size(), kPidDigits + 1 + kStartDigits +
-                                                                     1 + kRandomDigits);
-  return middle[kPidDigits] == '-' && middle[kPidDigits + 1 + kStartDigits] == '-' &&
-         IsHexDigits(middle.substr(0, kPidDigits)) &&
-         IsHexDigits(middle.substr(kPidDigits + 1, kStartDigits)) &&
-         IsHexDigits(middle.substr(kPidDigits + 1 + kStartDigits + 1));
+  return HasHexFields(name, kNamedFields) || HasHexFields(name, kEarlierFields);
 }
 
 bool RemoveIfAbandoned(int folder, const char* name) {
-  if (!LooksLikeTemporary(name) || !WriterGone(name)) return false;
+  if (!LooksLikeTemporary(name)) return false;
   struct stat status {};
-  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+      !WriterGone(name, status)) {
     return false;
   }
   // A writer on another machine (a shared folder) is not seen by its process, but by its lock.

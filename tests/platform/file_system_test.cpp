@@ -655,9 +655,15 @@ TEST_F(DeviceFileSystem, TemporariesOfEndedWritersGoWhenARewriteOrAListingMeetsT
     const std::string folderNamed = TemporaryNameOf(ended, 888);
     const std::string linkNamed = TemporaryNameOf(ended, 999);
     const std::string lookAlike = ".marrowtune-" + std::string(8, 'X') + abandoned.substr(20);
-    for (const std::string& name : {abandoned, reusedPid, held, lookAlike}) {
+    // Names of the earlier kind, which tell no writer: removed once long unchanged.
+    const std::string earlierStale = ".marrowtune-0123456789abcdef-01234567.tmp";
+    const std::string earlierRecent = ".marrowtune-0123456789abcdef-89abcdef.tmp";
+    for (const std::string& name :
+         {abandoned, reusedPid, held, lookAlike, earlierStale, earlierRecent}) {
       WriteHost(docs / name, "left by a killed run");
     }
+    const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (docs / earlierStale).c_str(), hourAgo, 0), 0);
     std::filesystem::create_directory(docs / folderNamed);
     std::filesystem::create_symlink("Marrowtune.tsv", docs / linkNamed);
     std::u16string ownPath = TemporaryPathBeside(u"\\Docs\\Marrowtune.tsv");
@@ -682,7 +688,7 @@ TEST_F(DeviceFileSystem, TemporariesOfEndedWritersGoWhenARewriteOrAListingMeetsT
     };
     meet();
     std::vector<std::string> kept = {"Marrowtune.tsv", held, folderNamed, linkNamed,
-                                     lookAlike, own, live.name};
+                                     lookAlike, own, live.name, earlierRecent};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(HostNames(docs), kept);
     live.End();
