@@ -117,8 +117,8 @@ std::string Damaged(const std::string& cache, const uint8_t* data, size_t size) 
     default: {
       std::string damaged = cache;
       for (size_t i = 0; i + 3 <= rest.size() && !damaged.empty(); i += 3) {
-        const size_t place = (static_cast<uint8_t>(rest[i]) << 8 | static_cast<uint8_t>(rest[i + 1])) %
-                             damaged.size();
+        const size_t at = static_cast<uint8_t>(rest[i]) << 8 | static_cast<uint8_t>(rest[i + 1]);
+        const size_t place = at % damaged.size();
         damaged[place] = rest[i + 2];
       }
       return damaged;

@@ -150,7 +150,8 @@ bool ReplacedEntry(Place& place, UniqueFd& folder, std::string& name) {
     // An entry the device does not show (a link leading outside the root, or nowhere) is
     // never replaced.
     struct stat hidden {};
-    if (fstatat(place.entryFolder.Get(), place.entryName.c_str(), &hidden, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (fstatat(place.entryFolder.Get(), place.entryName.c_str(), &hidden,
+                AT_SYMLINK_NOFOLLOW) == 0) {
       SetLastError(kErrorFileNotFound);
       return false;
     }

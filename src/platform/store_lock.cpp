@@ -60,7 +60,8 @@ StoreLockResult StoreLock::Acquire(const std::filesystem::path& registry,
     }
   }
   // Looked at once this run holds its lock: a window that starts later waits for it.
-  int window = open(WindowLockFile(registry).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  int window =
+      open(WindowLockFile(registry).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (window < 0) return StoreLockResult::Held;
   const bool windowRuns = !Lock(window, LOCK_SH | LOCK_NB) && errno == EWOULDBLOCK;
   close(window);

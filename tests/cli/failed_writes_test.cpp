@@ -141,7 +141,8 @@ TEST_F(CliFailedWrites, LinksDevicesAndPipesAreWrittenThroughOrRefused) {
   test::WriteDeviceFile(u"\\My Documents\\Mix.m3u", "\\Music\\Rock\\lame_id3v1.mp3\r\n");
   test::CliResult exported = Run({"playlist", "export", "\\My Documents\\Mix.m3u", "/dev/full"});
   EXPECT_EQ(exported.status, 1);
-  EXPECT_TRUE(Contains(exported.err, "Couldn't write /dev/full!\r\nError Code 112")) << exported.err;
+  EXPECT_TRUE(Contains(exported.err, "Couldn't write /dev/full!\r\nError Code 112"))
+      << exported.err;
   struct stat status {};
   ASSERT_EQ(stat("/dev/full", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));

@@ -839,9 +839,11 @@ TEST_F(DeviceFileSystem, HostRewritesThatFailKeepTheFile) {
   test::TempDevice device;
   const std::filesystem::path folder = device.Root().parent_path() / "host";
   WriteHost(folder / "kept.reg", "old");
-  const std::pair<FileOperation, uint32_t> faults[] = {{FileOperation::Write, kErrorDiskFull},
-                                                       {FileOperation::Flush, kErrorWriteFault},
-                                                       {FileOperation::Replace, kErrorAccessDenied}};
+  const std::pair<FileOperation, uint32_t> faults[] = {
+      {FileOperation::Write, kErrorDiskFull},
+      {FileOperation::Flush, kErrorWriteFault},
+      {FileOperation::Replace, kErrorAccessDenied},
+  };
   for (const auto& [operation, error] : faults) {
     SCOPED_TRACE(static_cast<int>(operation));
     InjectFileFault(operation, error);
