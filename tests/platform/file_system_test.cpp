@@ -862,3 +862,23 @@ TEST_F(DeviceFileSystem, HostRewritesThatFailKeepTheFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   }
 }
+
+// A failed rewrite removes its temporary file from the folder it made it in, even when a link
+// has taken that folder's name since: nothing is deleted where the link leads.
+TEST_F(DeviceFileSystem, AnAbandonedRewriteRemovesItsTemporaryFileThroughItsOwnFolder) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
+  test::MakeDeviceFolder(u"\\Other");
+  FileRewrite rewrite;
+  ASSERT_TRUE(rewrite.Begin(u"\\Docs\\list.m3u"));
+  std::filesystem::rename(device.Host(u"\\Docs"), device.Host(u"\\Moved"));
+  std::filesystem::create_directory_symlink("Other", device.Host(u"\\Docs"));
+  std::vector<std::string> moved = HostNames(device.Host(u"\\Moved"));
+  ASSERT_EQ(moved.size(), 2u);
+  const std::string temporary = moved[0];  // ".marrowtune-..." sorts before "list.m3u"
+  WriteHost(device.Host(u"\\Other") / temporary, "another file of that name");
+
+  rewrite.Abandon();
+  EXPECT_EQ(HostNames(device.Host(u"\\Moved")), std::vector<std::string>{"list.m3u"});
+  EXPECT_EQ(HostNames(device.Host(u"\\Other")), std::vector<std::string>{temporary});
+}
