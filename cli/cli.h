@@ -25,6 +25,9 @@ struct CliCommand {
   std::string_view usage;    // arguments after the name, "" when none
   std::string_view summary;  // one line for --help
   int (*run)(CliContext& context);  // the exit status
+  // Whether a run with these arguments (the command name excluded) leaves the registry, the
+  // library file and the tag cache alone; none: it may change them, and holds the store's lock.
+  bool (*leavesStoreAlone)(const std::vector<std::string>& arguments) = nullptr;
 };
 
 // Every command, in the order --help lists them.
@@ -116,6 +119,10 @@ int RunFind(CliContext& context);
 int RunStats(CliContext& context);
 int RunCard(CliContext& context);
 int RunHelp(CliContext& context);
+
+// 0 when the registry holds nothing unsaved, else 1: a command that changed it failed (the
+// store has told why).
+int RegistrySavedStatus();
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();

@@ -4,11 +4,19 @@
 
 namespace {
 
+bool Always(const std::vector<std::string>&) { return true; }
+// Listing the preferences.
+bool WithoutArguments(const std::vector<std::string>& arguments) { return arguments.empty(); }
+// Showing a playlist's entries and copying it for this computer read no library.
+bool ShowOrExport(const std::vector<std::string>& arguments) {
+  return !arguments.empty() && (arguments[0] == "show" || arguments[0] == "export");
+}
+
 const std::array kCommands = {
     CliCommand{"info", "",
                "print where the device, registry, library file, storage card and network shares "
                "are",
-               RunInfo},
+               RunInfo, Always},
     CliCommand{"rebuild", "",
                "rebuild the library from the song files on the device and save it", RunRebuild},
     CliCommand{"load", "", "load the library as start-up does (read its file or rebuild it)",
@@ -27,7 +35,7 @@ const std::array kCommands = {
     CliCommand{"playlist", "show|read|save|export FILE ...",
                "print a playlist's entries or songs, save the Song List, copy a playlist for "
                "this computer (see the README)",
-               RunPlaylist},
+               RunPlaylist, ShowOrExport},
     CliCommand{"play", "[--player P] SOURCE...",
                "play the songs of the sources as Play Selection does: the player's playlist "
                "written, then opened",
@@ -51,7 +59,7 @@ const std::array kCommands = {
                RunStats},
     CliCommand{"prefs", "[set NAME VALUE]",
                "print every preference as name=value, or set one (checked, then saved)",
-               RunPrefs},
+               RunPrefs, WithoutArguments},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "platform/device_config.h"
+#include "platform/store_lock.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "shell/device_start.h"
@@ -48,6 +49,28 @@ void PrintHelp() {
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");
 }
 
+// The status of a run whose printing failed (a full disk, a closed pipe) is a failure too.
+int WithOutputChecked(int status) {
+  const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (!printed) std::fprintf(stderr, "marrowtune-cli: the output could not be written\n");
+  return printed && std::fflush(stderr) == 0 && !std::ferror(stderr) ? status : 1;
+}
+
+// Holds the store's lock for a run that may change it. False (with the message) when the
+// window runs on the same registry.
+bool LockStoreFor(const CliCommand& command, const CliContext& context, platform::StoreLock& lock) {
+  if (command.leavesStoreAlone && command.leavesStoreAlone(context.arguments)) return true;
+  const auto result = lock.Acquire(context.device.registry, [] {
+    std::fprintf(stderr, "marrowtune-cli: waiting for another run on this registry to end\n");
+  });
+  if (result != platform::StoreLockResult::WindowOpen) return true;
+  std::fprintf(stderr,
+               "marrowtune-cli: Marrowtune is open on %s; while it runs it alone changes the "
+               "library and the preferences: close it first\n",
+               context.device.registry.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +84,7 @@ int main(int argc, char** argv) {
   const bool noTagCache = TakeFlag(arguments, "--no-tag-cache");
   if (TakeFlag(arguments, "--help") || TakeFlag(arguments, "-h")) {
     PrintHelp();
-    return 0;
+    return WithOutputChecked(0);
   }
   if (arguments.empty()) {
     std::fprintf(stderr, "marrowtune-cli: no command given (see --help)\n");
@@ -77,16 +100,17 @@ int main(int argc, char** argv) {
   context.device = platform::ResolveDeviceConfig(rootOption, registryOption);
   context.device.card = platform::ResolveCardOption(cardOption);
   context.arguments.assign(arguments.begin() + 1, arguments.end());
+  platform::StoreLock lock;
+  if (!LockStoreFor(*command, context, lock)) return 1;
   platform::EchoMessagesToStandardError(true);
   if (int status = StartDevice(context.device, "marrowtune-cli")) return status;
   if (noTagCache) platform::SetTagCacheFile({});
   InstallProgramHooks();
   DetectPlatform();
   LoadPreferences();
-  const int status = command->run(context);
+  const int status = WithOutputChecked(command->run(context));
   // The command has written everything it keeps; the tables and the rest of the program's
   // memory go with the process instead of being freed record by record (about 3% of a rebuild
-  // at 100,000 songs). Only what is printed still waits in the streams' buffers.
-  std::fflush(nullptr);
+  // at 100,000 songs). The lock goes with it too.
   std::_Exit(status);
 }

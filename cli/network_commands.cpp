@@ -7,6 +7,7 @@
 #include "cli.h"
 #include "platform/code_page.h"
 #include "platform/network_share.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int RunMap(CliContext& context) {
       platform::NetworkShareFolder(platform::NarrowToWide(name));
   std::printf("Mapped \\NETWORK\\%s to %s\n", name.c_str(), mapped ? mapped->c_str() : "");
   PrintRedirectorNote();
-  return 0;
+  return RegistrySavedStatus();
 }
 
 int RunUnmap(CliContext& context) {
@@ -46,7 +47,7 @@ int RunUnmap(CliContext& context) {
     return 1;
   }
   std::printf("Unmapped \\NETWORK\\%s\n", name.c_str());
-  return 0;
+  return RegistrySavedStatus();
 }
 
 void PrintNetworkShares() {

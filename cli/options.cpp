@@ -4,6 +4,7 @@
 
 #include "cli.h"
 #include "platform/host_paths.h"
+#include "platform/registry.h"
 
 bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
                      std::string& value) {
@@ -47,3 +48,5 @@ int UsageError(const CliCommand& command, std::string_view problem) {
                command.usage.data());
   return 2;
 }
+
+int RegistrySavedStatus() { return platform::RegistryHasUnsavedChanges() ? 1 : 0; }

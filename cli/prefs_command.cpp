@@ -6,6 +6,7 @@
 
 #include "cli.h"
 #include "platform/code_page.h"
+#include "platform/registry.h"
 #include "preferences/preference_values.h"
 #include "preferences/preferences.h"
 
@@ -47,7 +48,7 @@ int SetPreference(const std::string& name, const std::string& text) {
   ApplyPreferenceSetting(*value, *setting);
   SavePreferences();
   PrintPreference(*value);
-  return 0;
+  return RegistrySavedStatus();
 }
 
 }  // namespace

@@ -15,10 +15,12 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTU
 
 # Each target with the fixture folder that seeds it.
 # The registry reader starts from the library fixtures (text with tabs and CR LF); device path
-# resolution from an empty corpus (its inputs are layouts and paths, not files).
+# resolution from an empty corpus (its inputs are layouts and paths, not files), the tag cache
+# too (its inputs are damage done to a cache it makes itself).
 targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library
   fuzz_registry:library fuzz_device_paths: fuzz_playlist_reader:playlists
-  fuzz_mp3_tag_writer:mp3 fuzz_wma_tag_writer:wma fuzz_ogg_comment_writer:ogg)
+  fuzz_mp3_tag_writer:mp3 fuzz_wma_tag_writer:wma fuzz_ogg_comment_writer:ogg
+  fuzz_tag_cache: fuzz_playlist_export:playlists)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
 
 scratch=$(mktemp -d)

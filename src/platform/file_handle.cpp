@@ -270,6 +270,23 @@ bool File::Close() {
   return true;
 }
 
+bool File::Adopt(int fd, std::u16string_view devicePath, Share share) {
+  if (!LockForShare(fd, share)) {
+    close(fd);
+    return false;
+  }
+  fd_ = fd;
+  devicePath_ = std::u16string(devicePath);
+  struct stat status {};
+  if (share == Share::None && fstat(fd, &status) == 0) {
+    heldExclusively_ = true;
+    heldDevice_ = static_cast<uint64_t>(status.st_dev);
+    heldInode_ = static_cast<uint64_t>(status.st_ino);
+    internal::RecordExclusiveHold(heldDevice_, heldInode_);
+  }
+  return true;
+}
+
 File CreateFile(std::u16string_view devicePath, Access access, Share share,
                 Disposition disposition) {
   File file;
@@ -287,26 +304,19 @@ File CreateFile(std::u16string_view devicePath, Access access, Share share,
     fd = OpenResolved(internal::Resolve(devicePath), flags, disposition, exists);
     if (fd < 0) return file;
   }
-  // The lock comes before any truncation, so an open refused with 32 changes nothing.
-  if (!LockForShare(fd, share)) {
+  struct stat status {};
+  if (exists && access != Access::Read && fstat(fd, &status) == 0 && internal::IsReadOnly(status)) {
     close(fd);
+    SetLastError(kErrorAccessDenied);
     return file;
   }
+  // The lock comes before any truncation, so an open refused with 32 changes nothing.
+  if (!file.Adopt(fd, devicePath, share)) return file;
   bool truncate = exists && (disposition == Disposition::CreateAlways ||
                              disposition == Disposition::TruncateExisting);
-  if (truncate && ftruncate(fd, 0) != 0) {
+  if (truncate && ftruncate(file.fd_, 0) != 0) {
     FailWithErrno();
-    close(fd);
-    return file;
-  }
-  file.fd_ = fd;
-  file.devicePath_ = std::u16string(devicePath);
-  struct stat status {};
-  if (share == Share::None && fstat(fd, &status) == 0) {
-    file.heldExclusively_ = true;
-    file.heldDevice_ = static_cast<uint64_t>(status.st_dev);
-    file.heldInode_ = static_cast<uint64_t>(status.st_ino);
-    internal::RecordExclusiveHold(file.heldDevice_, file.heldInode_);
+    return File();
   }
   // CreateAlways and OpenAlways report an existing file with 183 while succeeding.
   bool reportsExisting = exists && (disposition == Disposition::CreateAlways ||

@@ -113,6 +113,9 @@ class File {
  private:
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
   friend class OpenFolder;
+  friend class FileRewrite;
+  // Takes the open descriptor `fd`, locked for `share`; false (fd closed) when the lock is refused.
+  bool Adopt(int fd, std::u16string_view devicePath, Share share);
   // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
   bool Ready(FileOperation operation) const;
   int fd_ = -1;
@@ -127,7 +130,8 @@ class File {
   void ForgetHold();
 };
 
-// CreateFileW. A closed File (and LastError) on failure.
+// CreateFileW. A closed File (and LastError) on failure. An open for writing of a read-only
+// file fails with error 5, as on the device, whatever the host's own permissions allow.
 File CreateFile(std::u16string_view devicePath, Access access, Share share,
                 Disposition disposition);
 
@@ -308,18 +312,32 @@ bool RemoveDirectory(std::u16string_view devicePath);
 // GetFileAttributesW: nullopt (and LastError) when the path does not exist.
 std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath);
 // A name for a temporary file in the same folder as `devicePath` that does not exist yet:
-// ".marrowtune-<16 hex digits naming the file>-<8 random hex digits>.tmp", 41 characters
-// whatever the file's name, so a file of any name can be rewritten.
+// ".marrowtune-<writer's process id, 8 hex digits>-<its start time, 16 hex digits>-<8 random
+// hex digits>.tmp", kTemporaryNameLength characters whatever the file's name, so a file of any
+// name can be rewritten. The writer named, the next run that meets the file can tell whether
+// anyone still writes it.
+inline constexpr size_t kTemporaryNameLength = 50;
 std::u16string TemporaryPathBeside(std::u16string_view devicePath);
+
+// Removes the temporary files of our rewrites in the host folder `folder` whose writer has
+// ended (a killed run): only ours, only when no open holds them. Every rewrite does this in its
+// folder, and every folder listing for the entries it meets.
+void RemoveAbandonedTemporaries(const std::filesystem::path& folder);
 
 // Writes `bytes` as the host file `hostPath` (outside the device root: a copy for a host
 // program), through a temporary file beside it renamed into place when complete, so a failed
-// write leaves what was there. False with LastError on failure.
+// write leaves what was there. A link is written through to its target; a device or a pipe
+// is written in place (the copy is meant for whatever reads there). False with LastError on
+// failure.
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes);
+
+// What a host rewrite does with a target that is no plain file (a device, a pipe).
+enum class SpecialTarget { Refuse, WriteInPlace };
 
 // A host file (outside the device root) written anew in pieces: to a temporary file beside
 // it, flushed to disk and renamed into place by Commit; until then, and on any failure, the
-// file stays as it was. The destructor abandons an uncommitted rewrite.
+// file stays as it was. A link is rewritten at its target and stays a link; a read-only file
+// is refused (error 5). The destructor abandons an uncommitted rewrite.
 class HostFileRewrite {
  public:
   HostFileRewrite() = default;
@@ -329,8 +347,11 @@ class HostFileRewrite {
   HostFileRewrite& operator=(const HostFileRewrite&) = delete;
   ~HostFileRewrite() { Abandon(); }
 
-  // A new file gets `modeOfNewFile`; a replaced one keeps its mode. False with LastError.
-  bool Begin(const std::filesystem::path& file, uint32_t modeOfNewFile = 0600);
+  // A new file gets `modeOfNewFile`; a replaced one keeps its mode. A device or pipe is
+  // refused (error 5) or, with WriteInPlace, written directly, never waiting for a reader.
+  // False with LastError.
+  bool Begin(const std::filesystem::path& file, uint32_t modeOfNewFile = 0600,
+             SpecialTarget special = SpecialTarget::Refuse);
   bool IsOpen() const { return out_ >= 0; }
   bool Write(std::string_view bytes);
   // False (with LastError) when any write or the replacement failed.
@@ -340,6 +361,7 @@ class HostFileRewrite {
  private:
   int folder_ = -1;
   int out_ = -1;
+  bool inPlace_ = false;  // a device or pipe written directly
   uint32_t error_ = 0;
   uint32_t mode_ = 0600;
   std::string name_;
@@ -356,6 +378,7 @@ class HostFileReader {
   HostFileReader& operator=(const HostFileReader&) = delete;
   ~HostFileReader();
 
+  // Through a link; a device or pipe is refused (error 5), never waited on.
   bool Open(const std::filesystem::path& file);
   bool IsOpen() const { return fd_ >= 0; }
   // Up to `count` bytes; `got` 0 at the end.
@@ -367,13 +390,14 @@ class HostFileReader {
 
 // A whole-file rewrite: the new content goes to a temporary file beside the target, which
 // takes the target's place only once complete and on disk; on any failure the target stays
-// as it was and the temporary file is removed. Temporary files that earlier rewrites of the
-// same file left behind (a killed run) are removed when the next rewrite begins: only ours,
-// only when no open holds them, and only when unchanged for longer than a rewrite takes.
+// as it was and the temporary file is removed, through the folder it was made in. A target
+// reached through a link (beneath the root) is rewritten where the link leads, and the link
+// stays a link. A read-only target, a folder or a device is refused with error 5. Temporary
+// files that killed runs left in the folder are removed when a rewrite begins there.
 class FileRewrite {
  public:
   FileRewrite() = default;
-  FileRewrite(FileRewrite&&) noexcept = default;
+  FileRewrite(FileRewrite&& other) noexcept { *this = std::move(other); }
   FileRewrite& operator=(FileRewrite&& other) noexcept;
   FileRewrite(const FileRewrite&) = delete;
   FileRewrite& operator=(const FileRewrite&) = delete;
@@ -391,8 +415,9 @@ class FileRewrite {
   void Abandon();
 
  private:
-  std::u16string target_;
-  std::u16string temporary_;
+  int folder_ = -1;        // the folder of the file replaced, where the temporary file is
+  std::string target_;     // the name of the file replaced there
+  std::string temporary_;  // the temporary file's name there
   File output_;
 };
 

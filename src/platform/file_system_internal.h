@@ -50,6 +50,9 @@ uint32_t ErrorFromErrno(int error);
 bool FailWithErrno();
 FileTime ToFileTime(const struct timespec& time);
 uint32_t AttributesOf(const struct stat& status);
+// The device's read-only attribute: the owner may not write. Such a file is never written,
+// replaced or deleted, also where the host would allow it (a run as root).
+inline bool IsReadOnly(const struct stat& status) { return (status.st_mode & S_IWUSR) == 0; }
 void FillInformation(const struct stat& status, FileInformation& info);
 
 // ---- device paths ------------------------------------------------------------------------
@@ -147,15 +150,26 @@ int OpenBeneathWithoutLinks(int folder, const char* relative, int flags);
 
 // ---- rewrites ----------------------------------------------------------------------------
 
-// A fresh name for a temporary file that rewrites the file `targetName` (see TemporaryPathBeside).
-std::string TemporaryNameFor(std::u16string_view targetName);
-// Removes the temporary files in `folder` that rewrites of `targetName` left behind.
-void RemoveStaleTemporaries(int folder, std::u16string_view targetName);
+// A fresh name for a temporary file of this process (see TemporaryPathBeside).
+std::string TemporaryName();
+// Whether `name` is one of our temporary files, so named that it may be what a listing meets.
+bool LooksLikeTemporary(std::string_view name);
+// Removes the entry `name` (NUL-ended) of `folder` when it is our temporary file, its writer
+// has ended and no open holds it; true when it was removed.
+bool RemoveIfAbandoned(int folder, const char* name);
+// Removes every such temporary file of `folder`.
+void RemoveAbandonedTemporaries(int folder);
+// Puts the file `from` of `fromFolder` in the place of `to` in `toFolder`: flushed to disk
+// first, with the permissions of the file it replaces. Refused (error 5) when `to` is a
+// read-only file or anything but a plain file, and (32) when another open holds it. False with
+// LastError; nothing is replaced then.
+bool ReplaceEntry(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 // Writes `content` to the host file `file` through a temporary file beside it, flushed to disk
 // before it replaces the file (which keeps its mode; a new file gets `modeOfNewFile`). False
 // (with LastError) when any step failed: `file` is then as it was.
 bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view content,
-                             mode_t modeOfNewFile);
+                             mode_t modeOfNewFile,
+                             SpecialTarget special = SpecialTarget::Refuse);
 
 // Takes the advisory lock that stands for the share mode: exclusive for Share::None, shared
 // otherwise, so that an exclusive open and any other open of the same file exclude each other.

@@ -144,9 +144,12 @@ void ForEachHostEntry(HostFolder& folder, Visit visit) {
       uint16_t length = 0;
       std::memcpy(&length, buffer + at + kLengthAt, sizeof length);
       if (length == 0) return;
-      visit(std::string_view(buffer + at + kNameAt),
-            static_cast<unsigned char>(buffer[at + kTypeAt]));
+      const char* name = buffer + at + kNameAt;
+      const auto kind = static_cast<unsigned char>(buffer[at + kTypeAt]);
       at += length;
+      // A temporary file that a killed run left goes as soon as a listing meets it.
+      if (name[0] == '.' && internal::RemoveIfAbandoned(folder.fd.Get(), name)) continue;
+      visit(std::string_view(name), kind);
     }
   }
 }

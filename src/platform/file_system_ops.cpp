@@ -10,10 +10,15 @@
 
 #include <dirent.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -49,36 +54,84 @@ int RenameNoReplace(int fromFolder, const std::string& from, int toFolder, const
 
 constexpr std::string_view kTemporaryPrefix = ".marrowtune-";
 constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr size_t kTemporaryLength = kTemporaryPrefix.size() + 16 + 1 + 8 + kTemporarySuffix.size();
-// A temporary file left alone this long is no longer written by any run: a rewrite writes
-// its file from start to end, then renames it.
-constexpr time_t kStaleAfterSeconds = 10 * 60;
+constexpr size_t kPidDigits = 8, kStartDigits = 16, kRandomDigits = 8;
+static_assert(kTemporaryNameLength == kTemporaryPrefix.size() + kPidDigits + 1 + kStartDigits +
+                                          1 + kRandomDigits + kTemporarySuffix.size());
 
-// The 16 hex digits that tie a temporary file to the file it rewrites: FNV-1a of the name
-// upper-cased, as the device finds names without regard to case.
-std::string NameDigits(std::u16string_view name) {
-  uint64_t hash = 14695981039346656037ULL;
-  for (unsigned char c : WideToNarrow(UpperCase(name))) {
-    hash ^= c;
-    hash *= 1099511628211ULL;
+// When process `pid` started, in clock ticks since boot (the 22nd field of /proc/PID/stat);
+// 0 when that cannot be read.
+uint64_t ProcessStartTime(pid_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  UniqueFd fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd) return 0;
+  char text[1024];
+  ssize_t got = read(fd.Get(), text, sizeof text - 1);
+  if (got <= 0) return 0;
+  text[got] = '\0';
+  // The command name (field 2) may hold anything; the fields after it are numbers.
+  const char* at = std::strrchr(text, ')');
+  for (int field = 2; at != nullptr && field < 22; ++field) at = std::strchr(at + 1, ' ');
+  return at != nullptr ? std::strtoull(at + 1, nullptr, 10) : 0;
+}
+
+// Asked again in a child made by fork, which is a process of its own.
+uint64_t OwnStartTime() {
+  static pid_t pid = 0;
+  static uint64_t start = 0;
+  if (pid != getpid()) {
+    pid = getpid();
+    start = ProcessStartTime(pid);
   }
-  char digits[17];
-  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
-  return digits;
+  return start;
 }
 
 bool IsHexDigits(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// Whether `name` is one of our temporary files for the file whose digits are `digits`.
-bool IsTemporaryOf(std::string_view name, std::string_view digits) {
-  if (name.size() != kTemporaryLength || !name.starts_with(kTemporaryPrefix) ||
-      !name.ends_with(kTemporarySuffix)) {
-    return false;
+uint64_t HexValue(std::string_view digits) {
+  return std::strtoull(std::string(digits).c_str(), nullptr, 16);
+}
+
+// The hex fields between prefix and suffix of our temporary files' names, joined by '-': the
+// writer's process id, its start time and a random number; before the writer was named, 16
+// digits for the file rewritten and a random number.
+constexpr std::array<size_t, 3> kNamedFields = {kPidDigits, kStartDigits, kRandomDigits};
+constexpr std::array<size_t, 2> kEarlierFields = {16, 8};
+// A temporary file of the earlier kind left alone this long is no longer written: a rewrite
+// writes its file from start to end, then renames it.
+constexpr time_t kEarlierStaleAfterSeconds = 10 * 60;
+
+template <size_t N>
+bool HasHexFields(std::string_view name, const std::array<size_t, N>& widths) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  name = name.substr(kTemporaryPrefix.size(),
+                     name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  for (size_t i = 0; i < N; ++i) {
+    if (name.size() < widths[i] || !IsHexDigits(name.substr(0, widths[i]))) return false;
+    name.remove_prefix(widths[i]);
+    if (i + 1 == N) break;
+    if (!name.starts_with('-')) return false;
+    name.remove_prefix(1);
   }
-  std::string_view middle = name.substr(kTemporaryPrefix.size(), 16 + 1 + 8);
-  return middle.substr(0, 16) == digits && middle[16] == '-' && IsHexDigits(middle.substr(17));
+  return name.empty();
+}
+
+// Whether the writer of the temporary file `name` (of that status) has ended. A process of
+// another user, or one whose start cannot be read, is taken to be still there; a file of the
+// earlier kind, which names no writer, is taken to be abandoned once long unchanged.
+bool WriterGone(std::string_view name, const struct stat& status) {
+  if (!HasHexFields(name, kNamedFields)) {
+    return time(nullptr) - status.st_mtim.tv_sec >= kEarlierStaleAfterSeconds;
+  }
+  name.remove_prefix(kTemporaryPrefix.size());
+  const auto pid = static_cast<pid_t>(HexValue(name.substr(0, kPidDigits)));
+  const uint64_t start = HexValue(name.substr(kPidDigits + 1, kStartDigits));
+  if (pid <= 0) return true;
+  if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+  const uint64_t now = ProcessStartTime(pid);
+  return now != 0 && now != start;  // the number now belongs to a later process
 }
 
 void SyncFolder(int folder) {
@@ -89,19 +142,67 @@ void SyncFolder(int folder) {
   }
 }
 
+// Where a rewrite of `place` puts its new content: the folder and name of the file itself,
+// where a link leads when the place is one, or of the missing name in its folder. False (error
+// 5) for a folder, a device or a read-only file.
+bool ReplacedEntry(Place& place, UniqueFd& folder, std::string& name) {
+  if (place.kind == Place::MissingLast) {
+    // An entry the device does not show (a link leading outside the root, or nowhere) is
+    // never replaced.
+    struct stat hidden {};
+    if (fstatat(place.entryFolder.Get(), place.entryName.c_str(), &hidden,
+                AT_SYMLINK_NOFOLLOW) == 0) {
+      SetLastError(kErrorFileNotFound);
+      return false;
+    }
+    folder = std::move(place.entryFolder);
+    name = place.entryName;
+    return true;
+  }
+  if (place.kind != Place::Exists) {
+    FailMissing(place);
+    return false;
+  }
+  if (place.objectName.empty() || !S_ISREG(place.status.st_mode) ||
+      internal::IsReadOnly(place.status)) {
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  folder = UniqueFd(fcntl(place.walk.Folder(), F_DUPFD_CLOEXEC, 0));
+  name = place.objectName;
+  return folder || FailWithErrno();
+}
+
 }  // namespace
 
 namespace internal {
 
-std::string TemporaryNameFor(std::u16string_view targetName) {
+std::string TemporaryName() {
   static std::mt19937 generator{std::random_device{}()};
-  char random[9];
-  std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(generator()));
-  return std::string(kTemporaryPrefix) + NameDigits(targetName) + "-" + random +
-         std::string(kTemporarySuffix);
+  char name[kTemporaryNameLength + 1];
+  std::snprintf(name, sizeof name, "%s%08x-%016llx-%08x%s", kTemporaryPrefix.data(),
+                static_cast<unsigned>(getpid()), static_cast<unsigned long long>(OwnStartTime()),
+                static_cast<unsigned>(generator()), kTemporarySuffix.data());
+  return name;
 }
 
-void RemoveStaleTemporaries(int folder, std::u16string_view targetName) {
+bool LooksLikeTemporary(std::string_view name) {
+  return HasHexFields(name, kNamedFields) || HasHexFields(name, kEarlierFields);
+}
+
+bool RemoveIfAbandoned(int folder, const char* name) {
+  if (!LooksLikeTemporary(name)) return false;
+  struct stat status {};
+  if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+      !WriterGone(name, status)) {
+    return false;
+  }
+  // A writer on another machine (a shared folder) is not seen by its process, but by its lock.
+  UniqueFd held(openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  return held && flock(held.Get(), LOCK_EX | LOCK_NB) == 0 && unlinkat(folder, name, 0) == 0;
+}
+
+void RemoveAbandonedTemporaries(int folder) {
   int listFd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listFd < 0) return;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(fdopendir(listFd), closedir);
@@ -109,25 +210,44 @@ void RemoveStaleTemporaries(int folder, std::u16string_view targetName) {
     close(listFd);
     return;
   }
-  const std::string digits = NameDigits(targetName);
-  const time_t now = time(nullptr);
-  while (const dirent* entry = readdir(dir.get())) {
-    if (!IsTemporaryOf(entry->d_name, digits)) continue;
-    struct stat status {};
-    if (fstatat(listFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode) || now - status.st_mtim.tv_sec < kStaleAfterSeconds) {
-      continue;
-    }
-    // A run that still writes it holds it locked.
-    UniqueFd held(openat(listFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
-    if (held && flock(held.Get(), LOCK_EX | LOCK_NB) == 0) unlinkat(listFd, entry->d_name, 0);
+  while (const dirent* entry = readdir(dir.get())) RemoveIfAbandoned(listFd, entry->d_name);
+}
+
+bool ReplaceEntry(int fromFolder, const std::string& from, int toFolder, const std::string& to) {
+  if (FaultStrikes(FileOperation::Replace)) return false;
+  struct stat target {};
+  const bool exists = fstatat(toFolder, to.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && (!S_ISREG(target.st_mode) || IsReadOnly(target))) {
+    SetLastError(kErrorAccessDenied);
+    return false;
   }
+  // A file held by another open is not replaced, as opening it to overwrite would fail.
+  if (exists && HeldByAnotherOpen(toFolder, to)) {
+    SetLastError(kErrorSharingViolation);
+    return false;
+  }
+  // The new content reaches the disk before it takes the original's name; when it cannot,
+  // the original stays.
+  UniqueFd content(openat(fromFolder, from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!content) return FailWithErrno();
+  // The new content takes the replaced file's permissions, so a rewrite never opens up a
+  // private file. Best effort: a file owned by someone else keeps the new file's own.
+  if (exists) fchmod(content.Get(), target.st_mode & 07777);
+  if (FaultStrikes(FileOperation::Flush)) return false;
+  if (fsync(content.Get()) != 0) {
+    SetLastError(WriteErrorFromErrno());
+    return false;
+  }
+  content.Reset();
+  if (renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) return FailWithErrno();
+  SyncFolder(toFolder);
+  return true;
 }
 
 bool WriteHostFileAtomically(const std::filesystem::path& file, std::string_view content,
-                             mode_t modeOfNewFile) {
+                             mode_t modeOfNewFile, SpecialTarget special) {
   HostFileRewrite rewrite;
-  if (!rewrite.Begin(file, modeOfNewFile)) return false;
+  if (!rewrite.Begin(file, modeOfNewFile, special)) return false;
   if (!rewrite.Write(content)) return false;
   return rewrite.Commit();
 }
@@ -149,7 +269,7 @@ bool DeleteFile(std::u16string_view devicePath) {
     return false;
   }
   // A read-only file is refused, as the device refuses it, even where the host would unlink it.
-  if (S_ISDIR(place.status.st_mode) || (place.status.st_mode & S_IWUSR) == 0) {
+  if (S_ISDIR(place.status.st_mode) || internal::IsReadOnly(place.status)) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
@@ -219,46 +339,20 @@ bool MoveFile(std::u16string_view from, std::u16string_view to) {
 }
 
 bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
-  if (FaultStrikes(FileOperation::Replace)) return false;
   Place from = internal::Resolve(source);
   if (from.kind != Place::Exists) {
     FailMissing(from);
     return false;
   }
-  Place to = internal::Resolve(target);
-  if (!internal::IsCreatable(to)) {
-    FailMissing(to);
-    return false;
-  }
-  if (S_ISDIR(from.status.st_mode) || (to.kind == Place::Exists && S_ISDIR(to.status.st_mode))) {
+  if (!S_ISREG(from.status.st_mode) || from.link) {
     SetLastError(kErrorAccessDenied);
     return false;
   }
-  // A file held by another open is not replaced, as opening it to overwrite would fail.
-  if (to.kind == Place::Exists && internal::HeldByAnotherOpen(to.entryFolder.Get(), to.entryName)) {
-    SetLastError(kErrorSharingViolation);
-    return false;
-  }
-  // The new content reaches the disk before it takes the original's name; when it cannot,
-  // the original stays.
-  UniqueFd content(openat(from.entryFolder.Get(), from.entryName.c_str(),
-                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!content) return FailWithErrno();
-  // The new content takes the replaced file's permissions, so a rewrite never opens up a
-  // private file. Best effort: a file owned by someone else keeps the new file's own.
-  if (to.kind == Place::Exists) fchmod(content.Get(), to.status.st_mode & 07777);
-  if (FaultStrikes(FileOperation::Flush)) return false;
-  if (fsync(content.Get()) != 0) {
-    SetLastError(WriteErrorFromErrno());
-    return false;
-  }
-  content.Reset();
-  if (renameat(from.entryFolder.Get(), from.entryName.c_str(), to.entryFolder.Get(),
-               to.entryName.c_str()) != 0) {
-    return FailWithErrno();
-  }
-  SyncFolder(to.entryFolder.Get());
-  return true;
+  Place to = internal::Resolve(target);
+  UniqueFd folder;
+  std::string name;
+  return ReplacedEntry(to, folder, name) &&
+         internal::ReplaceEntry(from.entryFolder.Get(), from.entryName, folder.Get(), name);
 }
 
 bool CreateDirectory(std::u16string_view devicePath) {
@@ -307,16 +401,21 @@ std::optional<uint32_t> GetFileAttributes(std::u16string_view devicePath) {
 
 std::u16string TemporaryPathBeside(std::u16string_view devicePath) {
   std::u16string_view folder = devicePath.substr(0, devicePath.rfind(u'\\') + 1);
-  std::u16string_view name = devicePath.substr(folder.size());
   for (;;) {
-    std::u16string candidate = std::u16string(folder) + NarrowToWide(internal::TemporaryNameFor(name));
+    std::u16string candidate = std::u16string(folder) + NarrowToWide(internal::TemporaryName());
     if (internal::Resolve(candidate).kind != Place::Exists) return candidate;
   }
+}
+
+void RemoveAbandonedTemporaries(const std::filesystem::path& folder) {
+  UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) internal::RemoveAbandonedTemporaries(fd.Get());
 }
 
 FileRewrite& FileRewrite::operator=(FileRewrite&& other) noexcept {
   if (this != &other) {
     Abandon();
+    folder_ = std::exchange(other.folder_, -1);
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
     output_ = std::move(other.output_);
@@ -327,18 +426,28 @@ FileRewrite& FileRewrite::operator=(FileRewrite&& other) noexcept {
 
 bool FileRewrite::Begin(std::u16string_view target) {
   Abandon();
-  std::u16string_view folder = target.substr(0, target.rfind(u'\\') + 1);
-  Place place = internal::Resolve(folder);
-  if (internal::IsFolder(place)) {
-    UniqueFd listed(internal::OpenObject(place, O_PATH | O_DIRECTORY));
-    if (listed) internal::RemoveStaleTemporaries(listed.Get(), target.substr(folder.size()));
+  if (FaultStrikes(FileOperation::Open)) return false;
+  Place place = internal::Resolve(target);
+  UniqueFd folder;
+  if (!ReplacedEntry(place, folder, target_)) return false;
+  internal::RemoveAbandonedTemporaries(folder.Get());
+  std::u16string_view deviceFolder = target.substr(0, target.rfind(u'\\') + 1);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name = internal::TemporaryName();
+    int fd = openat(folder.Get(), name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return FailWithErrno();
+    if (!output_.Adopt(fd, std::u16string(deviceFolder) + NarrowToWide(name), Share::None)) {
+      unlinkat(folder.Get(), name.c_str(), 0);
+      return false;
+    }
+    folder_ = folder.Release();
+    temporary_ = std::move(name);
+    return true;
   }
-  std::u16string temporary = TemporaryPathBeside(target);
-  output_ = CreateFile(temporary, Access::Write, Share::None, Disposition::CreateNew);
-  if (!output_) return false;
-  target_ = std::u16string(target);
-  temporary_ = std::move(temporary);
-  return true;
+  SetLastError(kErrorFileExists);
+  return false;
 }
 
 bool FileRewrite::Commit() {
@@ -346,7 +455,8 @@ bool FileRewrite::Commit() {
     SetLastError(kErrorInvalidHandle);
     return false;
   }
-  bool done = (!output_.IsOpen() || output_.Close()) && ReplaceFileWith(temporary_, target_);
+  bool done = (!output_.IsOpen() || output_.Close()) &&
+              internal::ReplaceEntry(folder_, temporary_, folder_, target_);
   if (!done) {
     uint32_t error = LastError();
     Abandon();
@@ -354,18 +464,21 @@ bool FileRewrite::Commit() {
     return false;
   }
   temporary_.clear();
+  Abandon();
   return true;
 }
 
 void FileRewrite::Abandon() {
-  if (temporary_.empty()) return;
   if (output_.IsOpen()) output_.Close();
-  DeleteFile(temporary_);
+  // Through the folder it was made in: a link put in the folder's place since leads nowhere.
+  if (folder_ >= 0 && !temporary_.empty()) unlinkat(folder_, temporary_.c_str(), 0);
+  if (folder_ >= 0) close(folder_);
+  folder_ = -1;
   temporary_.clear();
 }
 
 bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes) {
-  return internal::WriteHostFileAtomically(hostPath, bytes, 0644);
+  return internal::WriteHostFileAtomically(hostPath, bytes, 0644, SpecialTarget::WriteInPlace);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,39 +487,76 @@ bool WriteHostFile(const std::filesystem::path& hostPath, std::string_view bytes
 HostFileRewrite& HostFileRewrite::operator=(HostFileRewrite&& other) noexcept {
   if (this != &other) {
     Abandon();
-    folder_ = other.folder_;
-    out_ = other.out_;
+    folder_ = std::exchange(other.folder_, -1);
+    out_ = std::exchange(other.out_, -1);
+    inPlace_ = other.inPlace_;
     error_ = other.error_;
     mode_ = other.mode_;
     name_ = std::move(other.name_);
     temporary_ = std::move(other.temporary_);
-    other.folder_ = other.out_ = -1;
   }
   return *this;
 }
 
-bool HostFileRewrite::Begin(const std::filesystem::path& file, uint32_t modeOfNewFile) {
+namespace {
+
+constexpr int kMostLinks = 40;  // as the kernel follows them
+
+// The file a host path stands for: where its links lead, one after the other (a missing last
+// one included, as a write through a dangling link makes it).
+std::filesystem::path ThroughLinks(std::filesystem::path file) {
+  for (int depth = 0; depth < kMostLinks; ++depth) {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::read_symlink(file, error);
+    if (error) return file;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return file;
+}
+
+}  // namespace
+
+bool HostFileRewrite::Begin(const std::filesystem::path& file, uint32_t modeOfNewFile,
+                            SpecialTarget special) {
   Abandon();
-  std::filesystem::path parent = file.has_parent_path() ? file.parent_path() : ".";
+  const std::filesystem::path target = ThroughLinks(file);
+  std::filesystem::path parent = target.has_parent_path() ? target.parent_path() : ".";
   folder_ = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_ < 0) return FailWithErrno();
-  name_ = file.filename().string();
-  const std::u16string wideName = NarrowToWide(name_);
-  internal::RemoveStaleTemporaries(folder_, wideName);
+  name_ = target.filename().string();
   struct stat existing {};
-  mode_ = fstatat(folder_, name_.c_str(), &existing, 0) == 0 ? existing.st_mode & 07777
-                                                              : modeOfNewFile;
+  const bool exists = fstatat(folder_, name_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && (S_ISCHR(existing.st_mode) || S_ISFIFO(existing.st_mode)) &&
+      special == SpecialTarget::WriteInPlace) {
+    // Never waits for a pipe's reader: without one the open fails at once.
+    out_ = openat(folder_, name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (out_ < 0) {
+      FailWithErrno();
+      Abandon();
+      return false;
+    }
+    fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) & ~O_NONBLOCK);
+    inPlace_ = true;
+    error_ = kErrorSuccess;
+    return true;
+  }
+  if (exists && (!S_ISREG(existing.st_mode) || internal::IsReadOnly(existing))) {
+    Abandon();
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  internal::RemoveAbandonedTemporaries(folder_);
+  mode_ = exists ? existing.st_mode & 07777 : modeOfNewFile;
   for (int attempt = 0; attempt < 16 && out_ < 0; ++attempt) {
-    temporary_ = internal::TemporaryNameFor(wideName);
+    temporary_ = internal::TemporaryName();
     out_ = openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   0600);
     if (out_ < 0 && errno != EEXIST) break;
   }
   if (out_ < 0) {
     FailWithErrno();
-    close(folder_);
-    folder_ = -1;
     temporary_.clear();
+    Abandon();
     return false;
   }
   flock(out_, LOCK_EX | LOCK_NB);
@@ -419,6 +569,7 @@ bool HostFileRewrite::Write(std::string_view bytes) {
     SetLastError(kErrorInvalidHandle);
     return false;
   }
+  if (error_ == kErrorSuccess && FaultStrikes(FileOperation::Write)) error_ = LastError();
   for (size_t done = 0; error_ == kErrorSuccess && done < bytes.size();) {
     ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
@@ -435,12 +586,17 @@ bool HostFileRewrite::Commit() {
     return false;
   }
   uint32_t error = error_;
-  if (error == kErrorSuccess && fchmod(out_, mode_) != 0) error = ErrorFromErrno(errno);
-  if (error == kErrorSuccess && FaultStrikes(FileOperation::Flush)) error = LastError();
-  if (error == kErrorSuccess && fsync(out_) != 0) error = WriteErrorFromErrno();
+  if (!inPlace_) {
+    if (error == kErrorSuccess && fchmod(out_, mode_) != 0) error = ErrorFromErrno(errno);
+    if (error == kErrorSuccess && FaultStrikes(FileOperation::Flush)) error = LastError();
+    if (error == kErrorSuccess && fsync(out_) != 0) error = WriteErrorFromErrno();
+  }
   if (close(out_) != 0 && error == kErrorSuccess) error = WriteErrorFromErrno();
   out_ = -1;
-  if (error == kErrorSuccess &&
+  if (error == kErrorSuccess && !inPlace_ && FaultStrikes(FileOperation::Replace)) {
+    error = LastError();
+  }
+  if (error == kErrorSuccess && !inPlace_ &&
       renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) != 0) {
     error = ErrorFromErrno(errno);
   }
@@ -449,10 +605,9 @@ bool HostFileRewrite::Commit() {
     SetLastError(error);
     return false;
   }
-  fsync(folder_);
-  close(folder_);
-  folder_ = -1;
+  if (!inPlace_) fsync(folder_);
   temporary_.clear();
+  Abandon();
   return true;
 }
 
@@ -464,6 +619,7 @@ void HostFileRewrite::Abandon() {
     close(folder_);
   }
   folder_ = -1;
+  inPlace_ = false;
   temporary_.clear();
 }
 
@@ -482,8 +638,16 @@ HostFileReader::~HostFileReader() {
 
 bool HostFileReader::Open(const std::filesystem::path& file) {
   if (fd_ >= 0) close(fd_);
-  fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  return fd_ >= 0 || FailWithErrno();
+  fd_ = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd_ < 0) return FailWithErrno();
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd_);
+    fd_ = -1;
+    SetLastError(kErrorAccessDenied);
+    return false;
+  }
+  return true;
 }
 
 bool HostFileReader::Read(void* buffer, size_t count, size_t& got) {

@@ -440,6 +440,8 @@ void LoadRegistry(const std::filesystem::path& file) {
 
 const std::filesystem::path& RegistryFile() { return store.file; }
 
+bool RegistryHasUnsavedChanges() { return store.dirty && !store.file.empty(); }
+
 bool SaveRegistry() {
   if (!store.dirty) return true;
   if (store.file.empty()) {

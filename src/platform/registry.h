@@ -22,6 +22,8 @@ void LoadRegistry(const std::filesystem::path& file);
 const std::filesystem::path& RegistryFile();
 // Writes the whole store when it holds unsaved changes. False when the file could not be written.
 bool SaveRegistry();
+// True while the store holds changes its file does not (the last save failed).
+bool RegistryHasUnsavedChanges();
 
 // An open key (RegCreateKeyExW / RegOpenKeyExW). Paths are full, for example
 // u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune". Closing a key that was written saves the store.

@@ -516,6 +516,8 @@ void BeginTagCacheRebuild() {
   counts = {};
   const std::filesystem::path& file = platform::TagCacheFile();
   if (file.empty()) return;
+  // A killed rebuild's temporary file goes now, even when this one leaves the cache as it is.
+  platform::RemoveAbandonedTemporaries(file.has_parent_path() ? file.parent_path() : ".");
   newCache.active = true;
   newCache.header = Header();
   newCache.now = platform::HostTimeNanoseconds();

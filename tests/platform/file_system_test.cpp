@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "support/program_test.h"
 #include "support/support.h"
@@ -521,11 +524,6 @@ std::vector<std::string> HostNames(const std::filesystem::path& folder) {
   return names;
 }
 
-void Age(const std::filesystem::path& host, int seconds) {
-  struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
-
 TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwise) {
   test::TempDevice device;
   test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
@@ -558,7 +556,7 @@ TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwi
   // A name as long as a name can be still has room for its temporary file beside it.
   std::u16string longest = u"\\Docs\\" + std::u16string(251, u'x') + u".m3u";
   std::u16string temporary = TemporaryPathBeside(longest);
-  EXPECT_EQ(temporary.size(), 6 + 41u);
+  EXPECT_EQ(temporary.size(), 6 + kTemporaryNameLength);
   FileRewrite rewrite;
   ASSERT_TRUE(rewrite.Begin(longest));
   EXPECT_TRUE(rewrite.Commit());
@@ -586,33 +584,301 @@ TEST_F(DeviceFileSystem, RewritesKeepTheReplacedFilesPermissions) {
   }
 }
 
-TEST_F(DeviceFileSystem, StaleTemporariesOfTheSameFileGoWhenItsNextRewriteBegins) {
-  test::TempDevice device;
-  test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
-  test::WriteDeviceFile(u"\\Docs\\other.tsv", "other");
-  auto leave = [&](std::u16string_view target, int age) {
-    std::u16string path = TemporaryPathBeside(target);
-    test::WriteDeviceFile(path, "left by a killed run");
-    Age(test::HostPath(path), age);
-    return test::Printable(path.substr(path.rfind(u'\\') + 1));
-  };
-  const std::string stale = leave(u"\\Docs\\Marrowtune.tsv", 3600);
-  const std::string staleOtherCase = leave(u"\\docs\\MARROWTUNE.TSV", 3600);
-  const std::string recent = leave(u"\\Docs\\Marrowtune.tsv", 5);
-  const std::string held = leave(u"\\Docs\\Marrowtune.tsv", 3600);
-  const std::string otherFile = leave(u"\\Docs\\other.tsv", 3600);
-  const std::string lookAlike = ".marrowtune-" + stale.substr(12, 16) + "-notours!.tmp";
-  test::WriteDeviceFile(test::Wide("\\Docs\\" + lookAlike), "someone else's");
-  Age(device.Host(u"\\Docs") / lookAlike, 3600);
-  File holder = CreateFile(test::Wide("\\Docs\\" + held), Access::Read, Share::Read,
-                           Disposition::OpenExisting);
-  ASSERT_TRUE(holder);
+// A process that has ended, for temporary files whose writer is gone.
+pid_t EndedProcess() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
 
+// A temporary file's name as a writer of that process id and start time gives it.
+std::string TemporaryNameOf(pid_t pid, unsigned long long start) {
+  char name[64];
+  std::snprintf(name, sizeof name, ".marrowtune-%08x-%016llx-0badf00d.tmp",
+                static_cast<unsigned>(pid), start);
+  return name;
+}
+
+// A child process that makes a temporary file of its own in `folder` (a device path ending in
+// a backslash) and stays until ended; its file's name.
+struct LiveWriter {
+  pid_t pid = -1;
+  std::string name;
+  explicit LiveWriter(std::u16string_view folder) {
+    int report[2], hold[2];
+    if (pipe(report) != 0 || pipe(hold) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      close(hold[1]);
+      close(report[0]);
+      std::u16string path = TemporaryPathBeside(std::u16string(folder) + u"x");
+      File file = CreateFile(path, Access::Write, Share::None, Disposition::CreateNew);
+      std::string written = WideToNarrow(path.substr(path.rfind(u'\\') + 1));
+      if (!file || write(report[1], written.data(), written.size()) < 0) _exit(1);
+      char byte;
+      file.Close();
+      [[maybe_unused]] ssize_t ignored = read(hold[0], &byte, 1);  // until the parent ends it
+      _exit(0);
+    }
+    close(report[1]);
+    char buffer[128];
+    ssize_t got = read(report[0], buffer, sizeof buffer);
+    if (got > 0) name.assign(buffer, static_cast<size_t>(got));
+    close(report[0]);
+    holdFd = hold[1];
+    close(hold[0]);
+  }
+  void End() {
+    if (holdFd >= 0) close(holdFd);
+    holdFd = -1;
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~LiveWriter() { End(); }
+  int holdFd = -1;
+};
+
+// A temporary file goes as soon as a rewrite in its folder or a listing of it meets it once
+// its writer has ended: only ours, only plain files, never one an open still holds.
+TEST_F(DeviceFileSystem, TemporariesOfEndedWritersGoWhenARewriteOrAListingMeetsThem) {
+  enum class Meeting { DeviceRewrite, Listing, HostRewrite };
+  for (Meeting meeting : {Meeting::DeviceRewrite, Meeting::Listing, Meeting::HostRewrite}) {
+    SCOPED_TRACE(static_cast<int>(meeting));
+    test::TempDevice device;
+    test::WriteDeviceFile(u"\\Docs\\Marrowtune.tsv", "library");
+    const std::filesystem::path docs = device.Host(u"\\Docs");
+    const pid_t ended = EndedProcess();
+    const std::string abandoned = TemporaryNameOf(ended, 12345);
+    const std::string reusedPid = TemporaryNameOf(getpid(), 1);  // our id, an earlier start
+    const std::string held = TemporaryNameOf(ended, 777);
+    const std::string folderNamed = TemporaryNameOf(ended, 888);
+    const std::string linkNamed = TemporaryNameOf(ended, 999);
+    const std::string lookAlike = ".marrowtune-" + std::string(8, 'X') + abandoned.substr(20);
+    // Names of the earlier kind, which tell no writer: removed once long unchanged.
+    const std::string earlierStale = ".marrowtune-0123456789abcdef-01234567.tmp";
+    const std::string earlierRecent = ".marrowtune-0123456789abcdef-89abcdef.tmp";
+    for (const std::string& name :
+         {abandoned, reusedPid, held, lookAlike, earlierStale, earlierRecent}) {
+      WriteHost(docs / name, "left by a killed run");
+    }
+    const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (docs / earlierStale).c_str(), hourAgo, 0), 0);
+    std::filesystem::create_directory(docs / folderNamed);
+    std::filesystem::create_symlink("Marrowtune.tsv", docs / linkNamed);
+    std::u16string ownPath = TemporaryPathBeside(u"\\Docs\\Marrowtune.tsv");
+    test::WriteDeviceFile(ownPath, "this run's own");
+    const std::string own = WideToNarrow(ownPath.substr(6));
+    File holder = CreateFile(test::Wide("\\Docs\\" + held), Access::Read, Share::Read,
+                             Disposition::OpenExisting);
+    ASSERT_TRUE(holder);
+    LiveWriter live(u"\\Docs\\");
+    ASSERT_FALSE(live.name.empty());
+
+    auto meet = [&] {
+      if (meeting == Meeting::DeviceRewrite) {
+        FileRewrite rewrite;
+        ASSERT_TRUE(rewrite.Begin(u"\\Docs\\other.m3u"));
+      } else if (meeting == Meeting::Listing) {
+        test::ListDevice(u"\\Docs\\*.tsv");
+      } else {
+        ASSERT_TRUE(WriteHostFile(docs / "copy.m3u8", "#EXTM3U\n"));
+        std::filesystem::remove(docs / "copy.m3u8");
+      }
+    };
+    meet();
+    std::vector<std::string> kept = {"Marrowtune.tsv", held, folderNamed, linkNamed,
+                                     lookAlike, own, live.name, earlierRecent};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(HostNames(docs), kept);
+    live.End();
+    meet();
+    kept.erase(std::find(kept.begin(), kept.end(), live.name));
+    EXPECT_EQ(HostNames(docs), kept);
+  }
+}
+
+// What a rewrite of each kind of device target does: a link that stays beneath the root is
+// rewritten where it leads and stays a link; a read-only file (also for root), a folder, a
+// pipe and a link that leaves the root are refused, left as they were, and nothing waits.
+TEST_F(DeviceFileSystem, RewritesOfLinksReadOnlyAndSpecialTargets) {
+  struct Case {
+    const char* name;
+    std::function<void(const test::TempDevice&)> make;  // makes "\Music\target.mp3"
+    uint32_t error;                                     // 0: rewritten
+  };
+  const std::filesystem::path outsideName = "outside.mp3";
+  const Case cases[] = {
+      {"plain file", [](const test::TempDevice&) {}, 0},
+      {"link beneath the root",
+       [](const test::TempDevice& d) {
+         std::filesystem::rename(d.Host(u"\\Music\\target.mp3"), d.Host(u"\\Music\\real.mp3"));
+         std::filesystem::create_symlink("real.mp3", d.Host(u"\\Music\\target.mp3"));
+       },
+       0},
+      {"link to another folder beneath the root",
+       [](const test::TempDevice& d) {
+         test::WriteDeviceFile(u"\\Other\\real.mp3", "old");
+         std::filesystem::remove(d.Host(u"\\Music\\target.mp3"));
+         std::filesystem::create_symlink("../Other/real.mp3", d.Host(u"\\Music\\target.mp3"));
+       },
+       0},
+      {"read-only file",
+       [](const test::TempDevice& d) { chmod(d.Host(u"\\Music\\target.mp3").c_str(), 0444); },
+       kErrorAccessDenied},
+      {"link leaving the root",
+       [&](const test::TempDevice& d) {
+         WriteHost(d.Root().parent_path() / outsideName, "old");
+         std::filesystem::remove(d.Host(u"\\Music\\target.mp3"));
+         std::filesystem::create_symlink(d.Root().parent_path() / outsideName,
+                                         d.Host(u"\\Music\\target.mp3"));
+       },
+       kErrorFileNotFound},
+      {"pipe",
+       [](const test::TempDevice& d) {
+         std::filesystem::remove(d.Host(u"\\Music\\target.mp3"));
+         mkfifo(d.Host(u"\\Music\\target.mp3").c_str(), 0644);
+       },
+       kErrorAccessDenied},
+      {"folder",
+       [](const test::TempDevice& d) {
+         std::filesystem::remove(d.Host(u"\\Music\\target.mp3"));
+         std::filesystem::create_directory(d.Host(u"\\Music\\target.mp3"));
+       },
+       kErrorAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDevice device;
+    test::WriteDeviceFile(u"\\Music\\target.mp3", "old");
+    c.make(device);
+    const std::filesystem::path host = device.Host(u"\\Music\\target.mp3");
+    const auto kindBefore = std::filesystem::symlink_status(host).type();
+    const std::string before = test::Printable(test::Wide(ReadAll(u"\\Music\\target.mp3")));
+
+    FileRewrite rewrite;
+    const bool begun = rewrite.Begin(u"\\Music\\target.mp3");
+    uint32_t n = 0;
+    const bool done = begun && rewrite.Output().Write("new", 3, n) && rewrite.Commit();
+    EXPECT_EQ(done, c.error == 0);
+    if (c.error != 0) {
+      EXPECT_EQ(LastError(), c.error);
+    }
+    // An open for writing meets the same refusals (a missing or outside file aside).
+    File opened = CreateFile(u"\\Music\\target.mp3", Access::ReadWrite, Share::None,
+                             Disposition::OpenExisting);
+    EXPECT_EQ(opened.IsOpen(), c.error == 0);
+    opened.Close();
+
+    EXPECT_EQ(std::filesystem::symlink_status(host).type(), kindBefore) << "the entry stays";
+    EXPECT_EQ(ReadAll(u"\\Music\\target.mp3"), c.error == 0 ? "new" : before);
+    if (std::filesystem::exists(device.Root().parent_path() / outsideName)) {
+      std::ifstream in(device.Root().parent_path() / outsideName);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    }
+    EXPECT_EQ(test::ListDevice(u"\\Music\\.marrowtune-*"), std::vector<std::string>{});
+  }
+}
+
+// Host files (the registry, the tag cache, an exported copy): a link is written through to
+// its target and stays a link; a read-only file is refused; a device or a pipe is written in
+// place by an export and refused otherwise; nothing waits for a pipe's other end.
+TEST_F(DeviceFileSystem, HostRewritesOfLinksReadOnlyAndSpecialTargets) {
+  test::TempDevice device;
+  const std::filesystem::path folder = device.Root().parent_path();
+  WriteHost(folder / "real.reg", "old");
+  std::filesystem::create_symlink("real.reg", folder / "link.reg");
+  WriteHost(folder / "locked.reg", "old");
+  chmod((folder / "locked.reg").c_str(), 0444);
+  mkfifo((folder / "pipe").c_str(), 0644);
+  struct Case {
+    std::filesystem::path file;
+    SpecialTarget special;
+    bool written;
+    uint32_t error;  // when not written
+  };
+  const Case cases[] = {
+      {folder / "link.reg", SpecialTarget::Refuse, true, 0},
+      {folder / "locked.reg", SpecialTarget::Refuse, false, kErrorAccessDenied},
+      {folder / "locked.reg", SpecialTarget::WriteInPlace, false, kErrorAccessDenied},
+      {folder / "pipe", SpecialTarget::Refuse, false, kErrorAccessDenied},
+      {folder / "pipe", SpecialTarget::WriteInPlace, false, kErrorAccessDenied},  // no reader
+      {"/dev/null", SpecialTarget::Refuse, false, kErrorAccessDenied},
+      {"/dev/null", SpecialTarget::WriteInPlace, true, 0},
+      {"/dev/full", SpecialTarget::WriteInPlace, false, kErrorDiskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string() + (c.special == SpecialTarget::Refuse ? " refused" : " in place"));
+    const auto kindBefore = std::filesystem::symlink_status(c.file).type();
+    HostFileRewrite rewrite;
+    const bool done = rewrite.Begin(c.file, 0600, c.special) && rewrite.Write("new") &&
+                      rewrite.Commit();
+    EXPECT_EQ(done, c.written);
+    if (!c.written) {
+      EXPECT_EQ(LastError(), c.error);
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(c.file).type(), kindBefore);
+  }
+  std::ifstream real(folder / "real.reg"), locked(folder / "locked.reg");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(real), {}), "new");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(locked), {}), "old");
+  // Reading follows a link and refuses a pipe at once.
+  HostFileReader reader;
+  EXPECT_TRUE(reader.Open(folder / "link.reg"));
+  EXPECT_FALSE(reader.Open(folder / "pipe"));
+  EXPECT_EQ(LastError(), kErrorAccessDenied);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".marrowtune-")) << entry.path();
+  }
+}
+
+// A host rewrite (the registry, the tag cache, an exported copy) that fails at any step, a
+// full disk while writing, the flush to disk or the rename, reports that step's error and
+// leaves the file as it was, with no temporary file beside it.
+TEST_F(DeviceFileSystem, HostRewritesThatFailKeepTheFile) {
+  test::TempDevice device;
+  const std::filesystem::path folder = device.Root().parent_path() / "host";
+  WriteHost(folder / "kept.reg", "old");
+  const std::pair<FileOperation, uint32_t> faults[] = {
+      {FileOperation::Write, kErrorDiskFull},
+      {FileOperation::Flush, kErrorWriteFault},
+      {FileOperation::Replace, kErrorAccessDenied},
+  };
+  for (const auto& [operation, error] : faults) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    InjectFileFault(operation, error);
+    {
+      HostFileRewrite rewrite;  // gone at the end of the block, as after a failed write
+      EXPECT_FALSE(rewrite.Begin(folder / "kept.reg") && rewrite.Write("new") && rewrite.Commit());
+      EXPECT_EQ(LastError(), error);
+    }
+    ClearFileFaults();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"kept.reg"});
+    std::ifstream in(folder / "kept.reg");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  }
+}
+
+// A failed rewrite removes its temporary file from the folder it made it in, even when a link
+// has taken that folder's name since: nothing is deleted where the link leads.
+TEST_F(DeviceFileSystem, AnAbandonedRewriteRemovesItsTemporaryFileThroughItsOwnFolder) {
+  test::TempDevice device;
+  test::WriteDeviceFile(u"\\Docs\\list.m3u", "old");
+  test::MakeDeviceFolder(u"\\Other");
   FileRewrite rewrite;
-  ASSERT_TRUE(rewrite.Begin(u"\\Docs\\Marrowtune.tsv"));
+  ASSERT_TRUE(rewrite.Begin(u"\\Docs\\list.m3u"));
+  std::filesystem::rename(device.Host(u"\\Docs"), device.Host(u"\\Moved"));
+  std::filesystem::create_directory_symlink("Other", device.Host(u"\\Docs"));
+  std::vector<std::string> moved = HostNames(device.Host(u"\\Moved"));
+  ASSERT_EQ(moved.size(), 2u);
+  const std::string temporary = moved[0];  // ".marrowtune-..." sorts before "list.m3u"
+  WriteHost(device.Host(u"\\Other") / temporary, "another file of that name");
+
   rewrite.Abandon();
-  std::vector<std::string> kept = {"Marrowtune.tsv", "other.tsv", recent, held, otherFile,
-                                   lookAlike};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(HostNames(device.Host(u"\\Docs")), kept);
+  EXPECT_EQ(HostNames(device.Host(u"\\Moved")), std::vector<std::string>{"list.m3u"});
+  EXPECT_EQ(HostNames(device.Host(u"\\Other")), std::vector<std::string>{temporary});
 }

@@ -242,7 +242,7 @@ TEST_F(RegistryStore, AFailedSaveKeepsTheFileAndIsReportedOnce) {
   CreateRegistryKey(kKey).WriteDword(u"rebuild", 1);
   const std::string saved = ReadText(device.RegistryPath());
   ClearMessageLog();
-  for (FileOperation fault : {FileOperation::Flush, FileOperation::Flush}) {
+  for (FileOperation fault : {FileOperation::Flush, FileOperation::Replace, FileOperation::Write}) {
     InjectFileFault(fault, kErrorWriteFault);
     CreateRegistryKey(kKey).WriteDword(u"rebuild", 0);  // closing the key saves
     ClearFileFaults();

@@ -368,7 +368,7 @@ TEST_F(WriterTest, AFailedWriteReportsItsLineAndKeepsThePreviousPlaylist) {
       {4, FileOperation::Write, 1, 1075}, {1, FileOperation::Write, 0, 1077},
       {3, FileOperation::Write, 0, 1071}, {3, FileOperation::Write, 1, 1077},
       {4, FileOperation::SetEnd, 0, 1078}, {4, FileOperation::Close, 0, 1079},
-      {4, FileOperation::Replace, 0, 1066},
+      {4, FileOperation::Replace, 0, 1066}, {4, FileOperation::Flush, 0, 1066},
   };
   SetPlaylistOutputChunk(1);
   for (const FaultCase& c : cases) {

@@ -168,3 +168,23 @@ TEST_F(MainWindowQtTest, ALaterStartReachesTheRunningOneThroughTheLocalSocket) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the window holds its channel, command runs that would change the registry it works on
+// refuse; once it lets go they work again.
+TEST_F(MainWindowQtTest, CommandRunsLeaveTheRegistryToARunningWindow) {
+  test::TempDevice device;
+  auto window = platform::qt::MakeLocalSocketInstanceChannel();
+  window->Claim([] {});
+  test::CliResult refused =
+      test::RunCli({"prefs", "set", "viewOrder", "5"}, device.Root(), device.RegistryPath());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Marrowtune is open"), std::string::npos) << refused.err;
+  window->Release();
+  EXPECT_EQ(test::RunCli({"prefs", "set", "viewOrder", "5"}, device.Root(), device.RegistryPath())
+                .status,
+            0);
+}
+
+}  // namespace

@@ -213,7 +213,8 @@ std::vector<std::string> LoggedMessages() {
 }
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry, bool asMade) {
+                 const std::filesystem::path& registry, bool asMade,
+                 const std::filesystem::path& outputTo) {
   CliResult result;
   if (asMade && std::filesystem::is_directory(root)) {
     const std::filesystem::path current = platform::DeviceRoot();
@@ -223,7 +224,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     platform::SetDeviceRoot(current);
   }
   std::filesystem::path folder = MakeTemporaryFolder();
-  std::filesystem::path outPath = folder / "out";
+  std::filesystem::path outPath = outputTo.empty() ? folder / "out" : outputTo;
   std::filesystem::path errPath = folder / "err";
   std::vector<std::string> argv = {MARROWTUNE_CLI, "--root", root.string(), "--registry",
                                    registry.string()};
@@ -254,7 +255,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const std::filesyste
     ADD_FAILURE() << "cannot start " << MARROWTUNE_CLI;
   }
   bool ok = false;
-  result.out = ReadHostFile(outPath, ok);
+  if (outputTo.empty()) result.out = ReadHostFile(outPath, ok);
   result.err = ReadHostFile(errPath, ok);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

@@ -78,7 +78,8 @@ std::string CaseName(std::u16string_view text, size_t index);
 std::vector<std::string> LoggedMessages();
 
 // Runs marrowtune-cli with `arguments` (each passed as one argument) and the given device root
-// and registry file; returns its exit status with standard output and standard error.
+// and registry file; returns its exit status with standard output and standard error. With
+// `outputTo`, standard output goes to that file instead (`out` stays empty).
 struct CliResult {
   int status = -1;
   std::string out;
@@ -87,7 +88,8 @@ struct CliResult {
 // The device folders the program makes at its first start are made in `root` before, so that
 // the run says nothing of them; `asMade` false runs it on the root as it is.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry, bool asMade = true);
+                 const std::filesystem::path& registry, bool asMade = true,
+                 const std::filesystem::path& outputTo = {});
 
 // Writes a shell script (the "#!/bin/sh" line added) to `devicePath` and makes it executable.
 void WriteDeviceScript(std::u16string_view devicePath, std::string_view body);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/registry.h"
+#include "platform/store_lock.h"
 
 namespace platform::qt {
 namespace {
@@ -47,6 +48,9 @@ class LocalSocketChannel : public InstanceChannel {
   }
 
   void Claim(std::function<void()> bringToFront) override {
+    // From here command runs on this registry leave its state to the window; one that was
+    // still running may have changed the registry since it was read.
+    if (HoldStoreForWindow(RegistryFile())) LoadRegistry(RegistryFile());
     bringToFront_ = std::move(bringToFront);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -65,6 +69,7 @@ class LocalSocketChannel : public InstanceChannel {
   }
 
   void Release() override {
+    ReleaseWindowHold();
     server_.reset();
     bringToFront_ = nullptr;
   }
