@@ -244,9 +244,14 @@ bool ReplaceFileWith(std::u16string_view source, std::u16string_view target) {
   UniqueFd content(openat(from.entryFolder.Get(), from.entryName.c_str(),
                           O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!content) return FailWithErrno();
-  // The new content takes the replaced file's permissions, so a rewrite never opens up a
-  // private file. Best effort: a file owned by someone else keeps the new file's own.
-  if (to.kind == Place::Exists) fchmod(content.Get(), to.status.st_mode & 07777);
+  // The new content takes the replaced file's owner (where the host permits it) and then its
+  // permissions, so a rewrite never opens up a private file nor hands it to another user.
+  if (to.kind == Place::Exists) {
+    if (fchown(content.Get(), to.status.st_uid, to.status.st_gid) != 0) {
+      // Not ours to give away: the new file keeps its own owner.
+    }
+    fchmod(content.Get(), to.status.st_mode & 07777);
+  }
   if (FaultStrikes(FileOperation::Flush)) return false;
   if (fsync(content.Get()) != 0) {
     SetLastError(WriteErrorFromErrno());

@@ -24,10 +24,6 @@ constexpr std::u16string_view kErrorWriting = u"Error Writing file!";
 // A Content Description Object is held whole in memory: five strings of at most 65535 bytes
 // each, and whatever a muxer left behind them.
 constexpr uint64_t kMaxContentDescriptionBytes = 1u << 20;
-// The most bytes an edit in place writes at once (from the first byte that changes to the
-// last). A larger change, such as a grown title ahead of a large picture that must shift
-// towards the padding, goes through a rewrite of the file instead.
-constexpr uint64_t kMaxInPlaceBytes = 4u << 20;
 // Attribute names longer than this are none of the ones written.
 constexpr size_t kMaxNameBytes = 64;
 // Where the File Properties Object keeps the size of the whole file: after its object header
@@ -35,49 +31,8 @@ constexpr size_t kMaxNameBytes = 64;
 constexpr uint64_t kFileSizeField = kAsfObjectHeaderSize + 16;
 constexpr uint64_t kFilePropertiesMinimumSize = kFileSizeField + 8;
 
-// ---- the new header as pieces ----
-
-// A piece of the new header: `length` bytes of the file from `source`, or new bytes.
-struct Piece {
-  uint64_t source = 0;
-  uint64_t length = 0;
-  std::vector<uint8_t> bytes;
-  bool IsCopy() const { return bytes.empty(); }
-  uint64_t Size() const { return IsCopy() ? length : bytes.size(); }
-};
-
-// Bytes in order: ranges of the old file and new bytes. Memory stays with the new bytes; the
-// old ones are read only when written.
-class Pieces {
- public:
-  void Copy(uint64_t from, uint64_t to) {
-    if (to <= from) return;
-    if (!list_.empty() && list_.back().IsCopy() &&
-        list_.back().source + list_.back().length == from) {
-      list_.back().length += to - from;
-    } else {
-      list_.push_back({from, to - from, {}});
-    }
-    size_ += to - from;
-  }
-  void Add(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
-    list_.push_back({0, 0, std::vector<uint8_t>(bytes.begin(), bytes.end())});
-    size_ += bytes.size();
-  }
-  void Append(const Pieces& other) {
-    for (const Piece& piece : other.list_) {
-      if (piece.IsCopy()) Copy(piece.source, piece.source + piece.length);
-      else Add(piece.bytes);
-    }
-  }
-  uint64_t Size() const { return size_; }
-  const std::vector<Piece>& List() const { return list_; }
-
- private:
-  std::vector<Piece> list_;
-  uint64_t size_ = 0;
-};
+// The new header is a SongImage: ranges of the old file and new bytes.
+using Pieces = SongImage;
 
 std::vector<uint8_t> Utf16Bytes(std::u16string_view text) { return EncodeUtf16(text, false); }
 
@@ -482,54 +437,6 @@ std::optional<Pieces> NewHeader(const HeaderScan& scan, const NewObjects& object
   return out;
 }
 
-// The range of the header that an edit in place changes: from the first piece that is not the
-// old bytes at their place to the end of the last one.
-struct ChangedRange {
-  uint64_t from = 0;
-  uint64_t to = 0;
-};
-
-ChangedRange ChangedRangeOf(const Pieces& image) {
-  ChangedRange range{image.Size(), 0};
-  uint64_t at = 0;
-  for (const Piece& piece : image.List()) {
-    if (!(piece.IsCopy() && piece.source == at)) {
-      range.from = std::min(range.from, at);
-      range.to = at + piece.Size();
-    }
-    at += piece.Size();
-  }
-  if (range.to < range.from) range = {0, 0};
-  return range;
-}
-
-// The image's bytes from `from` to `to`.
-bool ImageBytes(const Pieces& image, ByteWindow& window, ChangedRange range,
-                std::vector<uint8_t>& out) {
-  out.clear();
-  out.reserve(static_cast<size_t>(range.to - range.from));
-  uint64_t at = 0;
-  for (const Piece& piece : image.List()) {
-    const uint64_t end = at + piece.Size();
-    if (end > range.from && at < range.to) {
-      const uint64_t skip = range.from > at ? range.from - at : 0;
-      const uint64_t keep = std::min(end, range.to) - at - skip;
-      if (piece.IsCopy()) {
-        const size_t before = out.size();
-        if (!window.CopyOut(piece.source + skip, static_cast<size_t>(keep), out) ||
-            out.size() - before != keep) {
-          return false;
-        }
-      } else {
-        out.insert(out.end(), piece.bytes.begin() + ptrdiff_t(skip),
-                   piece.bytes.begin() + ptrdiff_t(skip + keep));
-      }
-    }
-    at = end;
-  }
-  return true;
-}
-
 // ---- the update ----
 
 class WmaUpdate {
@@ -544,8 +451,6 @@ class WmaUpdate {
   bool ReadHeaderStart();
   bool ReadContentDescription(std::vector<uint8_t>& bytes);
   FormatUpdateResult Write(const NewObjects& objects);
-  bool WriteInPlace(const Pieces& image);
-  FormatUpdateResult Rewrite(const Pieces& image);
   void ReportRewriteFailure(RewriteStep step, bool headerWritten);
   FormatUpdateResult Refuse(std::u16string_view text, int code) {
     ReportError(text, code);
@@ -675,57 +580,29 @@ FormatUpdateResult WmaUpdate::Write(const NewObjects& objects) {
     FailScan(ScanOutcome::ReadFailed);
     return FormatUpdateResult::Continue;
   }
-  if (layout != Layout::Larger) {
-    const ChangedRange range = ChangedRangeOf(*image);
-    if (image->Size() == scan_.header.size && range.to - range.from <= kMaxInPlaceBytes) {
-      if (!WriteInPlace(*image)) Fail(kErrorWriting, 1094, true, true);
-      return FormatUpdateResult::Continue;
+  if (layout == Layout::Larger) {
+    if (!ConfirmFileRewrite(ask_)) {
+      CloseSongFile(file_, flags_);
+      return FormatUpdateResult::Aborted;
     }
-    return Rewrite(*image);
+    StartTagProgressBar();
   }
-  if (!ConfirmFileRewrite(ask_)) {
+  Pieces whole;
+  whole.Append(*image);
+  whole.Copy(scan_.header.size, fileSize_);
+  // A stop ends a copy cleanly, the original untouched.
+  const SongWriteResult written = WriteSongImage(file_, fileSize_, whole, true);
+  if (written.Ok()) return FormatUpdateResult::Continue;
+  if (written.failed == RewriteStep::Stopped) {
     CloseSongFile(file_, flags_);
     return FormatUpdateResult::Aborted;
   }
-  return Rewrite(*image);
-}
-
-// Writes the bytes that change in one write, where they stand.
-bool WmaUpdate::WriteInPlace(const Pieces& image) {
-  const ChangedRange range = ChangedRangeOf(image);
-  if (range.to == range.from) return true;
-  std::vector<uint8_t> bytes;
-  if (!ImageBytes(image, *window_, range, bytes)) {
-    Fail(kErrorReadingWma, 2001, false, true);
-    return true;
+  if (written.way == SongWriteWay::InPlace) {
+    if (written.failed == RewriteStep::Read) Fail(kErrorReadingWma, 2001, true, true);
+    else Fail(kErrorWriting, 1094, true, true);
+  } else {
+    ReportRewriteFailure(written.failed, written.bytesWritten >= image->Size());
   }
-  uint32_t written = 0;
-  return file_.Seek(int64_t(range.from), platform::SeekOrigin::Begin) &&
-         file_.Write(bytes.data(), uint32_t(bytes.size()), written) && written == bytes.size();
-}
-
-// Writes the file anew through a temporary file: the new header, then everything behind the
-// old one. The original stays as it was until the new file is complete; a stop leaves it so
-// too.
-FormatUpdateResult WmaUpdate::Rewrite(const Pieces& image) {
-  StartTagProgressBar();
-  SongFileRewrite rewrite(file_);
-  const uint64_t rest = fileSize_ - scan_.header.size;
-  bool headerWritten = false;
-  bool ok = rewrite.Begin(image.Size() + rest);
-  for (const Piece& piece : image.List()) {
-    if (!ok) break;
-    ok = piece.IsCopy() ? rewrite.CopyOriginal(piece.source, piece.length)
-                        : rewrite.Append(piece.bytes);
-  }
-  headerWritten = ok;
-  ok = ok && rewrite.CopyOriginal(scan_.header.size, rest, true) && rewrite.Commit();
-  if (ok) return FormatUpdateResult::Continue;
-  if (rewrite.FailedStep() == RewriteStep::Stopped) {
-    CloseSongFile(file_, flags_);
-    return FormatUpdateResult::Aborted;
-  }
-  ReportRewriteFailure(rewrite.FailedStep(), headerWritten);
   return FormatUpdateResult::Continue;
 }
 

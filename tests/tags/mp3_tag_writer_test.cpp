@@ -379,6 +379,43 @@ TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
   EXPECT_EQ(test::ReadDeviceFile(kSong), original);
 }
 
+// An edit is written in place only when every byte it changes lies in one aligned 4 KiB block
+// of the file; one that reaches two blocks (the ID3v2 frames and the ID3v1 record of a larger
+// file), shifts bytes (a grown frame ahead of a cover) or appends the record goes through a
+// copy of the file.
+TEST_F(Mp3TagWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  struct Case {
+    const char* fixture;
+    const char* title;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"mp3/lame_padded_v1_comment.mp3", "Short", false},  // 1850 bytes: one block
+      {"mp3/mutagen_v23_cover_v1.mp3", "Old Title", true},  // tag in one block, record in another
+      {"mp3/mutagen_v23_cover_v1.mp3", "New Title Much Longer", true},  // the cover shifts
+      {"mp3/mutagen_id3v23_latin1.mp3", "Short", true},  // the record is appended
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.title);
+    Edit edit = kEdit;
+    edit.title = c.title;
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateMp3Tags, c.fixture, edit, kSong, after), c.throughCopy);
+    EXPECT_EQ(Audio(after), Audio(test::ReadFixture(c.fixture)));
+    ExpectReadBack(edit);
+    ExpectOthersAgree(edit, true);
+  }
+}
+
+// A fault at any step leaves the old file or the new one, never a part of the edit, and no
+// temporary file: a growth, a shift inside the padding, an ID3v1 record appended on a full disk.
+TEST_F(Mp3TagWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  for (const char* fixture : {"mp3/lame_id3v23.mp3", "mp3/mutagen_v23_cover_v1.mp3",
+                              "mp3/mutagen_id3v23_latin1.mp3"}) {
+    ExpectAllOrNothingUnderFaults(UpdateMp3Tags, fixture, kEdit, kSong);
+  }
+}
+
 std::string WithByte(std::string bytes, size_t at, char value) {
   bytes[at] = value;
   return bytes;
@@ -388,7 +425,7 @@ std::string WithByte(std::string bytes, size_t at, char value) {
 TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
   const std::string v23 = test::ReadFixture("mp3/lame_id3v23.mp3");
   const size_t title = v23.find("TIT2");
-  const std::string padded = test::ReadFixture("mp3/mutagen_id3v23_utf16.mp3");
+  const std::string padded = test::ReadFixture("mp3/lame_padded_v1_comment.mp3");
   // An ID3v2.4 tag with bytes behind its one frame that are neither padding nor a frame.
   const std::string v24Body = std::string("TIT2\0\0\0\x06\0\0\x03Plain", 16) +
                               std::string(10, '\xFF') + std::string(100, '\0');
@@ -410,8 +447,9 @@ TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
        {"Error 2001: Error Reading MP3 File!"}},
       {"an ID3v2.4 tag with other bytes behind its frames", v24Garbage,
        platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
+      // Tag and record lie in one block, so they are written in place, in one write.
       {"a file that cannot be written", padded, platform::Access::Read,
-       {"Error 1094: Error Writing file!", "Error 1092: Error Writing file!"}},
+       {"Error 1094: Error Writing file!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -361,6 +361,39 @@ TEST_F(OggCommentWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
   }
 }
 
+// A packet that keeps its size is written in place only when every byte that changes lies in
+// one aligned 4 KiB block; a shrunk packet over several pages (a cover's) goes through a copy.
+TEST_F(OggCommentWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  struct Case {
+    const char* fixture;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"ogg/oggenc_tags.ogg", false},
+      {"ogg/writer_picture.ogg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateOggComments, c.fixture, kShorter, kSong, after),
+              c.throughCopy);
+    const std::string before = test::ReadFixture(c.fixture);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(AudioOf(after) == AudioOf(before));
+    ExpectSoundStream(after);
+    ExpectReadBack(kShorter);
+    ExpectOthersAgree(kShorter);
+  }
+}
+
+// A fault at any step leaves the old file or the new one and no temporary file: a shrunk
+// packet over several pages, the later pages moved, the header laid out anew.
+TEST_F(OggCommentWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_picture.ogg", kShorter, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_noise.ogg", kLonger, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_picture.ogg", kLonger, kSong);
+}
+
 std::string WithBytes(std::string bytes, size_t at, std::string_view value) {
   bytes.replace(at, value.size(), value);
   return bytes;

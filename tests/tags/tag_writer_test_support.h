@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "library/tables.h"
@@ -40,6 +42,7 @@ struct Edit {
 
 // A part of the question asked before the whole file is rewritten.
 inline constexpr std::u16string_view kRewriteQuestion = u"the entire file must be re-written";
+inline constexpr size_t kId3v1Bytes = 128;
 
 struct UpdateRun {
   FormatUpdateResult result = FormatUpdateResult::Continue;
@@ -170,6 +173,83 @@ class TagWriterTest : public test::ProgramTest {
     file.Close();
     run.messages = test::LoggedMessages();
     return run;
+  }
+
+  // The host file's inode: a file written through a copy gets a new one, one written in place
+  // keeps its own.
+  static uint64_t InodeOf(std::u16string_view path) {
+    struct stat status {};
+    EXPECT_EQ(stat(test::HostPath(path).c_str(), &status), 0);
+    return status.st_ino;
+  }
+
+  // Copies the fixture to `path`, edits it and tells whether the edit went through a copy of
+  // the file (rather than in place). The file's bytes afterwards in `after`.
+  bool EditedThroughCopy(FormatTagUpdate update, std::string_view fixture, const Edit& edit,
+                         std::u16string_view path, std::string& after) {
+    test::CopyFixture(fixture, path);
+    const uint64_t before = InodeOf(path);
+    platform::ScriptMessageAnswer(kRewriteQuestion, platform::kIdOk);
+    const UpdateRun run = RunUpdate(update, SongOf(edit, path));
+    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+    platform::ClearScriptedAnswers();
+    after = test::ReadDeviceFile(path);
+    return InodeOf(path) != before;
+  }
+
+  // Strikes each of a table of file faults (a full disk on a write and on the flush before the
+  // replace, a refused replace, a failed read, a failed open) at every occurrence in turn while
+  // `fixture` takes `edit`: the file is then always either the one an unfaulted edit makes,
+  // or the old one with an error shown and the edit refused; nothing is ever left beside it.
+  // The one other outcome: the MP3 writer that cannot read the ID3v2 tag still writes the
+  // ID3v1 record (whole), clearing IoOk.
+  void ExpectAllOrNothingUnderFaults(FormatTagUpdate update, std::string_view fixture,
+                                     const Edit& edit, std::u16string_view path) {
+    const std::string old = test::ReadFixture(fixture);
+    const std::string edited = EditFixture(update, fixture, edit, path);
+    ASSERT_NE(edited, old);
+    const std::u16string folder(path.substr(0, path.rfind(u'\\') + 1));
+    const std::vector<std::string> alone{test::Printable(path.substr(folder.size()))};
+    struct Fault {
+      platform::FileOperation operation;
+      uint32_t error;
+    };
+    const Fault faults[] = {
+        {platform::FileOperation::Write, platform::kErrorDiskFull},
+        {platform::FileOperation::Flush, platform::kErrorDiskFull},
+        {platform::FileOperation::Replace, platform::kErrorAccessDenied},
+        {platform::FileOperation::Read, platform::kErrorReadFault},
+        {platform::FileOperation::Open, platform::kErrorAccessDenied},
+    };
+    for (const Fault& fault : faults) {
+      int struck = 0;
+      // Until several runs in a row show the fault struck nowhere that mattered.
+      for (uint32_t skip = 0, clean = 0; clean < 4 && skip < 400; ++skip) {
+        SCOPED_TRACE(testing::Message() << fixture << " operation " << int(fault.operation)
+                                        << " at " << skip);
+        const FaultedRun run =
+            RunWithFault(update, fixture, edit, path, true, fault.operation, fault.error, skip);
+        platform::ClearScriptedAnswers();
+        const std::string now = test::ReadDeviceFile(path);
+        EXPECT_EQ(test::ListDevice(folder + u"*"), alone);
+        if (now != old && now != edited) {
+          EXPECT_FALSE(run.flags.IoOk) << "neither the old file nor the new one";
+          EXPECT_EQ(now.substr(0, old.size() - kId3v1Bytes), old.substr(0, old.size() - kId3v1Bytes));
+          ++clean;
+        } else if (now == old) {
+          ++struck;
+          clean = 0;
+          // Refused: by the result (the file closed), or by the flags (a failed read of the
+          // tags clears IoOk alone).
+          EXPECT_TRUE(run.result != FormatUpdateResult::Continue || !run.flags.IoOk);
+          EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(),
+                                  [](const std::string& m) { return m.rfind("Error ", 0) == 0; }));
+        } else {
+          ++clean;
+        }
+      }
+      EXPECT_GT(struck, 0) << "operation " << int(fault.operation) << " never struck";
+    }
   }
 
   test::TempDevice device_;

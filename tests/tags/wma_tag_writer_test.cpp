@@ -308,6 +308,40 @@ TEST_F(WmaTagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
 
 // A tap during the rewrite asks whether to stop: Yes ends it with the original as it was and
 // the file closed; No lets it run to its end.
+// A header that keeps its size is written in place only when every byte that changes lies in
+// one aligned 4 KiB block: values on both sides of a 10 KB picture go through a copy.
+TEST_F(WmaTagWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  // Shorter texts; the genre (Pop) and the track as long as the picture file's.
+  const Edit shorter{"Ω", "Кн", "Å", 13, 2};
+  const Edit noTrack{"Ω", "Кн", "Å", 17, -1};
+  struct Case {
+    const char* fixture;
+    const Edit* edit;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"wma/ffmpeg_tags.wma", &noTrack, false},
+      {"wma/padded_extension_first.wma", &kEdit, false},
+      {"wma/mutagen_picture_first.wma", &shorter, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateWmaTags, c.fixture, *c.edit, kSong, after), c.throughCopy);
+    EXPECT_EQ(after.size(), test::ReadFixture(c.fixture).size());
+    EXPECT_EQ(DataOf(after), DataOf(test::ReadFixture(c.fixture)));
+    ExpectReadBack(*c.edit);
+  }
+}
+
+// A fault at any step leaves the old file or the new one and no temporary file: a header
+// grown, and one of the same size changed on both sides of a picture.
+TEST_F(WmaTagWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  ExpectAllOrNothingUnderFaults(UpdateWmaTags, "wma/ffmpeg_no_tags.wma", kEdit, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateWmaTags, "wma/mutagen_picture_first.wma",
+                                Edit{"Ω", "Кн", "Å", 13, 2}, kSong);
+}
+
 TEST_F(WmaTagWriterTest, TheStopQuestionDuringARewrite) {
   for (const int answer : {platform::kIdYes, platform::kIdNo}) {
     SCOPED_TRACE(answer);
