@@ -147,13 +147,16 @@ bool ReadTextOf(ByteWindow& window, OldFrame& frame, const OldTag& tag) {
   return true;
 }
 
-// Walks the old tag's frames. Broken when a frame's size runs past the tag's end: frames
-// appended behind it would be swallowed by it.
+// Walks the old tag's frames. Broken when the extended header's or a frame's size runs past
+// the tag's end: frames appended behind it would be swallowed by it.
 ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
   const uint8_t major = tag.header.major;
   uint64_t pos = tag.framesStart;
   if (!SkipId3ExtendedHeader(window, tag.header, pos, tag.end)) return ReadOutcome::ReadFailed;
-  tag.framesStart = std::min(pos, tag.end);
+  // An extended header whose size runs past the tag leaves no frame to be found: rewriting
+  // the tag from what was found would drop every frame.
+  if (pos > tag.end) return ReadOutcome::Broken;
+  tag.framesStart = pos;
   Id3FrameWalk walk(window, major, tag.framesStart, tag.end);
   std::optional<Id3Frame> frame;
   const uint64_t headerSize = Id3FrameHeaderSize(major);
@@ -270,7 +273,17 @@ std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, co
   return RenderId3FrameHeader(header, 4);
 }
 
-TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
+constexpr std::array<SongField, kValueCount> kFields{SongField::Title, SongField::Artist,
+                                                     SongField::Genre, SongField::Album,
+                                                     SongField::Track};
+
+// Whether a frame holds the value the song gives it already: it is then kept as it is.
+bool Unchanged(const OldFrame& frame, const SongRecord& song) {
+  return frame.value >= 0 && frame.text &&
+         StoredTextHolds(kFields[size_t(frame.value)], *frame.text, song, {.genreNumbers = true});
+}
+
+TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& song) {
   const uint8_t major = tag.header.major;
   TagPlan plan;
   PlanBuilder build(plan);
@@ -287,7 +300,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
                            [&](const OldFrame& f) { return f.value == int(v); });
   }
   for (const OldFrame& frame : tag.frames) {
-    if (frame.value < 0) {
+    if (frame.value < 0 || Unchanged(frame, song)) {
       if (std::optional<std::vector<uint8_t>> header = RenderedCopyHeader(frame, tag)) {
         build.CopyTo(frame.offset);
         build.Add(std::move(*header));
@@ -299,8 +312,10 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
     const uint8_t preferred = frame.encoding >= 0 ? uint8_t(frame.encoding)
                                                   : (utf16 ? kId3Utf16 : kId3Latin1);
     std::vector<uint8_t> content = TextContent(EncodingForText(text, preferred), text);
-    // A shorter text keeps the frame's size, followed by zero bytes.
-    content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
+    // A shorter text keeps the frame's size, followed by zero bytes, where no reader takes a
+    // zero byte for the start of another value: in ID3v2.4 it does, so the frame shrinks and
+    // the padding takes the difference.
+    if (major != 4) content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
     build.Replace(frame, FrameBytes(frame.header.id, major, content));
   }
   build.CopyTo(tag.framesEnd);
@@ -466,7 +481,7 @@ Mp3Update::Id3v2Outcome Mp3Update::UpdateId3v2() {
   }
   tagEnd_ = tag_.regionEnd;
 
-  const TagPlan plan = PlanNewTag(tag_, texts);
+  const TagPlan plan = PlanNewTag(tag_, texts, song_);
   const uint64_t newRegionEnd = NewRegionEnd(plan, tag_);
   std::u16string status = u"Writing ID3v" + DecimalText(shownVersion) + u" Tags";
   if (newRegionEnd - kId3v2HeaderSize > kMaxSyncsafe) {
@@ -557,8 +572,13 @@ bool Mp3Update::NewId3v1(std::array<uint8_t, kId3v1Size>& record, bool& replace)
     const size_t comment = withTrack ? kId3v1CommentWidth - 1 : kId3v1CommentWidth;
     KeepField(r.subspan(97, comment), o.subspan(97, comment));
     record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : old[126];
+  } else if (withTrack) {
+    record[126] = static_cast<uint8_t>(song_.TrackNumber & 0xFF);
   } else {
-    record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : uint8_t{0x20};
+    // No track: the comment's last two bytes are blanks, so that no reader finds the zero
+    // byte that marks an ID3v1.1 track byte (a blank there would read as track 32).
+    record[125] = ' ';
+    record[126] = ' ';
   }
   return true;
 }

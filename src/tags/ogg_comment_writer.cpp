@@ -12,6 +12,7 @@
 #include "formats/ogg.h"
 #include "formats/tag_text.h"
 #include "text/messages.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -120,11 +121,15 @@ std::optional<size_t> FieldOf(std::span<const uint8_t> name, bool withTrack) {
   return std::nullopt;
 }
 
+constexpr std::array<SongField, kFieldCount> kSongFields{
+    SongField::Artist, SongField::Title, SongField::Album, SongField::Genre, SongField::Track};
+
 // The comments with the new values: each comment of the five names (in any letter case, every
-// one of them) gets the new value after its own name, an earlier filler is dropped (its bytes
-// are free again), the others stay, and the names no comment carried are appended.
+// one of them) that does not hold the song's value already gets the new value after its own
+// name, an earlier filler is dropped (its bytes are free again), the others stay, and the
+// names no comment carried are appended.
 std::vector<std::string> EditedComments(const std::vector<std::string>& old,
-                                        const NewValues& values) {
+                                        const NewValues& values, const SongRecord& song) {
   std::vector<std::string> edited;
   std::array<bool, kFieldCount> found{};
   for (const std::string& comment : old) {
@@ -140,8 +145,13 @@ std::vector<std::string> EditedComments(const std::vector<std::string>& old,
       edited.push_back(comment);
       continue;
     }
-    edited.push_back(comment.substr(0, *nameLength + 1) + values.text[*field]);
     found[*field] = true;
+    const std::u16string stored = ToWideText(std::string_view(comment).substr(*nameLength + 1));
+    if (StoredTextHolds(kSongFields[*field], stored, song, {.titleBlanksArePadding = true})) {
+      edited.push_back(comment);  // the value stays as the file holds it
+      continue;
+    }
+    edited.push_back(comment.substr(0, *nameLength + 1) + values.text[*field]);
   }
   for (size_t f = 0; f < kFieldCount; ++f) {
     if (found[f] || (f == kTrack && !values.withTrack)) continue;
@@ -347,7 +357,7 @@ FormatUpdateResult OggUpdate::Run() {
   CommentHeader header;
   if (Outcome failed = ParseCommentHeader(layout_.comment, header)) return Fail(*failed);
 
-  std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_));
+  std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_), song_);
   std::vector<uint8_t> packet = RenderCommentPacket(layout_.comment, header, comments);
   if (packet.size() < layout_.comment.size()) {
     PadComments(comments, layout_.comment.size() - packet.size());

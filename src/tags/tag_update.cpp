@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "library/scan_progress.h"
+#include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "scan/tag_reader.h"
 #include "text/messages.h"
+#include "text/text_helpers.h"
 
 SongRecord EditedSong;
 platform::WindowHandle TagProgressDialog = 0;
@@ -64,6 +67,58 @@ std::u16string AlbumTitleOf(const SongRecord& song) {
 std::u16string GenreNameOf(const SongRecord& song) {
   if (!InTable(GenreTable, song.GenreIndex)) return {};
   return GenreTable[SelectGenre(song.GenreIndex)].Name;
+}
+
+namespace {
+
+bool SameWithoutCase(std::u16string_view a, std::u16string_view b) {
+  std::u16string upperA;
+  std::u16string upperB;
+  platform::UpperCase(a, upperA);
+  platform::UpperCase(b, upperB);
+  return upperA == upperB;
+}
+
+// The genre number a stored ID3 genre names, as "(17)", "(17)Rock" or "17"; -1 for a name.
+int32_t StoredGenreNumber(std::u16string_view stored) {
+  std::u16string_view digits = stored;
+  if (!stored.empty() && stored[0] == u'(') {
+    const size_t close = stored.find(u')');
+    if (close >= 2 && close <= 4) digits = stored.substr(1, close - 1);
+  }
+  return IsDecimalNumber(digits) ? LeadingNumber(digits) : -1;
+}
+
+bool StoredGenreHolds(std::u16string_view stored, const SongRecord& song, bool numbers) {
+  const int32_t number = numbers ? StoredGenreNumber(stored) : -1;
+  if (number >= 0 && number < kPresetGenreCount) return number == song.GenreIndex;
+  if (number >= 0) return SameWithoutCase(u"Genre ID:" + DecimalText(number), GenreNameOf(song));
+  return !stored.empty() &&
+         SameWithoutCase(FittedView(stored, kGenreNameWidth), GenreNameOf(song));
+}
+
+bool StoredNameHolds(std::u16string_view stored, std::u16string_view value, bool trimBlanks) {
+  std::u16string_view fitted = FittedView(stored, kNameWidth);
+  if (trimBlanks) {
+    while (!fitted.empty() && fitted.back() == u' ') fitted.remove_suffix(1);
+    while (!value.empty() && value.back() == u' ') value.remove_suffix(1);
+  }
+  return fitted == value;
+}
+
+}  // namespace
+
+bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+                     StoredTextForm form) {
+  switch (field) {
+    case SongField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
+    case SongField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
+    case SongField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
+    case SongField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
+    case SongField::Track:
+      return song.TrackNumber >= 0 && !stored.empty() && LeadingNumber(stored) == song.TrackNumber;
+  }
+  return false;
 }
 
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags) {

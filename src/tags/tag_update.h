@@ -49,6 +49,23 @@ std::u16string ArtistNameOf(const SongRecord& song);
 std::u16string AlbumTitleOf(const SongRecord& song);
 std::u16string GenreNameOf(const SongRecord& song);
 
+// ---- Fields an edit leaves as they are ----
+
+enum class SongField { Title, Artist, Album, Genre, Track };
+
+// How a tag format's readers take a stored text.
+struct StoredTextForm {
+  bool genreNumbers = false;        // a genre may be its number: "(17)", "17", "(17)Rock"
+  bool titleBlanksArePadding = false;  // trailing blanks of a title are dropped
+};
+
+// Whether a tag's stored text for `field` reads back as the song's value, the way the tag
+// readers take it: a text as fitted into its record, a genre by its name without regard to
+// case (or, where the form allows, by its number), a track by its leading number. An edit
+// leaves such a field byte for byte as the file holds it.
+bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+                     StoredTextForm form = {});
+
 // Closes the song file; a failure shows "Error Closing file!" (1093) and clears UpdateOk.
 // False when the close failed.
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags);

@@ -118,11 +118,19 @@ ScanOutcome ScanHeader(ByteWindow& window, HeaderScan& scan) {
 
 // ---- the Content Description Object ----
 
-// The new object: the old one with the title and the author replaced (the other three strings
-// and any bytes behind them kept), or a new one holding only those two.
+// Whether a stored Content Description string reads as `field` of the song: the readers take
+// only a string that ends in its zero character.
+bool ContentStringHolds(const std::vector<uint8_t>& stored, SongField field,
+                        const SongRecord& song) {
+  return stored.size() > 1 && stored[stored.size() - 1] == 0 && stored[stored.size() - 2] == 0 &&
+         StoredTextHolds(field, DecodeUtf16(stored, false), song);
+}
+
+// The new object: the old one with the title and the author replaced where the song changes
+// them (the other three strings and any bytes behind them kept), or a new one holding only
+// those two.
 std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_t> old,
-                                                          std::u16string_view title,
-                                                          std::u16string_view author) {
+                                                          const SongRecord& song) {
   std::array<std::vector<uint8_t>, 5> strings;
   std::span<const uint8_t> tail;
   if (!old.empty()) {
@@ -140,8 +148,13 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
   }
   const auto titleIndex = static_cast<size_t>(AsfContentField::Title);
   const auto authorIndex = static_cast<size_t>(AsfContentField::Author);
-  strings[titleIndex] = Replaced(EncodeAsfString(title), strings[titleIndex].size());
-  strings[authorIndex] = Replaced(EncodeAsfString(author), strings[authorIndex].size());
+  if (!ContentStringHolds(strings[titleIndex], SongField::Title, song)) {
+    strings[titleIndex] = Replaced(EncodeAsfString(song.Title), strings[titleIndex].size());
+  }
+  if (!ContentStringHolds(strings[authorIndex], SongField::Artist, song)) {
+    strings[authorIndex] =
+        Replaced(EncodeAsfString(ArtistNameOf(song)), strings[authorIndex].size());
+  }
 
   std::vector<uint8_t> body;
   for (const std::vector<uint8_t>& s : strings) AppendLittleEndian(body, s.size(), 2);
@@ -221,9 +234,26 @@ struct NewValues {
 struct ExtendedScan {
   std::vector<AsfDescriptorPlace> places;
   std::vector<Target> targets;
+  // The value of each descriptor an edit writes, as text (a number in decimals).
+  std::vector<std::optional<std::u16string>> stored;
   uint16_t count = 0;
   uint64_t descriptorsEnd = 0;  // after the last descriptor
 };
+
+// A descriptor's value as text: a string up to its zero character, a number in decimals.
+bool StoredValue(ByteWindow& window, const AsfDescriptorPlace& place,
+                 std::optional<std::u16string>& text) {
+  std::vector<uint8_t> value;
+  if (!window.CopyOut(place.valueStart, static_cast<size_t>(place.valueLength), value)) {
+    return false;
+  }
+  if (place.type == AsfValueType::String) {
+    text = DecodeUtf16(value, false);
+  } else if (const std::optional<uint64_t> number = AsfNumberValue(place.type, value)) {
+    text = DecimalText(static_cast<int64_t>(std::min<uint64_t>(*number, 999999999)));
+  }
+  return true;
+}
 
 ScanOutcome ScanDescriptors(ByteWindow& window, const AsfObject& object, ExtendedScan& scan) {
   if (object.size < kAsfExtendedContentDescriptionSize) return ScanOutcome::Broken;
@@ -240,8 +270,14 @@ ScanOutcome ScanDescriptors(ByteWindow& window, const AsfObject& object, Extende
       if (!window.View(place->nameStart, place->nameLength, bytes)) return ScanOutcome::ReadFailed;
       name = DecodeUtf16(bytes, false);
     }
+    const Target target = TargetOf(name);
+    std::optional<std::u16string> stored;
+    if (target != Target::Other && !StoredValue(window, *place, stored)) {
+      return ScanOutcome::ReadFailed;
+    }
     scan.places.push_back(*place);
-    scan.targets.push_back(TargetOf(name));
+    scan.targets.push_back(target);
+    scan.stored.push_back(std::move(stored));
     scan.descriptorsEnd = place->End();
   }
   scan.count = walk.Count();
@@ -272,7 +308,7 @@ std::vector<uint8_t> NewValue(const AsfDescriptorPlace& place, std::u16string_vi
 // not outrank the new genre, and a text descriptor appended for each value without a usable
 // one.
 Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan& scan,
-                                     const NewValues& values) {
+                                     const NewValues& values, const SongRecord& song) {
   struct Change {
     uint64_t from;
     uint64_t to;
@@ -280,7 +316,16 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
   };
   std::vector<Change> changes;
   std::vector<AsfDescriptor> appended;
-  const auto give = [&](Target target, std::u16string_view name, std::u16string_view text) {
+  // Whether the last descriptor for `target` reads as the song's value already: it then stays
+  // as the file holds it.
+  const auto holds = [&](Target target, SongField field, StoredTextForm form = {}) {
+    const int i = LastOf(scan, target);
+    return i >= 0 && scan.stored[size_t(i)] &&
+           StoredTextHolds(field, *scan.stored[size_t(i)], song, form);
+  };
+  const auto give = [&](Target target, SongField field, std::u16string_view name,
+                        std::u16string_view text) {
+    if (holds(target, field)) return;
     const int i = LastOf(scan, target);
     if (i >= 0 && Usable(target, scan.places[size_t(i)])) {
       const AsfDescriptorPlace& place = scan.places[size_t(i)];
@@ -292,16 +337,23 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
       appended.push_back(AsfStringDescriptor(name, text));
     }
   };
-  give(Target::Title, u"", values.title);
-  give(Target::Author, u"", values.artist);
-  give(Target::Genre, u"WM/Genre", values.genre);
-  give(Target::Album, u"WM/AlbumTitle", values.album);
-  if (values.trackNumber != -1) {
-    give(Target::Track, u"WM/Track", values.trackText);
-    give(Target::TrackNumber, u"", values.trackText);
+  give(Target::Title, SongField::Title, u"", values.title);
+  give(Target::Author, SongField::Artist, u"", values.artist);
+  // A genre number alone names the genre when there is no genre name.
+  const bool genreHolds =
+      holds(Target::Genre, SongField::Genre) ||
+      (LastOf(scan, Target::Genre) < 0 &&
+       holds(Target::GenreNumber, SongField::Genre, {.genreNumbers = true}));
+  if (!genreHolds) give(Target::Genre, SongField::Genre, u"WM/Genre", values.genre);
+  give(Target::Album, SongField::Album, u"WM/AlbumTitle", values.album);
+  // Taggers count WM/Track from 0 or from 1 and WM/TrackNumber from 1: both are touched only
+  // when the track changes.
+  if (values.trackNumber != -1 && !holds(Target::Track, SongField::Track)) {
+    give(Target::Track, SongField::Track, u"WM/Track", values.trackText);
+    give(Target::TrackNumber, SongField::Track, u"", values.trackText);
   }
   constexpr size_t kGenreIdNameBytes = 22;  // "WM/GenreID" and its zero character
-  for (size_t i = 0; i < scan.places.size(); ++i) {
+  for (size_t i = 0; i < scan.places.size() && !genreHolds; ++i) {
     const AsfDescriptorPlace& place = scan.places[i];
     if (scan.targets[i] != Target::GenreNumber || place.nameLength != kGenreIdNameBytes) continue;
     changes.push_back({place.nameStart + 6, place.nameStart + 20, Utf16Bytes(u"NotUsed")});
@@ -552,7 +604,7 @@ FormatUpdateResult WmaUpdate::Run() {
   NewObjects objects;
   SetTagStatus(u"Writing Song & Artist");
   const std::optional<std::vector<uint8_t>> newContent =
-      NewContentDescription(oldContent, song_.Title, ArtistNameOf(song_));
+      NewContentDescription(oldContent, song_);
   if (!newContent) {
     FailScan(ScanOutcome::Broken);
     return FormatUpdateResult::Continue;
@@ -561,7 +613,7 @@ FormatUpdateResult WmaUpdate::Run() {
   SetTagStatus(u"Writing Track,Genre,Album");
   const NewValues values{song_.Title,         ArtistNameOf(song_), GenreNameOf(song_),
                          AlbumTitleOf(song_), song_.TrackText,     song_.TrackNumber};
-  objects.extended = NewExtendedContentDescription(extended, descriptors, values);
+  objects.extended = NewExtendedContentDescription(extended, descriptors, values, song_);
   objects.growth = (objects.content.size() - (content ? content->size : 0)) +
                    (objects.extended.Size() - (extended ? extended->size : 0));
   return Write(objects);

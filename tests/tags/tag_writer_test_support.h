@@ -282,7 +282,39 @@ inline bool HaveFfprobe() {
   return have;
 }
 
+inline bool HaveTaglib() {
+  static const bool have = RunTool("/usr/bin/python3 -c 'import taglib'").ok;
+  return have;
+}
+
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The MD5 of the file's audio stream as ffmpeg demuxes it (empty without ffmpeg).
+inline std::string AudioMd5(const std::string& hostPath) {
+  return RunTool("ffmpeg -v error -i " + Quoted(hostPath) + " -map 0:a -c copy -f md5 -").out;
+}
+
+// Where ffmpeg is installed: it demuxes the same audio from the file at `path` as from
+// `before`, the file's bytes before the edit.
+inline void ExpectSameAudioStream(const std::string& before, std::u16string_view path) {
+  if (!HaveFfprobe()) return;
+  const std::u16string copy = std::u16string(path) + u".before";
+  test::WriteDeviceFile(copy, before);
+  const std::string was = AudioMd5(test::HostPath(copy).string());
+  EXPECT_FALSE(was.empty());
+  EXPECT_EQ(AudioMd5(test::HostPath(path).string()), was);
+  platform::DeleteFile(copy);
+}
+
+// TagLib's reading of the file's title, artist, album, genre and track, one "NAME=[values]" a
+// line.
+inline std::string TaglibTags(const std::string& hostPath) {
+  return RunTool("/usr/bin/python3 -c \"import sys, taglib\nt = taglib.File(sys.argv[1]).tags\n"
+                 "for k in ('TITLE', 'ARTIST', 'ALBUM', 'GENRE', 'TRACKNUMBER'):\n"
+                 "    print(k + '=' + repr(t.get(k, [])))\n\" " +
+                 Quoted(hostPath))
+      .out;
+}
 
 // What a Python script (run with python3, where mutagen lives) prints for the file at
 // `hostPath`, given as its first argument.
