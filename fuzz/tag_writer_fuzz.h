@@ -1,7 +1,8 @@
 #pragma once
-// What the tag writer fuzz targets share: the input as the device file "\<name>", one fixed
-// edit run through a writer, and the check that the writer either refused the file and left it
-// as it was, or the file reads back with the new values.
+// What the tag writer fuzz targets share: the input as the device file "\<name>", an edit run
+// through a writer (short texts, or texts long enough to make most tags grow, chosen by the
+// input's size so that the fixtures seed both), and the check that the writer either refused
+// the file and left it as it was, or the file reads back with the new values.
 
 #include <cstring>
 #include <filesystem>
@@ -33,16 +34,28 @@ using TagWriteRefused = bool (*)(const TagWriteOutcome& outcome);
 
 using TagReadBack = bool (*)(platform::File&, SongInfo&, FoundTags&);
 
+// A text read back as written, or cut as a short field (ID3v1's 30 bytes) cuts it.
+inline bool ReadsAs(const std::u16string& read, const std::u16string& written) {
+  return read == written || (read.size() >= 15 && written.starts_with(read));
+}
+
 inline int RunTagWriter(FormatTagUpdate writer, TagReadBack readBack, TagWriteRefused refused,
                         const uint8_t* data, size_t size, const char* name) {
   OpenInput(data, size, name).Close();  // writes the file, makes the tables
   const std::filesystem::path host = DeviceFolder() / name;
   const std::string before = HostBytes(host);
 
+  // The long texts hold as many characters as a record keeps, two bytes each in UTF-8.
+  const size_t longKind = size % 3;
+  const std::u16string title = longKind == 0 ? u"Fuzz Title Ω" : std::u16string(kNameWidth - 1, u'Ω');
+  const std::u16string artist =
+      longKind == 2 ? std::u16string(kNameWidth - 1, u'Ж') : std::u16string(u"Fuzz Artist");
+  const std::u16string album =
+      longKind == 2 ? std::u16string(kNameWidth - 1, u'é') : std::u16string(u"Fuzz Album");
   SongRecord song;
-  song.Title = u"Fuzz Title Ω";
-  song.ArtistIndex = FindOrAddArtist(u"Fuzz Artist");
-  song.AlbumIndex = FindOrAddAlbum(u"Fuzz Album", song.ArtistIndex);
+  song.Title = title;
+  song.ArtistIndex = FindOrAddArtist(artist);
+  song.AlbumIndex = FindOrAddAlbum(album, song.ArtistIndex);
   song.GenreIndex = 17;
   song.TrackNumber = 5;
   song.TrackText = u"5";
@@ -66,8 +79,8 @@ inline int RunTagWriter(FormatTagUpdate writer, TagReadBack readBack, TagWriteRe
                                                    platform::Share::None,
                                                    platform::Disposition::OpenExisting);
     SongInfo read;
-    if (!readBack(reopened, read, DiscardedFoundTags()) || read.title != song.Title ||
-        read.artist != u"Fuzz Artist" || read.album != u"Fuzz Album" || read.genreIndex != 17 ||
+    if (!readBack(reopened, read, DiscardedFoundTags()) || !ReadsAs(read.title, title) ||
+        !ReadsAs(read.artist, artist) || !ReadsAs(read.album, album) || read.genreIndex != 17 ||
         read.trackNumber != 5) {
       __builtin_trap();
     }

@@ -21,7 +21,7 @@ from pathlib import Path
 
 from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFUnicodeAttribute
 from mutagen.flac import Picture
-from mutagen.id3 import APIC, ID3, TALB, TCON, TIT2, TPE1, TRCK
+from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TIT2, TPE1, TRCK
 from mutagen.oggvorbis import OggVorbis
 
 TOP = Path(__file__).resolve().parent.parent
@@ -237,6 +237,23 @@ def make_writer_mp3():
              bytes(300))
 
 
+def make_edit_mp3():
+    """Songs for edits that must change only what was asked: mutagen's usual layout (text
+    frames, a comment, a 6 KB cover after them, its padding) with an album total in TRCK, a
+    genre by name, and an ID3v1 record; in ID3v2.3 and ID3v2.4."""
+    cover = bytes((i * 131 + 7) % 251 for i in range(6000))
+    for version in (3, 4):
+        path = mutagen_mp3(f"mutagen_v2{version}_cover_v1.mp3", [
+            TIT2(encoding=1 if version == 3 else 3, text="Old Title"),
+            TPE1(encoding=1 if version == 3 else 3, text="Old Artist"),
+            TALB(encoding=1 if version == 3 else 3, text="Old Album"),
+            TCON(encoding=0, text="Rock"), TRCK(encoding=0, text="1/5"),
+            COMM(encoding=0, lang="eng", desc="", text="Kept comment"),
+            APIC(encoding=0, mime="image/png", type=3, desc="cover", data=cover)], version)
+        tags = ID3(str(path))
+        tags.save(str(path), v2_version=version, v1=2)
+
+
 # ---------------------------------------------------------------------------------------------
 # WMA
 
@@ -369,6 +386,14 @@ def padding_into_extension(data, name, extension_last=False):
     path = out(f"wma/{name}")
     path.write_bytes(asf_file(data[28:30], objects, rest))
     return path
+
+
+def make_edit_wma():
+    """The common desktop player's way: WM/Track counts from 0, WM/TrackNumber from 1."""
+    mutagen_wma("mutagen_track_both.wma", [
+        ("Title", "Old Title"), ("Author", "Old Artist"), ("WM/AlbumTitle", "Old Album"),
+        ("WM/Genre", "Rock"), ("WM/Track", ASFDWordAttribute(4)),
+        ("WM/TrackNumber", ASFDWordAttribute(5))])
 
 
 def make_writer_wma():
@@ -598,8 +623,10 @@ def main():
     os.environ["LC_ALL"] = "C.UTF-8"
     make_mp3()
     make_writer_mp3()
+    make_edit_mp3()
     make_wma()
     make_writer_wma()
+    make_edit_wma()
     make_ogg()
     make_writer_ogg()
     make_library()

@@ -230,9 +230,14 @@ bool ReplaceEntry(int fromFolder, const std::string& from, int toFolder, const s
   // the original stays.
   UniqueFd content(openat(fromFolder, from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!content) return FailWithErrno();
-  // The new content takes the replaced file's permissions, so a rewrite never opens up a
-  // private file. Best effort: a file owned by someone else keeps the new file's own.
-  if (exists) fchmod(content.Get(), target.st_mode & 07777);
+  // The new content takes the replaced file's owner (where the host permits it) and then its
+  // permissions, so a rewrite never opens up a private file nor hands it to another user.
+  if (exists) {
+    if (fchown(content.Get(), target.st_uid, target.st_gid) != 0) {
+      // Not ours to give away: the new file keeps its own owner.
+    }
+    fchmod(content.Get(), target.st_mode & 07777);
+  }
   if (FaultStrikes(FileOperation::Flush)) return false;
   if (fsync(content.Get()) != 0) {
     SetLastError(WriteErrorFromErrno());

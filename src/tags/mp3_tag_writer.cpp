@@ -17,10 +17,10 @@
 namespace {
 
 // An ID3v2.2 or 2.3 tag with unsynchronisation is undone in memory; larger ones are not edited.
-// It is also the most bytes an edit in place writes at once: a larger in-place change (a
-// grown title ahead of a large picture) goes through a rewrite of the file instead.
 constexpr uint64_t kMaxTagBytesInMemory = 16u << 20;
 constexpr size_t kHeaderProbe = 32;
+// The most bytes of a text frame read to compare its text with the new value.
+constexpr uint64_t kMaxTextBytesRead = 64 * 1024;
 constexpr uint8_t kId3v24FrameUnsynchronised = 0x02;
 
 enum class TagValue { Title, Artist, Genre, Album, Track };  // in the order they are updated
@@ -64,13 +64,7 @@ TagTexts TextsOf(const SongRecord& song) {
 
 // A piece of the new tag after its header: a range of the old tag's bytes (in the source) or
 // new bytes.
-struct TagPiece {
-  uint64_t source = 0;
-  uint64_t length = 0;
-  std::vector<uint8_t> bytes;
-  bool IsCopy() const { return bytes.empty(); }
-  uint64_t Size() const { return IsCopy() ? length : bytes.size(); }
-};
+using TagPiece = SongPiece;
 
 // One frame of the old tag, in source offsets.
 struct OldFrame {
@@ -79,6 +73,7 @@ struct OldFrame {
   uint64_t end = 0;
   int value = -1;     // the TagValue it holds, -1 for another frame
   int encoding = -1;  // of a text frame, -1 when unknown or unreadable
+  std::optional<std::u16string> text;  // of a text frame, as the reader takes it
 };
 
 // The old tag as read: where its bytes come from and where its parts lie.
@@ -131,27 +126,37 @@ int TargetOf(const Id3FrameHeader& header, uint8_t major, bool withTrack) {
   return -1;
 }
 
-// Records the encoding byte of a text frame (left -1 when it cannot be read as one). False on
-// a read failure.
-bool EncodingOf(ByteWindow& window, OldFrame& frame, const OldTag& tag) {
+// Records the encoding byte and the text of a text frame (none when it cannot be read as
+// one). False on a read failure.
+bool ReadTextOf(ByteWindow& window, OldFrame& frame, const OldTag& tag) {
   const uint8_t major = tag.header.major;
   const bool tagUnsync = major == 4 && (tag.header.flags & kId3Unsynchronised) != 0;
   const Id3FrameContent content = Id3FrameContentOf(frame.header, major, tagUnsync);
   const uint64_t at = frame.offset + Id3FrameHeaderSize(major) + content.skip;
   if (!content.readable || at >= frame.end) return true;
-  std::span<const uint8_t> byte;
-  if (!window.View(at, 1, byte)) return false;
-  if (!byte.empty() && byte[0] <= kId3Utf8) frame.encoding = byte[0];
+  std::vector<uint8_t> bytes;
+  const auto count = static_cast<size_t>(std::min<uint64_t>(frame.end - at, kMaxTextBytesRead));
+  if (!window.CopyOut(at, count, bytes)) return false;
+  if (content.unsynchronised) bytes = RemoveUnsynchronisation(bytes);
+  if (bytes.empty() || bytes[0] > kId3Utf8) return true;
+  frame.encoding = bytes[0];
+  // A text longer than what is read is never kept as it is.
+  if (frame.end - at <= kMaxTextBytesRead) {
+    frame.text = DecodeId3Text(bytes[0], std::span(bytes).subspan(1));
+  }
   return true;
 }
 
-// Walks the old tag's frames. Broken when a frame's size runs past the tag's end: frames
-// appended behind it would be swallowed by it.
+// Walks the old tag's frames. Broken when the extended header's or a frame's size runs past
+// the tag's end: frames appended behind it would be swallowed by it.
 ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
   const uint8_t major = tag.header.major;
   uint64_t pos = tag.framesStart;
   if (!SkipId3ExtendedHeader(window, tag.header, pos, tag.end)) return ReadOutcome::ReadFailed;
-  tag.framesStart = std::min(pos, tag.end);
+  // An extended header whose size runs past the tag leaves no frame to be found: rewriting
+  // the tag from what was found would drop every frame.
+  if (pos > tag.end) return ReadOutcome::Broken;
+  tag.framesStart = pos;
   Id3FrameWalk walk(window, major, tag.framesStart, tag.end);
   std::optional<Id3Frame> frame;
   const uint64_t headerSize = Id3FrameHeaderSize(major);
@@ -160,8 +165,8 @@ ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
     if (!frame) break;
     if (frame->offset + headerSize + frame->header.size > tag.end) return ReadOutcome::Broken;
     OldFrame old{frame->header, frame->offset, frame->end,
-                 TargetOf(frame->header, major, withTrack)};
-    if (old.value >= 0 && !EncodingOf(window, old, tag)) return ReadOutcome::ReadFailed;
+                 TargetOf(frame->header, major, withTrack), -1, std::nullopt};
+    if (old.value >= 0 && !ReadTextOf(window, old, tag)) return ReadOutcome::ReadFailed;
     tag.frames.push_back(std::move(old));
   }
   tag.framesEnd = std::clamp(walk.Position(), tag.framesStart, tag.end);
@@ -268,7 +273,17 @@ std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, co
   return RenderId3FrameHeader(header, 4);
 }
 
-TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
+constexpr std::array<SongField, kValueCount> kFields{SongField::Title, SongField::Artist,
+                                                     SongField::Genre, SongField::Album,
+                                                     SongField::Track};
+
+// Whether a frame holds the value the song gives it already: it is then kept as it is.
+bool Unchanged(const OldFrame& frame, const SongRecord& song) {
+  return frame.value >= 0 && frame.text &&
+         StoredTextHolds(kFields[size_t(frame.value)], *frame.text, song, {.genreNumbers = true});
+}
+
+TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& song) {
   const uint8_t major = tag.header.major;
   TagPlan plan;
   PlanBuilder build(plan);
@@ -285,7 +300,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
                            [&](const OldFrame& f) { return f.value == int(v); });
   }
   for (const OldFrame& frame : tag.frames) {
-    if (frame.value < 0) {
+    if (frame.value < 0 || Unchanged(frame, song)) {
       if (std::optional<std::vector<uint8_t>> header = RenderedCopyHeader(frame, tag)) {
         build.CopyTo(frame.offset);
         build.Add(std::move(*header));
@@ -297,8 +312,10 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts) {
     const uint8_t preferred = frame.encoding >= 0 ? uint8_t(frame.encoding)
                                                   : (utf16 ? kId3Utf16 : kId3Latin1);
     std::vector<uint8_t> content = TextContent(EncodingForText(text, preferred), text);
-    // A shorter text keeps the frame's size, followed by zero bytes.
-    content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
+    // A shorter text keeps the frame's size, followed by zero bytes, where no reader takes a
+    // zero byte for the start of another value: in ID3v2.4 it does, so the frame shrinks and
+    // the padding takes the difference.
+    if (major != 4) content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
     build.Replace(frame, FrameBytes(frame.header.id, major, content));
   }
   build.CopyTo(tag.framesEnd);
@@ -339,19 +356,30 @@ uint64_t NewRegionEnd(const TagPlan& plan, const OldTag& tag) {
   return tag.regionEnd + steps * kId3TagGrowthStep;
 }
 
-// The first byte of the tag that an edit in place changes: the header when its flags change,
-// else the start of the first piece that is not the old bytes where they are.
-uint64_t FirstChangedByte(const TagPlan& plan, const OldTag& tag) {
-  if (plan.headerChanged || tag.inMemory) return 0;
-  uint64_t first = kId3v2HeaderSize;
-  for (const TagPiece& piece : plan.pieces) {
-    if (!piece.IsCopy() || piece.source != first) break;
-    first += piece.length;
-  }
-  return first;
-}
-
 uint64_t InPlaceEnd(const TagPlan& plan) { return std::max(plan.contentEnd, plan.oldContentEnd); }
+
+// The new tag as pieces of the file, from offset 0 to `newRegionEnd`: the header, the frames
+// and the padding. Where the tag keeps its end, the old padding past the old content stays
+// as it is (it is zero already).
+SongImage RegionImage(const TagPlan& plan, const OldTag& tag, uint64_t newRegionEnd) {
+  SongImage image;
+  Id3v2Header header = plan.header;
+  header.size = static_cast<uint32_t>(newRegionEnd - kId3v2HeaderSize);
+  image.Add(RenderId3v2Header(header));
+  for (const TagPiece& piece : plan.pieces) {
+    if (!piece.IsCopy()) {
+      image.Add(piece.bytes);
+    } else if (tag.inMemory) {
+      image.Add(std::span(tag.plain).subspan(size_t(piece.source), size_t(piece.length)));
+    } else {
+      image.Copy(piece.source, piece.source + piece.length);
+    }
+  }
+  const uint64_t zerosEnd = newRegionEnd == tag.regionEnd ? InPlaceEnd(plan) : newRegionEnd;
+  image.Add(std::vector<uint8_t>(static_cast<size_t>(zerosEnd - plan.contentEnd), 0));
+  image.Copy(zerosEnd, newRegionEnd);
+  return image;
+}
 
 // ---- writing ----
 
@@ -367,18 +395,14 @@ class Mp3Update {
   enum class Id3v2Outcome { Done, Aborted, Stop };
 
   Id3v2Outcome UpdateId3v2();
-  bool WriteInPlace(const TagPlan& plan, ByteWindow& source);
-  bool Rewrite(const TagPlan& plan, uint64_t newRegionEnd);
-  bool BuildBytes(const TagPlan& plan, ByteWindow& source, uint64_t from, uint64_t to,
-                  std::vector<uint8_t>& out);
+  bool NewId3v1(std::array<uint8_t, kId3v1Size>& record, bool& replace);
+  void Write(const SongImage& image);
   void ReportRewriteFailure(RewriteStep step);
-  void UpdateId3v1();
   void Fail(std::u16string_view text, int code, bool update, bool io) {
     ReportError(text, code);
     if (update) flags_.UpdateOk = false;
     if (io) flags_.IoOk = false;
   }
-  ByteWindow& Source() { return tag_.inMemory ? *memoryWindow_ : *fileWindow_; }
 
   platform::File& file_;
   uint64_t fileSize_;
@@ -389,6 +413,10 @@ class Mp3Update {
   std::optional<ByteWindow> fileWindow_;
   std::optional<ByteWindow> memoryWindow_;
   uint64_t tagEnd_ = 0;  // file offset after the ID3v2 tag, 0 without one
+  // The new ID3v2 tag, when it is written; it takes the place of the file's first tagEnd_
+  // bytes.
+  std::optional<SongImage> newTag_;
+  bool tagGrows_ = false;
 };
 
 constexpr std::u16string_view kErrorReadingMp3 = u"Error Reading MP3 File!";
@@ -400,7 +428,21 @@ FormatUpdateResult Mp3Update::Run() {
     case Id3v2Outcome::Stop: return FormatUpdateResult::Continue;
     case Id3v2Outcome::Done: break;
   }
-  UpdateId3v1();
+  std::array<uint8_t, kId3v1Size> record{};
+  bool replace = false;
+  if (!NewId3v1(record, replace)) return FormatUpdateResult::Continue;
+  // The new tag, the audio, the new record: one new content, so that the file holds the old
+  // tags or the new ones, never a mix.
+  SongImage image;
+  const uint64_t recordAt = replace ? fileSize_ - kId3v1Size : fileSize_;
+  if (newTag_) {
+    image.Append(*newTag_);
+    image.Copy(tagEnd_, recordAt);
+  } else {
+    image.Copy(0, recordAt);
+  }
+  image.Add(record);
+  Write(image);
   return FormatUpdateResult::Continue;
 }
 
@@ -439,7 +481,7 @@ Mp3Update::Id3v2Outcome Mp3Update::UpdateId3v2() {
   }
   tagEnd_ = tag_.regionEnd;
 
-  const TagPlan plan = PlanNewTag(tag_, texts);
+  const TagPlan plan = PlanNewTag(tag_, texts, song_);
   const uint64_t newRegionEnd = NewRegionEnd(plan, tag_);
   std::u16string status = u"Writing ID3v" + DecimalText(shownVersion) + u" Tags";
   if (newRegionEnd - kId3v2HeaderSize > kMaxSyncsafe) {
@@ -456,110 +498,23 @@ Mp3Update::Id3v2Outcome Mp3Update::UpdateId3v2() {
     return Id3v2Outcome::Aborted;
   }
   SetTagStatus(status);
-  if (grows || InPlaceEnd(plan) - FirstChangedByte(plan, tag_) > kMaxTagBytesInMemory) {
-    if (!Rewrite(plan, newRegionEnd)) return Id3v2Outcome::Stop;
-    tagEnd_ = newRegionEnd;
-    return Id3v2Outcome::Done;
-  }
-  if (!WriteInPlace(plan, Source())) Fail(kErrorWriting, 1094, true, true);
+  if (grows) StartTagProgressBar();
+  tagGrows_ = grows;
+  newTag_ = RegionImage(plan, tag_, newRegionEnd);
   return Id3v2Outcome::Done;
 }
 
-// The new tag's bytes from file offset `from` to `to` (the header, the pieces, then zeros).
-bool Mp3Update::BuildBytes(const TagPlan& plan, ByteWindow& source, uint64_t from, uint64_t to,
-                           std::vector<uint8_t>& out) {
-  out.clear();
-  out.reserve(static_cast<size_t>(to - from));
-  uint64_t at = kId3v2HeaderSize;
-  auto take = [&](std::span<const uint8_t> bytes) {
-    const uint64_t end = at + bytes.size();
-    if (end > from && at < to) {
-      const uint64_t skip = from > at ? from - at : 0;
-      const uint64_t keep = std::min(end, to) - at - skip;
-      out.insert(out.end(), bytes.begin() + ptrdiff_t(skip), bytes.begin() + ptrdiff_t(skip + keep));
-    }
-    at = end;
-  };
-  for (const TagPiece& piece : plan.pieces) {
-    if (at >= to) break;
-    if (!piece.IsCopy()) {
-      take(piece.bytes);
-      continue;
-    }
-    const uint64_t end = at + piece.length;
-    if (end <= from) {
-      at = end;
-      continue;
-    }
-    std::vector<uint8_t> copied;
-    if (!source.CopyOut(piece.source, static_cast<size_t>(piece.length), copied) ||
-        copied.size() != piece.length) {
-      return false;
-    }
-    take(copied);
+void Mp3Update::Write(const SongImage& image) {
+  const SongWriteResult written = WriteSongImage(file_, fileSize_, image);
+  if (written.Ok()) return;
+  // Nothing was written: the library keeps the old values.
+  if (tagGrows_) {
+    ReportRewriteFailure(written.failed);
+  } else if (written.failed == RewriteStep::Read) {
+    Fail(newTag_ ? kErrorReadingMp3 : u"Error Reading file!", newTag_ ? 2001 : 1091, true, true);
+  } else {
+    Fail(kErrorWriting, newTag_ ? 1094 : 1092, true, true);
   }
-  if (out.size() < to - from) out.resize(static_cast<size_t>(to - from), 0);
-  return true;
-}
-
-// Writes the changed part of the tag where the old one is, in one write: from the first byte
-// that changes to the end of the old or the new content, whichever is later.
-bool Mp3Update::WriteInPlace(const TagPlan& plan, ByteWindow& source) {
-  const uint64_t first = FirstChangedByte(plan, tag_);
-  std::vector<uint8_t> bytes;
-  if (first == 0) {
-    Id3v2Header header = plan.header;
-    header.size = static_cast<uint32_t>(tag_.regionEnd - kId3v2HeaderSize);
-    const auto rendered = RenderId3v2Header(header);
-    bytes.assign(rendered.begin(), rendered.end());
-  }
-  std::vector<uint8_t> image;
-  if (!BuildBytes(plan, source, std::max(first, kId3v2HeaderSize), InPlaceEnd(plan), image)) {
-    Fail(kErrorReadingMp3, 2001, false, true);
-    return true;
-  }
-  bytes.insert(bytes.end(), image.begin(), image.end());
-  uint32_t written = 0;
-  return file_.Seek(int64_t(first), platform::SeekOrigin::Begin) &&
-         file_.Write(bytes.data(), uint32_t(bytes.size()), written) && written == bytes.size();
-}
-
-// Writes the file anew through a temporary file: the new tag of `newRegionEnd` bytes, then
-// everything behind the old tag. The original stays as it was until the new file is complete.
-bool Mp3Update::Rewrite(const TagPlan& plan, uint64_t newRegionEnd) {
-  StartTagProgressBar();
-  SongFileRewrite rewrite(file_);
-  const uint64_t rest = fileSize_ - tag_.regionEnd;
-  if (!rewrite.Begin(newRegionEnd + rest)) {
-    ReportRewriteFailure(rewrite.FailedStep());
-    return false;
-  }
-  Id3v2Header header = plan.header;
-  header.size = static_cast<uint32_t>(newRegionEnd - kId3v2HeaderSize);
-  bool ok = rewrite.Append(RenderId3v2Header(header));
-  for (const TagPiece& piece : plan.pieces) {
-    if (!ok) break;
-    if (!piece.IsCopy()) {
-      ok = rewrite.Append(piece.bytes);
-    } else if (tag_.inMemory) {
-      ok = rewrite.Append(std::span(tag_.plain).subspan(size_t(piece.source), size_t(piece.length)));
-    } else {
-      ok = rewrite.CopyOriginal(piece.source, piece.length);
-    }
-  }
-  const std::vector<uint8_t> zeros(SongFileRewrite::kChunkSize, 0);
-  for (uint64_t left = newRegionEnd - plan.contentEnd; ok && left > 0;) {
-    const size_t count = size_t(std::min<uint64_t>(left, zeros.size()));
-    ok = rewrite.Append(std::span(zeros.data(), count));
-    left -= count;
-  }
-  ok = ok && rewrite.CopyOriginal(tag_.regionEnd, rest) && rewrite.Commit();
-  if (!ok) {
-    ReportRewriteFailure(rewrite.FailedStep());
-    return false;
-  }
-  fileSize_ = newRegionEnd + rest;
-  return true;
 }
 
 // A rewrite that failed left the original as it was: nothing else is written, and the library
@@ -586,22 +541,24 @@ void KeepField(std::span<uint8_t> field, std::span<const uint8_t> old) {
   std::copy(old.begin(), end, field.begin());
 }
 
-void Mp3Update::UpdateId3v1() {
+// The new ID3v1 record, and whether it replaces the old one (else it is appended). False when
+// the old one could not be read: then nothing is written.
+bool Mp3Update::NewId3v1(std::array<uint8_t, kId3v1Size>& record, bool& replace) {
   SetTagStatus(u"Writing ID2v1 Tags");
   // The old record counts only behind the ID3v2 tag; a file shorter than the record gets it
   // appended.
   std::array<uint8_t, kId3v1Size> old{};
-  bool replace = false;
+  replace = false;
   if (fileSize_ >= kId3v1Size && fileSize_ - kId3v1Size >= tagEnd_) {
     uint32_t got = 0;
     if (!file_.Seek(int64_t(fileSize_ - kId3v1Size), platform::SeekOrigin::Begin) ||
         !file_.Read(old.data(), uint32_t(old.size()), got) || got != old.size()) {
       Fail(u"Error Reading file!", 1091, true, true);
-      return;
+      return false;
     }
     replace = IsId3v1Tag(old);
   }
-  std::array<uint8_t, kId3v1Size> record{'T', 'A', 'G'};
+  record = {'T', 'A', 'G'};
   const std::span<uint8_t> r(record);
   PutText(r.subspan(3, kId3v1TextWidth), song_.Title);
   PutText(r.subspan(33, kId3v1TextWidth), ArtistNameOf(song_));
@@ -615,15 +572,15 @@ void Mp3Update::UpdateId3v1() {
     const size_t comment = withTrack ? kId3v1CommentWidth - 1 : kId3v1CommentWidth;
     KeepField(r.subspan(97, comment), o.subspan(97, comment));
     record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : old[126];
+  } else if (withTrack) {
+    record[126] = static_cast<uint8_t>(song_.TrackNumber & 0xFF);
   } else {
-    record[126] = withTrack ? static_cast<uint8_t>(song_.TrackNumber & 0xFF) : uint8_t{0x20};
+    // No track: the comment's last two bytes are blanks, so that no reader finds the zero
+    // byte that marks an ID3v1.1 track byte (a blank there would read as track 32).
+    record[125] = ' ';
+    record[126] = ' ';
   }
-  const uint64_t at = replace ? fileSize_ - kId3v1Size : fileSize_;
-  uint32_t written = 0;
-  if (!file_.Seek(int64_t(at), platform::SeekOrigin::Begin) ||
-      !file_.Write(record.data(), uint32_t(record.size()), written) || written != record.size()) {
-    Fail(kErrorWriting, 1092, true, true);
-  }
+  return true;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "formats/ogg.h"
 #include "formats/tag_text.h"
 #include "text/messages.h"
+#include "text/text_helpers.h"
 
 namespace {
 
@@ -120,11 +121,15 @@ std::optional<size_t> FieldOf(std::span<const uint8_t> name, bool withTrack) {
   return std::nullopt;
 }
 
+constexpr std::array<SongField, kFieldCount> kSongFields{
+    SongField::Artist, SongField::Title, SongField::Album, SongField::Genre, SongField::Track};
+
 // The comments with the new values: each comment of the five names (in any letter case, every
-// one of them) gets the new value after its own name, an earlier filler is dropped (its bytes
-// are free again), the others stay, and the names no comment carried are appended.
+// one of them) that does not hold the song's value already gets the new value after its own
+// name, an earlier filler is dropped (its bytes are free again), the others stay, and the
+// names no comment carried are appended.
 std::vector<std::string> EditedComments(const std::vector<std::string>& old,
-                                        const NewValues& values) {
+                                        const NewValues& values, const SongRecord& song) {
   std::vector<std::string> edited;
   std::array<bool, kFieldCount> found{};
   for (const std::string& comment : old) {
@@ -140,8 +145,13 @@ std::vector<std::string> EditedComments(const std::vector<std::string>& old,
       edited.push_back(comment);
       continue;
     }
-    edited.push_back(comment.substr(0, *nameLength + 1) + values.text[*field]);
     found[*field] = true;
+    const std::u16string stored = ToWideText(std::string_view(comment).substr(*nameLength + 1));
+    if (StoredTextHolds(kSongFields[*field], stored, song, {.titleBlanksArePadding = true})) {
+      edited.push_back(comment);  // the value stays as the file holds it
+      continue;
+    }
+    edited.push_back(comment.substr(0, *nameLength + 1) + values.text[*field]);
   }
   for (size_t f = 0; f < kFieldCount; ++f) {
     if (found[f] || (f == kTrack && !values.withTrack)) continue;
@@ -319,6 +329,7 @@ class OggUpdate {
   Outcome Rewrite(const std::vector<uint8_t>& packet);
   Outcome CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift);
   static Outcome RewriteFailure(const SongFileRewrite& rewrite);
+  static Outcome CopyFailure(RewriteStep step);
 
   platform::File& file_;
   uint64_t fileSize_;
@@ -346,7 +357,7 @@ FormatUpdateResult OggUpdate::Run() {
   CommentHeader header;
   if (Outcome failed = ParseCommentHeader(layout_.comment, header)) return Fail(*failed);
 
-  std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_));
+  std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_), song_);
   std::vector<uint8_t> packet = RenderCommentPacket(layout_.comment, header, comments);
   if (packet.size() < layout_.comment.size()) {
     PadComments(comments, layout_.comment.size() - packet.size());
@@ -364,8 +375,8 @@ FormatUpdateResult OggUpdate::Run() {
 }
 
 // The packet keeps its size, so every byte keeps its place: the changed pages get the new
-// bytes and their checksums, and are written in one write, with the pages of other streams
-// between them as they are.
+// bytes and their checksums, the pages of other streams between them stay as they are. A
+// change within one block is written in place, a larger one through a copy of the file.
 Outcome OggUpdate::WriteInPlace(const std::vector<uint8_t>& packet) {
   std::vector<bool> changed(layout_.pages.size(), false);
   size_t at = 0;
@@ -379,32 +390,23 @@ Outcome OggUpdate::WriteInPlace(const std::vector<uint8_t>& packet) {
     }
     at += piece.length;
   }
-  const auto first = std::find(changed.begin(), changed.end(), true);
-  if (first == changed.end()) return std::nullopt;  // the file already holds these values
-  const size_t from = static_cast<size_t>(first - changed.begin());
-  const size_t to = changed.size() - static_cast<size_t>(
-                                         std::find(changed.rbegin(), changed.rend(), true) -
-                                         changed.rbegin());
-  std::vector<uint8_t> bytes;
-  uint64_t cursor = layout_.pages[from].page.offset;
-  for (size_t i = from; i < to; ++i) {
+  SongImage image;
+  uint64_t cursor = 0;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    if (!changed[i]) continue;
     HeaderPage& page = layout_.pages[i];
-    if (page.page.offset > cursor &&
-        !window_.CopyOut(cursor, static_cast<size_t>(page.page.offset - cursor), bytes)) {
-      return kReadingPage;
-    }
-    if (changed[i]) StampOggPageChecksum(page.bytes);
-    bytes.insert(bytes.end(), page.bytes.begin(), page.bytes.end());
+    StampOggPageChecksum(page.bytes);
+    image.Copy(cursor, page.page.offset);
+    image.Add(page.bytes);
     cursor = page.page.End();
   }
-  uint32_t written = 0;
-  if (!file_.Seek(static_cast<int64_t>(layout_.pages[from].page.offset),
-                  platform::SeekOrigin::Begin) ||
-      !file_.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), written) ||
-      written != bytes.size()) {
-    return kWritingPage;
+  image.Copy(cursor, fileSize_);
+  const SongWriteResult written = WriteSongImage(file_, fileSize_, image);
+  if (written.Ok()) return std::nullopt;
+  if (written.way == SongWriteWay::InPlace) {
+    return written.failed == RewriteStep::Read ? kReadingPage : kWritingPage;
   }
-  return std::nullopt;
+  return CopyFailure(written.failed);
 }
 
 // The file anew in a temporary copy: what comes before the header pages, the header pages laid
@@ -486,7 +488,11 @@ Outcome OggUpdate::CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift) {
 }
 
 Outcome OggUpdate::RewriteFailure(const SongFileRewrite& rewrite) {
-  switch (rewrite.FailedStep()) {
+  return CopyFailure(rewrite.FailedStep());
+}
+
+Outcome OggUpdate::CopyFailure(RewriteStep step) {
+  switch (step) {
     case RewriteStep::Create: return kCreatingCopy;
     case RewriteStep::Read: return kReadingCopy;
     case RewriteStep::Replace: return kReplacing;

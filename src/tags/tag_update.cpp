@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "library/scan_progress.h"
+#include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "scan/tag_reader.h"
 #include "text/messages.h"
+#include "text/text_helpers.h"
 
 SongRecord EditedSong;
 platform::WindowHandle TagProgressDialog = 0;
@@ -64,6 +67,58 @@ std::u16string AlbumTitleOf(const SongRecord& song) {
 std::u16string GenreNameOf(const SongRecord& song) {
   if (!InTable(GenreTable, song.GenreIndex)) return {};
   return GenreTable[SelectGenre(song.GenreIndex)].Name;
+}
+
+namespace {
+
+bool SameWithoutCase(std::u16string_view a, std::u16string_view b) {
+  std::u16string upperA;
+  std::u16string upperB;
+  platform::UpperCase(a, upperA);
+  platform::UpperCase(b, upperB);
+  return upperA == upperB;
+}
+
+// The genre number a stored ID3 genre names, as "(17)", "(17)Rock" or "17"; -1 for a name.
+int32_t StoredGenreNumber(std::u16string_view stored) {
+  std::u16string_view digits = stored;
+  if (!stored.empty() && stored[0] == u'(') {
+    const size_t close = stored.find(u')');
+    if (close >= 2 && close <= 4) digits = stored.substr(1, close - 1);
+  }
+  return IsDecimalNumber(digits) ? LeadingNumber(digits) : -1;
+}
+
+bool StoredGenreHolds(std::u16string_view stored, const SongRecord& song, bool numbers) {
+  const int32_t number = numbers ? StoredGenreNumber(stored) : -1;
+  if (number >= 0 && number < kPresetGenreCount) return number == song.GenreIndex;
+  if (number >= 0) return SameWithoutCase(u"Genre ID:" + DecimalText(number), GenreNameOf(song));
+  return !stored.empty() &&
+         SameWithoutCase(FittedView(stored, kGenreNameWidth), GenreNameOf(song));
+}
+
+bool StoredNameHolds(std::u16string_view stored, std::u16string_view value, bool trimBlanks) {
+  std::u16string_view fitted = FittedView(stored, kNameWidth);
+  if (trimBlanks) {
+    while (!fitted.empty() && fitted.back() == u' ') fitted.remove_suffix(1);
+    while (!value.empty() && value.back() == u' ') value.remove_suffix(1);
+  }
+  return fitted == value;
+}
+
+}  // namespace
+
+bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+                     StoredTextForm form) {
+  switch (field) {
+    case SongField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
+    case SongField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
+    case SongField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
+    case SongField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
+    case SongField::Track:
+      return song.TrackNumber >= 0 && !stored.empty() && LeadingNumber(stored) == song.TrackNumber;
+  }
+  return false;
 }
 
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags) {
@@ -165,6 +220,7 @@ bool SongFileRewrite::Append(std::span<const uint8_t> bytes) {
     }
     written_ += count;
     bytes = bytes.subspan(count);
+    ShowProgress();
   }
   return true;
 }
@@ -185,7 +241,6 @@ bool SongFileRewrite::CopyOriginal(uint64_t offset, uint64_t count, bool stoppab
     }
     if (!Append(std::span<const uint8_t>(chunk_.data(), got))) return false;
     count -= got;
-    ShowProgress();
   }
   return true;
 }
@@ -211,4 +266,153 @@ void SongFileRewrite::Abandon() {
   rewrite_.Abandon();
   chunk_.clear();
   chunk_.shrink_to_fit();
+}
+
+// ---- a song file's new content ----
+
+void SongImage::Copy(uint64_t from, uint64_t to) {
+  if (to <= from) return;
+  if (!pieces_.empty() && pieces_.back().IsCopy() &&
+      pieces_.back().source + pieces_.back().length == from) {
+    pieces_.back().length += to - from;
+  } else {
+    pieces_.push_back({from, to - from, {}});
+  }
+  size_ += to - from;
+}
+
+void SongImage::Add(std::span<const uint8_t> bytes) {
+  Add(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+void SongImage::Add(std::vector<uint8_t>&& bytes) {
+  if (bytes.empty()) return;
+  size_ += bytes.size();
+  pieces_.push_back({0, 0, std::move(bytes)});
+}
+
+void SongImage::Append(const SongImage& other) {
+  for (const SongPiece& piece : other.pieces_) {
+    if (piece.IsCopy()) Copy(piece.source, piece.source + piece.length);
+    else Add(piece.bytes);
+  }
+}
+
+namespace {
+
+bool ReadOriginal(platform::File& file, uint64_t offset, size_t count, std::vector<uint8_t>& out) {
+  out.resize(count);
+  uint32_t got = 0;
+  return file.Seek(static_cast<int64_t>(offset), platform::SeekOrigin::Begin) &&
+         file.Read(out.data(), static_cast<uint32_t>(count), got) && got == count;
+}
+
+// The bytes an image changes: from the first to the last that differ from the original.
+struct ChangedBytes {
+  bool any = false;
+  bool oneBlock = true;
+  uint64_t from = 0;
+  uint64_t to = 0;  // after the last
+  void Note(uint64_t at) {
+    from = any ? std::min(from, at) : at;
+    to = any ? std::max(to, at + 1) : at + 1;
+    any = true;
+    oneBlock = from / kAtomicWriteBlock == (to - 1) / kAtomicWriteBlock;
+  }
+};
+
+// Compares the image (of the original's size) with the original, up to the point where the
+// changes are known to reach beyond one block. False on a read failure.
+bool FindChangedBytes(platform::File& file, const SongImage& image, ChangedBytes& change) {
+  std::vector<uint8_t> old;
+  std::vector<uint8_t> copied;
+  uint64_t at = 0;
+  for (const SongPiece& piece : image.Pieces()) {
+    const uint64_t size = piece.Size();
+    if (piece.IsCopy() && piece.source == at) {
+      at += size;
+      continue;
+    }
+    for (uint64_t done = 0; done < size && change.oneBlock;) {
+      const auto count = static_cast<size_t>(std::min<uint64_t>(size - done, kAtomicWriteBlock));
+      if (!ReadOriginal(file, at + done, count, old)) return false;
+      std::span<const uint8_t> now;
+      if (piece.IsCopy()) {
+        if (!ReadOriginal(file, piece.source + done, count, copied)) return false;
+        now = copied;
+      } else {
+        now = std::span(piece.bytes).subspan(static_cast<size_t>(done), count);
+      }
+      const auto first = std::mismatch(now.begin(), now.end(), old.begin()).first;
+      if (first != now.end()) {
+        change.Note(at + done + static_cast<uint64_t>(first - now.begin()));
+        size_t last = count;
+        while (now[last - 1] == old[last - 1]) --last;
+        change.Note(at + done + last - 1);
+      }
+      done += count;
+    }
+    if (!change.oneBlock) return true;
+    at += size;
+  }
+  return true;
+}
+
+// The image's bytes from `from` to `to`.
+bool ImageBytes(platform::File& file, const SongImage& image, uint64_t from, uint64_t to,
+                std::vector<uint8_t>& out) {
+  out.clear();
+  std::vector<uint8_t> copied;
+  uint64_t at = 0;
+  for (const SongPiece& piece : image.Pieces()) {
+    const uint64_t end = at + piece.Size();
+    if (end > from && at < to) {
+      const uint64_t skip = from > at ? from - at : 0;
+      const auto keep = static_cast<size_t>(std::min(end, to) - at - skip);
+      if (piece.IsCopy()) {
+        if (!ReadOriginal(file, piece.source + skip, keep, copied)) return false;
+        out.insert(out.end(), copied.begin(), copied.end());
+      } else {
+        const auto start = piece.bytes.begin() + static_cast<ptrdiff_t>(skip);
+        out.insert(out.end(), start, start + static_cast<ptrdiff_t>(keep));
+      }
+    }
+    at = end;
+  }
+  return true;
+}
+
+SongWriteResult WriteThroughCopy(platform::File& file, const SongImage& image, bool stoppable) {
+  SongFileRewrite rewrite(file);
+  bool ok = rewrite.Begin(image.Size());
+  for (const SongPiece& piece : image.Pieces()) {
+    if (!ok) break;
+    ok = piece.IsCopy() ? rewrite.CopyOriginal(piece.source, piece.length, stoppable)
+                        : rewrite.Append(piece.bytes);
+  }
+  ok = ok && rewrite.Commit();
+  return {SongWriteWay::Copy, ok ? RewriteStep::None : rewrite.FailedStep(),
+          rewrite.BytesWritten()};
+}
+
+}  // namespace
+
+SongWriteResult WriteSongImage(platform::File& file, uint64_t fileSize, const SongImage& image,
+                               bool stoppable) {
+  if (image.Size() != fileSize) return WriteThroughCopy(file, image, stoppable);
+  ChangedBytes change;
+  if (!FindChangedBytes(file, image, change)) {
+    return {SongWriteWay::InPlace, RewriteStep::Read};
+  }
+  if (!change.any) return {};
+  if (!change.oneBlock) return WriteThroughCopy(file, image, stoppable);
+  std::vector<uint8_t> bytes;
+  if (!ImageBytes(file, image, change.from, change.to, bytes)) {
+    return {SongWriteWay::InPlace, RewriteStep::Read};
+  }
+  uint32_t written = 0;
+  const bool ok = file.Seek(static_cast<int64_t>(change.from), platform::SeekOrigin::Begin) &&
+                  file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()), written) &&
+                  written == bytes.size();
+  return {SongWriteWay::InPlace, ok ? RewriteStep::None : RewriteStep::Write};
 }

@@ -49,6 +49,23 @@ std::u16string ArtistNameOf(const SongRecord& song);
 std::u16string AlbumTitleOf(const SongRecord& song);
 std::u16string GenreNameOf(const SongRecord& song);
 
+// ---- Fields an edit leaves as they are ----
+
+enum class SongField { Title, Artist, Album, Genre, Track };
+
+// How a tag format's readers take a stored text.
+struct StoredTextForm {
+  bool genreNumbers = false;        // a genre may be its number: "(17)", "17", "(17)Rock"
+  bool titleBlanksArePadding = false;  // trailing blanks of a title are dropped
+};
+
+// Whether a tag's stored text for `field` reads back as the song's value, the way the tag
+// readers take it: a text as fitted into its record, a genre by its name without regard to
+// case (or, where the form allows, by its number), a track by its leading number. An edit
+// leaves such a field byte for byte as the file holds it.
+bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+                     StoredTextForm form = {});
+
 // Closes the song file; a failure shows "Error Closing file!" (1093) and clears UpdateOk.
 // False when the close failed.
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags);
@@ -80,6 +97,58 @@ bool ConfirmFileRewrite(bool ask);
 
 // Which step of a rewrite failed, so that each writer reports it with its own text and code.
 enum class RewriteStep { None, Create, Read, Write, Stopped, Replace };
+
+// ---- A song file's new content ----
+
+// A piece of a song file's new content: `length` bytes of the original from `source`, or new
+// bytes.
+struct SongPiece {
+  uint64_t source = 0;
+  uint64_t length = 0;
+  std::vector<uint8_t> bytes;
+  bool IsCopy() const { return bytes.empty(); }
+  uint64_t Size() const { return IsCopy() ? length : bytes.size(); }
+};
+
+// The whole new content of a song file: ranges of the original and new bytes, in order. Memory
+// holds only the new bytes; the original's are read when they are compared or written.
+class SongImage {
+ public:
+  void Copy(uint64_t from, uint64_t to);
+  void Add(std::span<const uint8_t> bytes);
+  void Add(std::vector<uint8_t>&& bytes);
+  void Append(const SongImage& other);
+  uint64_t Size() const { return size_; }
+  const std::vector<SongPiece>& Pieces() const { return pieces_; }
+
+ private:
+  std::vector<SongPiece> pieces_;
+  uint64_t size_ = 0;
+};
+
+// The unit the host writes whole or not at all: a write inside one aligned block of this size
+// is never seen half done, whatever kills the program.
+inline constexpr uint64_t kAtomicWriteBlock = 4096;
+
+// How a song file took its new content.
+enum class SongWriteWay { Unchanged, InPlace, Copy };
+
+struct SongWriteResult {
+  SongWriteWay way = SongWriteWay::Unchanged;
+  // The step that failed (None when it worked). Read also for a failed comparison with the
+  // original; Write for a failed write in place.
+  RewriteStep failed = RewriteStep::None;
+  uint64_t bytesWritten = 0;  // of the new content, by a copy
+  bool Ok() const { return failed == RewriteStep::None; }
+};
+
+// Gives the open song file (`fileSize` bytes) the content `image` describes, all or nothing:
+// in place, with one write, when the image keeps the file's size and every byte it changes lies
+// inside one aligned block of kAtomicWriteBlock bytes; otherwise through a SongFileRewrite
+// (with `stoppable` the stop check is polled between chunks). Nothing is written when no byte
+// changes. On any failure the file is as it was.
+SongWriteResult WriteSongImage(platform::File& file, uint64_t fileSize, const SongImage& image,
+                               bool stoppable = false);
 
 // The new content of a song file, written to a temporary file in the same folder, which takes
 // the file's place only once it is complete and on disk. Until Commit succeeds the original

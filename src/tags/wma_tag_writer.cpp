@@ -24,10 +24,6 @@ constexpr std::u16string_view kErrorWriting = u"Error Writing file!";
 // A Content Description Object is held whole in memory: five strings of at most 65535 bytes
 // each, and whatever a muxer left behind them.
 constexpr uint64_t kMaxContentDescriptionBytes = 1u << 20;
-// The most bytes an edit in place writes at once (from the first byte that changes to the
-// last). A larger change, such as a grown title ahead of a large picture that must shift
-// towards the padding, goes through a rewrite of the file instead.
-constexpr uint64_t kMaxInPlaceBytes = 4u << 20;
 // Attribute names longer than this are none of the ones written.
 constexpr size_t kMaxNameBytes = 64;
 // Where the File Properties Object keeps the size of the whole file: after its object header
@@ -35,49 +31,8 @@ constexpr size_t kMaxNameBytes = 64;
 constexpr uint64_t kFileSizeField = kAsfObjectHeaderSize + 16;
 constexpr uint64_t kFilePropertiesMinimumSize = kFileSizeField + 8;
 
-// ---- the new header as pieces ----
-
-// A piece of the new header: `length` bytes of the file from `source`, or new bytes.
-struct Piece {
-  uint64_t source = 0;
-  uint64_t length = 0;
-  std::vector<uint8_t> bytes;
-  bool IsCopy() const { return bytes.empty(); }
-  uint64_t Size() const { return IsCopy() ? length : bytes.size(); }
-};
-
-// Bytes in order: ranges of the old file and new bytes. Memory stays with the new bytes; the
-// old ones are read only when written.
-class Pieces {
- public:
-  void Copy(uint64_t from, uint64_t to) {
-    if (to <= from) return;
-    if (!list_.empty() && list_.back().IsCopy() &&
-        list_.back().source + list_.back().length == from) {
-      list_.back().length += to - from;
-    } else {
-      list_.push_back({from, to - from, {}});
-    }
-    size_ += to - from;
-  }
-  void Add(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
-    list_.push_back({0, 0, std::vector<uint8_t>(bytes.begin(), bytes.end())});
-    size_ += bytes.size();
-  }
-  void Append(const Pieces& other) {
-    for (const Piece& piece : other.list_) {
-      if (piece.IsCopy()) Copy(piece.source, piece.source + piece.length);
-      else Add(piece.bytes);
-    }
-  }
-  uint64_t Size() const { return size_; }
-  const std::vector<Piece>& List() const { return list_; }
-
- private:
-  std::vector<Piece> list_;
-  uint64_t size_ = 0;
-};
+// The new header is a SongImage: ranges of the old file and new bytes.
+using Pieces = SongImage;
 
 std::vector<uint8_t> Utf16Bytes(std::u16string_view text) { return EncodeUtf16(text, false); }
 
@@ -163,11 +118,19 @@ ScanOutcome ScanHeader(ByteWindow& window, HeaderScan& scan) {
 
 // ---- the Content Description Object ----
 
-// The new object: the old one with the title and the author replaced (the other three strings
-// and any bytes behind them kept), or a new one holding only those two.
+// Whether a stored Content Description string reads as `field` of the song: the readers take
+// only a string that ends in its zero character.
+bool ContentStringHolds(const std::vector<uint8_t>& stored, SongField field,
+                        const SongRecord& song) {
+  return stored.size() > 1 && stored[stored.size() - 1] == 0 && stored[stored.size() - 2] == 0 &&
+         StoredTextHolds(field, DecodeUtf16(stored, false), song);
+}
+
+// The new object: the old one with the title and the author replaced where the song changes
+// them (the other three strings and any bytes behind them kept), or a new one holding only
+// those two.
 std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_t> old,
-                                                          std::u16string_view title,
-                                                          std::u16string_view author) {
+                                                          const SongRecord& song) {
   std::array<std::vector<uint8_t>, 5> strings;
   std::span<const uint8_t> tail;
   if (!old.empty()) {
@@ -185,8 +148,13 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
   }
   const auto titleIndex = static_cast<size_t>(AsfContentField::Title);
   const auto authorIndex = static_cast<size_t>(AsfContentField::Author);
-  strings[titleIndex] = Replaced(EncodeAsfString(title), strings[titleIndex].size());
-  strings[authorIndex] = Replaced(EncodeAsfString(author), strings[authorIndex].size());
+  if (!ContentStringHolds(strings[titleIndex], SongField::Title, song)) {
+    strings[titleIndex] = Replaced(EncodeAsfString(song.Title), strings[titleIndex].size());
+  }
+  if (!ContentStringHolds(strings[authorIndex], SongField::Artist, song)) {
+    strings[authorIndex] =
+        Replaced(EncodeAsfString(ArtistNameOf(song)), strings[authorIndex].size());
+  }
 
   std::vector<uint8_t> body;
   for (const std::vector<uint8_t>& s : strings) AppendLittleEndian(body, s.size(), 2);
@@ -266,9 +234,26 @@ struct NewValues {
 struct ExtendedScan {
   std::vector<AsfDescriptorPlace> places;
   std::vector<Target> targets;
+  // The value of each descriptor an edit writes, as text (a number in decimals).
+  std::vector<std::optional<std::u16string>> stored;
   uint16_t count = 0;
   uint64_t descriptorsEnd = 0;  // after the last descriptor
 };
+
+// A descriptor's value as text: a string up to its zero character, a number in decimals.
+bool StoredValue(ByteWindow& window, const AsfDescriptorPlace& place,
+                 std::optional<std::u16string>& text) {
+  std::vector<uint8_t> value;
+  if (!window.CopyOut(place.valueStart, static_cast<size_t>(place.valueLength), value)) {
+    return false;
+  }
+  if (place.type == AsfValueType::String) {
+    text = DecodeUtf16(value, false);
+  } else if (const std::optional<uint64_t> number = AsfNumberValue(place.type, value)) {
+    text = DecimalText(static_cast<int64_t>(std::min<uint64_t>(*number, 999999999)));
+  }
+  return true;
+}
 
 ScanOutcome ScanDescriptors(ByteWindow& window, const AsfObject& object, ExtendedScan& scan) {
   if (object.size < kAsfExtendedContentDescriptionSize) return ScanOutcome::Broken;
@@ -285,8 +270,14 @@ ScanOutcome ScanDescriptors(ByteWindow& window, const AsfObject& object, Extende
       if (!window.View(place->nameStart, place->nameLength, bytes)) return ScanOutcome::ReadFailed;
       name = DecodeUtf16(bytes, false);
     }
+    const Target target = TargetOf(name);
+    std::optional<std::u16string> stored;
+    if (target != Target::Other && !StoredValue(window, *place, stored)) {
+      return ScanOutcome::ReadFailed;
+    }
     scan.places.push_back(*place);
-    scan.targets.push_back(TargetOf(name));
+    scan.targets.push_back(target);
+    scan.stored.push_back(std::move(stored));
     scan.descriptorsEnd = place->End();
   }
   scan.count = walk.Count();
@@ -317,7 +308,7 @@ std::vector<uint8_t> NewValue(const AsfDescriptorPlace& place, std::u16string_vi
 // not outrank the new genre, and a text descriptor appended for each value without a usable
 // one.
 Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan& scan,
-                                     const NewValues& values) {
+                                     const NewValues& values, const SongRecord& song) {
   struct Change {
     uint64_t from;
     uint64_t to;
@@ -325,7 +316,16 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
   };
   std::vector<Change> changes;
   std::vector<AsfDescriptor> appended;
-  const auto give = [&](Target target, std::u16string_view name, std::u16string_view text) {
+  // Whether the last descriptor for `target` reads as the song's value already: it then stays
+  // as the file holds it.
+  const auto holds = [&](Target target, SongField field, StoredTextForm form = {}) {
+    const int i = LastOf(scan, target);
+    return i >= 0 && scan.stored[size_t(i)] &&
+           StoredTextHolds(field, *scan.stored[size_t(i)], song, form);
+  };
+  const auto give = [&](Target target, SongField field, std::u16string_view name,
+                        std::u16string_view text) {
+    if (holds(target, field)) return;
     const int i = LastOf(scan, target);
     if (i >= 0 && Usable(target, scan.places[size_t(i)])) {
       const AsfDescriptorPlace& place = scan.places[size_t(i)];
@@ -337,16 +337,23 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
       appended.push_back(AsfStringDescriptor(name, text));
     }
   };
-  give(Target::Title, u"", values.title);
-  give(Target::Author, u"", values.artist);
-  give(Target::Genre, u"WM/Genre", values.genre);
-  give(Target::Album, u"WM/AlbumTitle", values.album);
-  if (values.trackNumber != -1) {
-    give(Target::Track, u"WM/Track", values.trackText);
-    give(Target::TrackNumber, u"", values.trackText);
+  give(Target::Title, SongField::Title, u"", values.title);
+  give(Target::Author, SongField::Artist, u"", values.artist);
+  // A genre number alone names the genre when there is no genre name.
+  const bool genreHolds =
+      holds(Target::Genre, SongField::Genre) ||
+      (LastOf(scan, Target::Genre) < 0 &&
+       holds(Target::GenreNumber, SongField::Genre, {.genreNumbers = true}));
+  if (!genreHolds) give(Target::Genre, SongField::Genre, u"WM/Genre", values.genre);
+  give(Target::Album, SongField::Album, u"WM/AlbumTitle", values.album);
+  // Taggers count WM/Track from 0 or from 1 and WM/TrackNumber from 1: both are touched only
+  // when the track changes.
+  if (values.trackNumber != -1 && !holds(Target::Track, SongField::Track)) {
+    give(Target::Track, SongField::Track, u"WM/Track", values.trackText);
+    give(Target::TrackNumber, SongField::Track, u"", values.trackText);
   }
   constexpr size_t kGenreIdNameBytes = 22;  // "WM/GenreID" and its zero character
-  for (size_t i = 0; i < scan.places.size(); ++i) {
+  for (size_t i = 0; i < scan.places.size() && !genreHolds; ++i) {
     const AsfDescriptorPlace& place = scan.places[i];
     if (scan.targets[i] != Target::GenreNumber || place.nameLength != kGenreIdNameBytes) continue;
     changes.push_back({place.nameStart + 6, place.nameStart + 20, Utf16Bytes(u"NotUsed")});
@@ -482,54 +489,6 @@ std::optional<Pieces> NewHeader(const HeaderScan& scan, const NewObjects& object
   return out;
 }
 
-// The range of the header that an edit in place changes: from the first piece that is not the
-// old bytes at their place to the end of the last one.
-struct ChangedRange {
-  uint64_t from = 0;
-  uint64_t to = 0;
-};
-
-ChangedRange ChangedRangeOf(const Pieces& image) {
-  ChangedRange range{image.Size(), 0};
-  uint64_t at = 0;
-  for (const Piece& piece : image.List()) {
-    if (!(piece.IsCopy() && piece.source == at)) {
-      range.from = std::min(range.from, at);
-      range.to = at + piece.Size();
-    }
-    at += piece.Size();
-  }
-  if (range.to < range.from) range = {0, 0};
-  return range;
-}
-
-// The image's bytes from `from` to `to`.
-bool ImageBytes(const Pieces& image, ByteWindow& window, ChangedRange range,
-                std::vector<uint8_t>& out) {
-  out.clear();
-  out.reserve(static_cast<size_t>(range.to - range.from));
-  uint64_t at = 0;
-  for (const Piece& piece : image.List()) {
-    const uint64_t end = at + piece.Size();
-    if (end > range.from && at < range.to) {
-      const uint64_t skip = range.from > at ? range.from - at : 0;
-      const uint64_t keep = std::min(end, range.to) - at - skip;
-      if (piece.IsCopy()) {
-        const size_t before = out.size();
-        if (!window.CopyOut(piece.source + skip, static_cast<size_t>(keep), out) ||
-            out.size() - before != keep) {
-          return false;
-        }
-      } else {
-        out.insert(out.end(), piece.bytes.begin() + ptrdiff_t(skip),
-                   piece.bytes.begin() + ptrdiff_t(skip + keep));
-      }
-    }
-    at = end;
-  }
-  return true;
-}
-
 // ---- the update ----
 
 class WmaUpdate {
@@ -544,8 +503,6 @@ class WmaUpdate {
   bool ReadHeaderStart();
   bool ReadContentDescription(std::vector<uint8_t>& bytes);
   FormatUpdateResult Write(const NewObjects& objects);
-  bool WriteInPlace(const Pieces& image);
-  FormatUpdateResult Rewrite(const Pieces& image);
   void ReportRewriteFailure(RewriteStep step, bool headerWritten);
   FormatUpdateResult Refuse(std::u16string_view text, int code) {
     ReportError(text, code);
@@ -647,7 +604,7 @@ FormatUpdateResult WmaUpdate::Run() {
   NewObjects objects;
   SetTagStatus(u"Writing Song & Artist");
   const std::optional<std::vector<uint8_t>> newContent =
-      NewContentDescription(oldContent, song_.Title, ArtistNameOf(song_));
+      NewContentDescription(oldContent, song_);
   if (!newContent) {
     FailScan(ScanOutcome::Broken);
     return FormatUpdateResult::Continue;
@@ -656,7 +613,7 @@ FormatUpdateResult WmaUpdate::Run() {
   SetTagStatus(u"Writing Track,Genre,Album");
   const NewValues values{song_.Title,         ArtistNameOf(song_), GenreNameOf(song_),
                          AlbumTitleOf(song_), song_.TrackText,     song_.TrackNumber};
-  objects.extended = NewExtendedContentDescription(extended, descriptors, values);
+  objects.extended = NewExtendedContentDescription(extended, descriptors, values, song_);
   objects.growth = (objects.content.size() - (content ? content->size : 0)) +
                    (objects.extended.Size() - (extended ? extended->size : 0));
   return Write(objects);
@@ -675,57 +632,29 @@ FormatUpdateResult WmaUpdate::Write(const NewObjects& objects) {
     FailScan(ScanOutcome::ReadFailed);
     return FormatUpdateResult::Continue;
   }
-  if (layout != Layout::Larger) {
-    const ChangedRange range = ChangedRangeOf(*image);
-    if (image->Size() == scan_.header.size && range.to - range.from <= kMaxInPlaceBytes) {
-      if (!WriteInPlace(*image)) Fail(kErrorWriting, 1094, true, true);
-      return FormatUpdateResult::Continue;
+  if (layout == Layout::Larger) {
+    if (!ConfirmFileRewrite(ask_)) {
+      CloseSongFile(file_, flags_);
+      return FormatUpdateResult::Aborted;
     }
-    return Rewrite(*image);
+    StartTagProgressBar();
   }
-  if (!ConfirmFileRewrite(ask_)) {
+  Pieces whole;
+  whole.Append(*image);
+  whole.Copy(scan_.header.size, fileSize_);
+  // A stop ends a copy cleanly, the original untouched.
+  const SongWriteResult written = WriteSongImage(file_, fileSize_, whole, true);
+  if (written.Ok()) return FormatUpdateResult::Continue;
+  if (written.failed == RewriteStep::Stopped) {
     CloseSongFile(file_, flags_);
     return FormatUpdateResult::Aborted;
   }
-  return Rewrite(*image);
-}
-
-// Writes the bytes that change in one write, where they stand.
-bool WmaUpdate::WriteInPlace(const Pieces& image) {
-  const ChangedRange range = ChangedRangeOf(image);
-  if (range.to == range.from) return true;
-  std::vector<uint8_t> bytes;
-  if (!ImageBytes(image, *window_, range, bytes)) {
-    Fail(kErrorReadingWma, 2001, false, true);
-    return true;
+  if (written.way == SongWriteWay::InPlace) {
+    if (written.failed == RewriteStep::Read) Fail(kErrorReadingWma, 2001, true, true);
+    else Fail(kErrorWriting, 1094, true, true);
+  } else {
+    ReportRewriteFailure(written.failed, written.bytesWritten >= image->Size());
   }
-  uint32_t written = 0;
-  return file_.Seek(int64_t(range.from), platform::SeekOrigin::Begin) &&
-         file_.Write(bytes.data(), uint32_t(bytes.size()), written) && written == bytes.size();
-}
-
-// Writes the file anew through a temporary file: the new header, then everything behind the
-// old one. The original stays as it was until the new file is complete; a stop leaves it so
-// too.
-FormatUpdateResult WmaUpdate::Rewrite(const Pieces& image) {
-  StartTagProgressBar();
-  SongFileRewrite rewrite(file_);
-  const uint64_t rest = fileSize_ - scan_.header.size;
-  bool headerWritten = false;
-  bool ok = rewrite.Begin(image.Size() + rest);
-  for (const Piece& piece : image.List()) {
-    if (!ok) break;
-    ok = piece.IsCopy() ? rewrite.CopyOriginal(piece.source, piece.length)
-                        : rewrite.Append(piece.bytes);
-  }
-  headerWritten = ok;
-  ok = ok && rewrite.CopyOriginal(scan_.header.size, rest, true) && rewrite.Commit();
-  if (ok) return FormatUpdateResult::Continue;
-  if (rewrite.FailedStep() == RewriteStep::Stopped) {
-    CloseSongFile(file_, flags_);
-    return FormatUpdateResult::Aborted;
-  }
-  ReportRewriteFailure(rewrite.FailedStep(), headerWritten);
   return FormatUpdateResult::Continue;
 }
 

@@ -379,8 +379,178 @@ TEST_F(Mp3TagWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
   EXPECT_EQ(test::ReadDeviceFile(kSong), original);
 }
 
+// An edit is written in place only when every byte it changes lies in one aligned 4 KiB block
+// of the file; one that reaches two blocks (the ID3v2 frames and the ID3v1 record of a larger
+// file), shifts bytes (a grown frame ahead of a cover) or appends the record goes through a
+// copy of the file.
+TEST_F(Mp3TagWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  struct Case {
+    const char* fixture;
+    const char* title;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"mp3/lame_padded_v1_comment.mp3", "Short", false},  // 1850 bytes: one block
+      {"mp3/mutagen_v23_cover_v1.mp3", "Old Title", true},  // tag in one block, record in another
+      {"mp3/mutagen_v23_cover_v1.mp3", "New Title Much Longer", true},  // the cover shifts
+      {"mp3/mutagen_id3v23_latin1.mp3", "Short", true},  // the record is appended
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.title);
+    Edit edit = kEdit;
+    edit.title = c.title;
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateMp3Tags, c.fixture, edit, kSong, after), c.throughCopy);
+    EXPECT_EQ(Audio(after), Audio(test::ReadFixture(c.fixture)));
+    ExpectReadBack(edit);
+    ExpectOthersAgree(edit, true);
+  }
+}
+
+// A fault at any step leaves the old file or the new one, never a part of the edit, and no
+// temporary file: a growth, a shift inside the padding, an ID3v1 record appended on a full disk.
+TEST_F(Mp3TagWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  for (const char* fixture : {"mp3/lame_id3v23.mp3", "mp3/mutagen_v23_cover_v1.mp3",
+                              "mp3/mutagen_id3v23_latin1.mp3"}) {
+    ExpectAllOrNothingUnderFaults(UpdateMp3Tags, fixture, kEdit, kSong);
+  }
+}
+
+// mutagen's reading of the five frames with every value of each: "TIT2=['T']" a line.
+std::string MutagenValueLists(const std::string& hostPath) {
+  const std::string script =
+      "import sys\nfrom mutagen.id3 import ID3\nt = ID3(sys.argv[1])\n"
+      "for k in ('TIT2', 'TPE1', 'TALB', 'TCON', 'TRCK'):\n"
+      "    print(k + '=' + repr([str(v) for v in t[k].text] if k in t else []))\n";
+  return tag_write_test::RunPythonOn(script, hostPath);
+}
+
+// The whole frame `id` (header and content) as the file holds it.
+std::string FrameBytes(const std::string& file, std::string_view id) {
+  const std::optional<FoundFrame> frame = WalkToFrame(file, id);
+  if (!frame) return "<none>";
+  const size_t at = file.find(frame->content) - Id3FrameHeaderSize(file[3]);
+  return file.substr(at, Id3FrameHeaderSize(file[3]) + frame->content.size());
+}
+
+// The size of a text frame holding an ASCII text alone: the encoding byte, then the text (UTF-16
+// with its byte-order mark and terminator).
+uint32_t TextFrameSize(uint8_t encoding, const std::string& ascii) {
+  const auto size = static_cast<uint32_t>(ascii.size());
+  return encoding == kId3Utf16 ? 3 + 2 * (size + 1) : 1 + size;
+}
+
+// An edit changes what it changes and nothing else: the fields whose values stay (a track
+// total in TRCK, a genre by name) keep their frames byte for byte, and so does every other
+// frame; a shortened ID3v2.4 text frame takes its new size (readers split v2.4 texts at zero
+// bytes), the padding taking the difference; v2.3 keeps the frame's size with zero bytes,
+// which its readers drop. Judged by mutagen and TagLib, the audio by ffmpeg.
+TEST_F(Mp3TagWriterTest, AnEditChangesOnlyWhatItChanges) {
+  // The fixtures' values, but for the title.
+  const Edit longer{"A New Title Much Longer", "Old Artist", "Old Album", 17, 1};
+  const Edit shorter{"T", "Old Artist", "Old Album", 17, 1};
+  struct Case {
+    const char* fixture;
+    const Edit* edit;
+    std::vector<std::string> kept;  // frames left byte for byte
+    std::string mutagen;            // its lines for TIT2 and TRCK
+    const char* taglibTitle;
+  };
+  const std::vector<std::string> allButTitle{"TPE1", "TALB", "TCON", "TRCK", "COMM", "APIC"};
+  const Case cases[] = {
+      {"mp3/mutagen_v23_cover_v1.mp3", &longer, allButTitle,
+       "TIT2=['A New Title Much Longer']", "['A New Title Much Longer']"},
+      {"mp3/mutagen_v23_cover_v1.mp3", &shorter, allButTitle, "TIT2=['T']", "['T']"},
+      {"mp3/mutagen_v24_cover_v1.mp3", &longer, allButTitle,
+       "TIT2=['A New Title Much Longer']", "['A New Title Much Longer']"},
+      {"mp3/mutagen_v24_cover_v1.mp3", &shorter, allButTitle, "TIT2=['T']", "['T']"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.edit->title);
+    const std::string before = test::ReadFixture(c.fixture);
+    const std::string after = EditFixture(c.fixture, *c.edit);
+    for (const std::string& id : c.kept) {
+      EXPECT_EQ(FrameBytes(after, id), FrameBytes(before, id)) << id;
+    }
+    const auto title = WalkToFrame(after, "TIT2");
+    ASSERT_TRUE(title);
+    const bool v24 = before[3] == 4;
+    if (v24 || c.edit == &longer) {
+      EXPECT_EQ(title->header.size, TextFrameSize(uint8_t(title->content[0]), c.edit->title));
+    } else {
+      EXPECT_EQ(title->header.size, WalkToFrame(before, "TIT2")->header.size);
+    }
+    // The tag keeps its size: the padding takes what the title gives up or needs.
+    EXPECT_EQ(Id3v2End(after), Id3v2End(before));
+    EXPECT_EQ(Audio(after), Audio(before));
+    ExpectReadBack(*c.edit);
+    const std::string host = test::HostPath(kSong).string();
+    if (tag_write_test::HaveMutagen()) {
+      const std::string lines = MutagenValueLists(host);
+      for (const std::string& line : {c.mutagen, std::string("TRCK=['1/5']"),
+                                      std::string("TCON=['Rock']")}) {
+        EXPECT_NE(lines.find(line + "\n"), std::string::npos) << line << " in\n" << lines;
+      }
+    }
+    if (tag_write_test::HaveTaglib()) {
+      const std::string lines = tag_write_test::TaglibTags(host);
+      EXPECT_NE(lines.find(std::string("TITLE=") + c.taglibTitle), std::string::npos) << lines;
+      EXPECT_NE(lines.find("TRACKNUMBER=['1/5']"), std::string::npos) << lines;
+    }
+    tag_write_test::ExpectSameAudioStream(before, kSong);
+  }
+}
+
+// ID3v1 readers find a track byte where byte 125 is zero and byte 126 is not: a song without a
+// track gets blanks there (none for mutagen, TagLib, ffprobe), track 32 its own byte.
+TEST_F(Mp3TagWriterTest, Id3v1TrackAsOtherReadersSeeIt) {
+  struct Case {
+    int32_t track;
+    const char* mutagen;  // its TRCK of the ID3v1 record
+    const char* ffprobeTrack;
+  };
+  const Case cases[] = {{-1, "[]", ""}, {32, "['32']", "32"}, {9, "['9']", "9"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    Edit edit = kEdit;
+    edit.track = c.track;
+    const std::string after = EditFixture("mp3/lame_notag.mp3", edit);
+    const std::string record = after.substr(after.size() - kId3v1Size);
+    if (c.track < 0) {
+      EXPECT_EQ(record.substr(125, 2), "  ");
+    } else {
+      EXPECT_EQ(record.substr(125, 2), std::string(1, '\0') + char(c.track));
+    }
+    const std::string host = test::HostPath(kSong).string();
+    if (tag_write_test::HaveMutagen()) {
+      EXPECT_NE(MutagenValueLists(host).find(std::string("TRCK=") + c.mutagen + "\n"),
+                std::string::npos)
+          << MutagenValueLists(host);
+    }
+    if (tag_write_test::HaveTaglib()) {
+      const std::string taglib = tag_write_test::TaglibTags(host);
+      EXPECT_NE(taglib.find(std::string("TRACKNUMBER=") +
+                            (c.track < 0 ? "[]" : "['" + std::to_string(c.track) + "']")),
+                std::string::npos)
+          << taglib;
+    }
+    if (tag_write_test::HaveFfprobe()) {
+      const std::string tags = FfprobeTags(host);
+      const size_t at = tags.find("TAG:track=");
+      EXPECT_EQ(at == std::string::npos ? "" : tags.substr(at + 10, tags.find('\n', at) - at - 10),
+                c.ffprobeTrack)
+          << tags;
+    }
+  }
+}
+
 std::string WithByte(std::string bytes, size_t at, char value) {
   bytes[at] = value;
+  return bytes;
+}
+
+std::string WithBytes(std::string bytes, size_t at, std::string_view value) {
+  bytes.replace(at, value.size(), value);
   return bytes;
 }
 
@@ -388,7 +558,9 @@ std::string WithByte(std::string bytes, size_t at, char value) {
 TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
   const std::string v23 = test::ReadFixture("mp3/lame_id3v23.mp3");
   const size_t title = v23.find("TIT2");
-  const std::string padded = test::ReadFixture("mp3/mutagen_id3v23_utf16.mp3");
+  const std::string padded = test::ReadFixture("mp3/lame_padded_v1_comment.mp3");
+  const std::string extended = test::ReadFixture("mp3/ext_header_v23.mp3");
+  const std::string v24 = test::ReadFixture("mp3/mutagen_v24_cover_v1.mp3");
   // An ID3v2.4 tag with bytes behind its one frame that are neither padding nor a frame.
   const std::string v24Body = std::string("TIT2\0\0\0\x06\0\0\x03Plain", 16) +
                               std::string(10, '\xFF') + std::string(100, '\0');
@@ -410,8 +582,14 @@ TEST_F(Mp3TagWriterTest, BadFilesAreLeftAsTheyWere) {
        {"Error 2001: Error Reading MP3 File!"}},
       {"an ID3v2.4 tag with other bytes behind its frames", v24Garbage,
        platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
+      {"an ID3v2.3 extended header past the tag", WithBytes(extended, 10, "\xFF\xFF\xFF\xF0"),
+       platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
+      {"an ID3v2.4 extended header past the tag",
+       WithBytes(WithByte(v24, 5, char(v24[5] | kId3ExtendedHeader)), 10, "\x7F\x7F\x7F\x7F"),
+       platform::Access::ReadWrite, {"Error 2001: Error Reading MP3 File!"}},
+      // Tag and record lie in one block, so they are written in place, in one write.
       {"a file that cannot be written", padded, platform::Access::Read,
-       {"Error 1094: Error Writing file!", "Error 1092: Error Writing file!"}},
+       {"Error 1094: Error Writing file!"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

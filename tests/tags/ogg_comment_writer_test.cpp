@@ -97,18 +97,19 @@ void ExpectSoundStream(const std::string& file) {
 }
 
 std::string MutagenValues(const std::string& hostPath) {
-  // The title's trailing blanks are padding, as our reader takes them.
+  // The title's trailing blanks are padding, as our reader takes them; a genre name matches
+  // without regard to case.
   const std::string script =
       "import sys\nfrom mutagen.oggvorbis import OggVorbis\nt = OggVorbis(sys.argv[1])\n"
       "for k in ('title', 'artist', 'album', 'genre', 'tracknumber'):\n"
       "    v = t.get(k, [''])[0]\n"
-      "    print(k + '=' + (v.rstrip(' ') if k == 'title' else v))\n";
+      "    print(k + '=' + (v.rstrip(' ') if k == 'title' else v.lower() if k == 'genre' else v))\n";
   return tag_write_test::RunPythonOn(script, hostPath);
 }
 
 std::string ExpectedMutagenValues(const Edit& edit, const std::string& oldTrack) {
   return "title=" + edit.title + "\nartist=" + edit.artist + "\nalbum=" + edit.album +
-         "\ngenre=Rock\ntracknumber=" + (edit.track < 0 ? oldTrack : std::to_string(edit.track)) +
+         "\ngenre=rock\ntracknumber=" + (edit.track < 0 ? oldTrack : std::to_string(edit.track)) +
          "\n";
 }
 
@@ -162,10 +163,14 @@ class OggCommentWriterTest : public TagWriterTest {
     if (tag_write_test::HaveFfprobe()) {
       const std::string tags = FfprobeTags(host);
       // ffprobe joins the values of a name with ";".
-      for (const std::string& line :
-           {"tag:artist=" + edit.artist, "tag:album=" + edit.album, std::string("tag:genre=Rock")}) {
+      for (const std::string& line : {"tag:artist=" + edit.artist, "tag:album=" + edit.album}) {
         EXPECT_NE(tags.find(line), std::string::npos) << line << " in\n" << tags;
       }
+      // A genre name that matches without regard to case is the same genre, kept as it is.
+      std::string lower = tags;
+      std::transform(lower.begin(), lower.end(), lower.begin(),
+                     [](unsigned char c) { return char(std::tolower(c)); });
+      EXPECT_NE(lower.find("tag:genre=rock"), std::string::npos) << tags;
     }
   }
 };
@@ -268,7 +273,8 @@ TEST_F(OggCommentWriterTest, AnEarlierFillerIsUsedUpFirst) {
 }
 
 // Names keep their letter case, every comment of a name is changed, other comments stay in
-// their order, and a song without a track leaves the track comments alone.
+// their order, a song without a track leaves the track comments alone, and a genre whose
+// name matches without regard to case is the same genre, left as it is.
 TEST_F(OggCommentWriterTest, CommentsKeepTheirNamesAndOrder) {
   test::WriteDeviceFile(kSong, test::ReadFixture("ogg/vorbiscomment_case.ogg"));
   const std::vector<std::string> old = CommentsOf(test::ReadDeviceFile(kSong));
@@ -280,7 +286,7 @@ TEST_F(OggCommentWriterTest, CommentsKeepTheirNamesAndOrder) {
   const std::string after = EditFixture("ogg/vorbiscomment_case.ogg", edit);
   EXPECT_EQ(CommentsOf(after),
             (std::vector<std::string>{"artist=" + edit.artist, "Title=" + edit.title,
-                                      "ALBUM=" + edit.album, "TRACKNUMBER=7/12", "genre=Rock"}));
+                                      "ALBUM=" + edit.album, "TRACKNUMBER=7/12", "genre=rock"}));
   ExpectReadBack(edit, 7);
 }
 
@@ -359,6 +365,70 @@ TEST_F(OggCommentWriterTest, AFailedRewriteLeavesTheOriginalAsItWas) {
       EXPECT_TRUE(struck) << fixture << " " << fault.message;
     }
   }
+}
+
+// A title edit changes the title comment alone: the others, whose values stay (a track total
+// "7/12", a genre "rock" in another letter case), keep their bytes. Judged by mutagen, TagLib
+// and ffprobe, the audio by ffmpeg.
+TEST_F(OggCommentWriterTest, ATitleEditChangesOnlyTheTitle) {
+  const Edit edit{"New", "Mixed Case Artist", "Ålbum 東京", 17, 7};
+  const std::string before = test::ReadFixture("ogg/vorbiscomment_case.ogg");
+  const std::string after = EditFixture("ogg/vorbiscomment_case.ogg", edit);
+  std::vector<std::string> comments = CommentsOf(after);
+  ASSERT_GE(comments.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(comments.begin(), comments.begin() + 5),
+            (std::vector<std::string>{"artist=Mixed Case Artist", "Title=New", "ALBUM=Ålbum 東京",
+                                      "TRACKNUMBER=7/12", "genre=rock"}));
+  EXPECT_TRUE(AudioOf(after) == AudioOf(before));
+  ExpectSoundStream(after);
+  const std::string host = test::HostPath(kSong).string();
+  if (tag_write_test::HaveMutagen()) {
+    const std::string script =
+        "import sys\nfrom mutagen.oggvorbis import OggVorbis\nt = OggVorbis(sys.argv[1])\n"
+        "print(t['title'][0].rstrip(' '), t['tracknumber'][0], t['genre'][0])\n";
+    EXPECT_EQ(tag_write_test::RunPythonOn(script, host), "New 7/12 rock\n");
+  }
+  if (tag_write_test::HaveTaglib()) {
+    const std::string taglib = tag_write_test::TaglibTags(host);
+    EXPECT_NE(taglib.find("TRACKNUMBER=['7/12']"), std::string::npos) << taglib;
+  }
+  if (tag_write_test::HaveFfprobe()) {
+    EXPECT_NE(FfprobeTags(host).find("tag:track=7/12"), std::string::npos) << FfprobeTags(host);
+  }
+  tag_write_test::ExpectSameAudioStream(before, kSong);
+}
+
+// A packet that keeps its size is written in place only when every byte that changes lies in
+// one aligned 4 KiB block; a shrunk packet over several pages (a cover's) goes through a copy.
+TEST_F(OggCommentWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  struct Case {
+    const char* fixture;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"ogg/oggenc_tags.ogg", false},
+      {"ogg/writer_picture.ogg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateOggComments, c.fixture, kShorter, kSong, after),
+              c.throughCopy);
+    const std::string before = test::ReadFixture(c.fixture);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(AudioOf(after) == AudioOf(before));
+    ExpectSoundStream(after);
+    ExpectReadBack(kShorter);
+    ExpectOthersAgree(kShorter);
+  }
+}
+
+// A fault at any step leaves the old file or the new one and no temporary file: a shrunk
+// packet over several pages, the later pages moved, the header laid out anew.
+TEST_F(OggCommentWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_picture.ogg", kShorter, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_noise.ogg", kLonger, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateOggComments, "ogg/writer_picture.ogg", kLonger, kSong);
 }
 
 std::string WithBytes(std::string bytes, size_t at, std::string_view value) {

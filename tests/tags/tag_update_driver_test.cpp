@@ -309,6 +309,7 @@ TEST_F(TagUpdateDriverTest, FileUpdateResults) {
     std::optional<platform::FileOperation> fault;
     TagUpdateResult result;
     std::vector<std::string> messages;
+    uint32_t faultSkip = 0;
   };
   const std::u16string padded(kPaddedSong.path);
   const Case cases[] = {
@@ -321,8 +322,10 @@ TEST_F(TagUpdateDriverTest, FileUpdateResults) {
        {std::string(kHeldText) + "\r\nPath:\\Music\\missing.mp3"}},
       {"size unreadable", padded, true, platform::FileOperation::Size, TagUpdateResult::Failed,
        {"Error 1083: Error - Couldn't get file size!"}},
+      // The song gains an ID3v1 record, so it is written through a copy: the copy's close and
+      // the original's before the replacement come first.
       {"close failed after the write", padded, true, platform::FileOperation::Close,
-       TagUpdateResult::Done, {"Error 1093: Error Closing file!"}},
+       TagUpdateResult::Done, {"Error 1093: Error Closing file!"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,7 +335,7 @@ TEST_F(TagUpdateDriverTest, FileUpdateResults) {
     std::string bytes = test::DeviceFileExists(c.path) ? test::ReadDeviceFile(c.path) : "";
     SongRecord song = SongTable[SongAt(padded)];
     song.Path = c.path;
-    if (c.fault) platform::InjectFileFault(*c.fault, 5);
+    if (c.fault) platform::InjectFileFault(*c.fault, 5, c.faultSkip);
     platform::ScriptMessageAnswer(u"is in use", platform::kIdCancel);
     EXPECT_EQ(UpdateSongFileTags(song, true), c.result);
     EXPECT_EQ(test::LoggedMessages(), c.messages);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "library/tables.h"
@@ -40,6 +42,7 @@ struct Edit {
 
 // A part of the question asked before the whole file is rewritten.
 inline constexpr std::u16string_view kRewriteQuestion = u"the entire file must be re-written";
+inline constexpr size_t kId3v1Bytes = 128;
 
 struct UpdateRun {
   FormatUpdateResult result = FormatUpdateResult::Continue;
@@ -172,6 +175,83 @@ class TagWriterTest : public test::ProgramTest {
     return run;
   }
 
+  // The host file's inode: a file written through a copy gets a new one, one written in place
+  // keeps its own.
+  static uint64_t InodeOf(std::u16string_view path) {
+    struct stat status {};
+    EXPECT_EQ(stat(test::HostPath(path).c_str(), &status), 0);
+    return status.st_ino;
+  }
+
+  // Copies the fixture to `path`, edits it and tells whether the edit went through a copy of
+  // the file (rather than in place). The file's bytes afterwards in `after`.
+  bool EditedThroughCopy(FormatTagUpdate update, std::string_view fixture, const Edit& edit,
+                         std::u16string_view path, std::string& after) {
+    test::CopyFixture(fixture, path);
+    const uint64_t before = InodeOf(path);
+    platform::ScriptMessageAnswer(kRewriteQuestion, platform::kIdOk);
+    const UpdateRun run = RunUpdate(update, SongOf(edit, path));
+    EXPECT_TRUE(run.flags.UpdateOk && run.flags.IoOk);
+    platform::ClearScriptedAnswers();
+    after = test::ReadDeviceFile(path);
+    return InodeOf(path) != before;
+  }
+
+  // Strikes each of a table of file faults (a full disk on a write and on the flush before the
+  // replace, a refused replace, a failed read, a failed open) at every occurrence in turn while
+  // `fixture` takes `edit`: the file is then always either the one an unfaulted edit makes,
+  // or the old one with an error shown and the edit refused; nothing is ever left beside it.
+  // The one other outcome: the MP3 writer that cannot read the ID3v2 tag still writes the
+  // ID3v1 record (whole), clearing IoOk.
+  void ExpectAllOrNothingUnderFaults(FormatTagUpdate update, std::string_view fixture,
+                                     const Edit& edit, std::u16string_view path) {
+    const std::string old = test::ReadFixture(fixture);
+    const std::string edited = EditFixture(update, fixture, edit, path);
+    ASSERT_NE(edited, old);
+    const std::u16string folder(path.substr(0, path.rfind(u'\\') + 1));
+    const std::vector<std::string> alone{test::Printable(path.substr(folder.size()))};
+    struct Fault {
+      platform::FileOperation operation;
+      uint32_t error;
+    };
+    const Fault faults[] = {
+        {platform::FileOperation::Write, platform::kErrorDiskFull},
+        {platform::FileOperation::Flush, platform::kErrorDiskFull},
+        {platform::FileOperation::Replace, platform::kErrorAccessDenied},
+        {platform::FileOperation::Read, platform::kErrorReadFault},
+        {platform::FileOperation::Open, platform::kErrorAccessDenied},
+    };
+    for (const Fault& fault : faults) {
+      int struck = 0;
+      // Until several runs in a row show the fault struck nowhere that mattered.
+      for (uint32_t skip = 0, clean = 0; clean < 4 && skip < 400; ++skip) {
+        SCOPED_TRACE(testing::Message() << fixture << " operation " << int(fault.operation)
+                                        << " at " << skip);
+        const FaultedRun run =
+            RunWithFault(update, fixture, edit, path, true, fault.operation, fault.error, skip);
+        platform::ClearScriptedAnswers();
+        const std::string now = test::ReadDeviceFile(path);
+        EXPECT_EQ(test::ListDevice(folder + u"*"), alone);
+        if (now != old && now != edited) {
+          EXPECT_FALSE(run.flags.IoOk) << "neither the old file nor the new one";
+          EXPECT_EQ(now.substr(0, old.size() - kId3v1Bytes), old.substr(0, old.size() - kId3v1Bytes));
+          ++clean;
+        } else if (now == old) {
+          ++struck;
+          clean = 0;
+          // Refused: by the result (the file closed), or by the flags (a failed read of the
+          // tags clears IoOk alone).
+          EXPECT_TRUE(run.result != FormatUpdateResult::Continue || !run.flags.IoOk);
+          EXPECT_TRUE(std::any_of(run.messages.begin(), run.messages.end(),
+                                  [](const std::string& m) { return m.rfind("Error ", 0) == 0; }));
+        } else {
+          ++clean;
+        }
+      }
+      EXPECT_GT(struck, 0) << "operation " << int(fault.operation) << " never struck";
+    }
+  }
+
   test::TempDevice device_;
 };
 
@@ -202,7 +282,39 @@ inline bool HaveFfprobe() {
   return have;
 }
 
+inline bool HaveTaglib() {
+  static const bool have = RunTool("/usr/bin/python3 -c 'import taglib'").ok;
+  return have;
+}
+
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The MD5 of the file's audio stream as ffmpeg demuxes it (empty without ffmpeg).
+inline std::string AudioMd5(const std::string& hostPath) {
+  return RunTool("ffmpeg -v error -i " + Quoted(hostPath) + " -map 0:a -c copy -f md5 -").out;
+}
+
+// Where ffmpeg is installed: it demuxes the same audio from the file at `path` as from
+// `before`, the file's bytes before the edit.
+inline void ExpectSameAudioStream(const std::string& before, std::u16string_view path) {
+  if (!HaveFfprobe()) return;
+  const std::u16string copy = std::u16string(path) + u".before";
+  test::WriteDeviceFile(copy, before);
+  const std::string was = AudioMd5(test::HostPath(copy).string());
+  EXPECT_FALSE(was.empty());
+  EXPECT_EQ(AudioMd5(test::HostPath(path).string()), was);
+  platform::DeleteFile(copy);
+}
+
+// TagLib's reading of the file's title, artist, album, genre and track, one "NAME=[values]" a
+// line.
+inline std::string TaglibTags(const std::string& hostPath) {
+  return RunTool("/usr/bin/python3 -c \"import sys, taglib\nt = taglib.File(sys.argv[1]).tags\n"
+                 "for k in ('TITLE', 'ARTIST', 'ALBUM', 'GENRE', 'TRACKNUMBER'):\n"
+                 "    print(k + '=' + repr(t.get(k, [])))\n\" " +
+                 Quoted(hostPath))
+      .out;
+}
 
 // What a Python script (run with python3, where mutagen lives) prints for the file at
 // `hostPath`, given as its first argument.

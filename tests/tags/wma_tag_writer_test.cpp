@@ -168,6 +168,7 @@ enum class Path { InPlace, IntoPadding, Rewrite };
 struct PathCase {
   const char* fixture;
   Path path;
+  bool genreKept = false;  // the file names the edit's genre already (by its WM/GenreID)
 };
 
 // Every way the header takes the edit: the padding inside the Header Extension Object ahead
@@ -181,7 +182,7 @@ const PathCase kPaths[] = {
     {"wma/ffmpeg_no_tags.wma", Path::Rewrite},
     {"wma/mutagen_track_dword.wma", Path::Rewrite},
     {"wma/mutagen_track_text.wma", Path::Rewrite},
-    {"wma/mutagen_genreid_only.wma", Path::Rewrite},
+    {"wma/mutagen_genreid_only.wma", Path::Rewrite, true},
     {"wma/mutagen_picture_first.wma", Path::Rewrite},
     {"wma/unterminated_title.wma", Path::Rewrite},
 };
@@ -202,9 +203,9 @@ TEST_F(WmaTagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
     ASSERT_TRUE(now.content && now.descriptors);
     EXPECT_EQ(ContentText(now, AsfContentField::Title), kEdit.title);
     EXPECT_EQ(ContentText(now, AsfContentField::Author), kEdit.artist);
-    EXPECT_EQ(ValueOf(now, u"WM/Genre"), "text:Rock");
+    EXPECT_EQ(ValueOf(now, u"WM/Genre"), c.genreKept ? "-" : "text:Rock");
     EXPECT_EQ(ValueOf(now, u"WM/AlbumTitle"), "text:" + kEdit.album);
-    EXPECT_EQ(Find(now, u"WM/GenreID"), nullptr);
+    EXPECT_EQ(Find(now, u"WM/GenreID") != nullptr, c.genreKept);
     // The file's size as stored follows the file where it did before.
     if (old.storedFileSize == before.size()) {
       EXPECT_EQ(now.storedFileSize, after.size());
@@ -225,7 +226,7 @@ TEST_F(WmaTagWriterTest, EveryPathTakesTheEditAndKeepsTheAudio) {
       EXPECT_EQ(now.extension->dataSize, now.extension->size - kAsfHeaderExtensionSize);
     }
     ExpectReadBack(kEdit);
-    ExpectOthersAgree(kEdit);
+    if (!c.genreKept) ExpectOthersAgree(kEdit);
   }
 }
 
@@ -265,9 +266,11 @@ TEST_F(WmaTagWriterTest, AnEditThatFitsChangesOnlyTheDescriptionObjects) {
 }
 
 // WM/Track keeps its type (a 32-bit number stays one, a text gets the new text); an existing
-// WM/TrackNumber takes the new track too; a file without WM/Track gets a text one appended;
-// without a track every track descriptor stays as it was. A WM/GenreID is renamed WM/NotUsed
-// and a missing WM/Genre appended.
+// WM/TrackNumber takes a new track too, and a track that stays leaves both as they are (the
+// desktop player's files count WM/Track from 0, WM/TrackNumber from 1); a file without
+// WM/Track gets a text one appended; without a track every track descriptor stays as it was.
+// Where the genre changes, a WM/GenreID is renamed WM/NotUsed and a missing WM/Genre
+// appended; a WM/GenreID that names the genre already stays.
 TEST_F(WmaTagWriterTest, TrackAndGenreDescriptorsAfterTheEdit) {
   struct Case {
     const char* fixture;
@@ -275,6 +278,7 @@ TEST_F(WmaTagWriterTest, TrackAndGenreDescriptorsAfterTheEdit) {
     const char* wmTrack;
     const char* wmTrackNumber;
     std::vector<std::string> names;
+    int32_t genre = 17;
   };
   const Case cases[] = {
       {"wma/mutagen_track_dword.wma", 9, "dword:9", "-",
@@ -282,7 +286,13 @@ TEST_F(WmaTagWriterTest, TrackAndGenreDescriptorsAfterTheEdit) {
       {"wma/mutagen_track_text.wma", 9, "text:9", "text:9",
        {"WM/AlbumTitle", "WM/Genre", "WM/Track", "WM/TrackNumber"}},
       {"wma/mutagen_genreid_only.wma", 9, "text:9", "dword:9",
-       {"WM/AlbumTitle", "WM/NotUsed", "WM/TrackNumber", "WM/Genre", "WM/Track"}},
+       {"WM/AlbumTitle", "WM/GenreID", "WM/TrackNumber", "WM/Track"}},
+      {"wma/mutagen_genreid_only.wma", 9, "text:9", "dword:9",
+       {"WM/AlbumTitle", "WM/NotUsed", "WM/TrackNumber", "WM/Genre", "WM/Track"}, 8},
+      {"wma/mutagen_track_both.wma", 4, "dword:4", "dword:5",
+       {"WM/AlbumTitle", "WM/Genre", "WM/Track", "WM/TrackNumber"}},
+      {"wma/mutagen_track_both.wma", 7, "dword:7", "dword:7",
+       {"WM/AlbumTitle", "WM/Genre", "WM/Track", "WM/TrackNumber"}},
       {"wma/ffmpeg_tags.wma", 9, "text:9", "text:9",
        {"WM/TrackNumber", "title", "Author", "WM/AlbumTitle", "WM/Genre", "WM/Track"}},
       {"wma/padded_extension_first.wma", 21, "text:21", "dword:21",
@@ -295,11 +305,59 @@ TEST_F(WmaTagWriterTest, TrackAndGenreDescriptorsAfterTheEdit) {
     SCOPED_TRACE(testing::Message() << c.fixture << " track " << c.track);
     Edit edit = kEdit;
     edit.track = c.track;
+    edit.genre = c.genre;
     const Layout now = LayoutOf(EditFixture(c.fixture, edit));
     EXPECT_EQ(ValueOf(now, u"WM/Track"), c.wmTrack);
     EXPECT_EQ(ValueOf(now, u"WM/TrackNumber"), c.wmTrackNumber);
     EXPECT_EQ(NamesOf(now), c.names);
   }
+}
+
+// The raw bytes of a descriptor (name, type, value), "-" when missing.
+std::string DescriptorBytes(const std::string& file, std::u16string_view name) {
+  const Layout layout = LayoutOf(file);
+  const AsfDescriptor* d = Find(layout, name);
+  if (d == nullptr) return "-";
+  return test::Printable(d->name) + "|" + std::to_string(int(d->type)) + "|" +
+         std::string(d->value.begin(), d->value.end());
+}
+
+// A title edit of a file tagged the desktop player's way (WM/Track 4 counted from 0,
+// WM/TrackNumber 5 from 1) changes the title alone: every other value stays byte for byte,
+// and TagLib and ffprobe still show track 5. Judged by mutagen, TagLib and ffprobe, the audio
+// by ffmpeg.
+TEST_F(WmaTagWriterTest, ATitleEditChangesOnlyTheTitle) {
+  const Edit edit{"A New Title", "Old Artist", "Old Album", 17, 4};
+  const std::string before = test::ReadFixture("wma/mutagen_track_both.wma");
+  const std::string after = EditFixture("wma/mutagen_track_both.wma", edit);
+  for (const std::u16string_view name : {u"WM/AlbumTitle", u"WM/Genre", u"WM/Track",
+                                         u"WM/TrackNumber"}) {
+    EXPECT_EQ(DescriptorBytes(after, name), DescriptorBytes(before, name)) << test::Printable(name);
+  }
+  EXPECT_EQ((*LayoutOf(after).content)[AsfContentField::Author],
+            (*LayoutOf(before).content)[AsfContentField::Author]);
+  EXPECT_EQ(ContentText(LayoutOf(after), AsfContentField::Title), edit.title);
+  EXPECT_EQ(DataOf(after), DataOf(before));
+  ExpectReadBack(edit);
+  const std::string host = test::HostPath(kSong).string();
+  if (tag_write_test::HaveMutagen()) {
+    const std::string script =
+        "import sys\nfrom mutagen.asf import ASF\nt = ASF(sys.argv[1]).tags\n"
+        "print(t['Title'][0], t['WM/Track'][0], t['WM/TrackNumber'][0])\n";
+    EXPECT_EQ(tag_write_test::RunPythonOn(script, host), "A New Title 4 5\n");
+  }
+  if (tag_write_test::HaveTaglib()) {
+    const std::string taglib = tag_write_test::TaglibTags(host);
+    EXPECT_NE(taglib.find("TITLE=['A New Title']"), std::string::npos) << taglib;
+    EXPECT_NE(taglib.find("TRACKNUMBER=['5']"), std::string::npos) << taglib;
+  }
+  if (tag_write_test::HaveFfprobe()) {
+    const std::string tags = tag_write_test::RunTool(
+        "ffprobe -v error -show_entries format_tags=title,track -of default=noprint_wrappers=1 " +
+        tag_write_test::Quoted(host)).out;
+    EXPECT_NE(tags.find("TAG:track=5\n"), std::string::npos) << tags;
+  }
+  tag_write_test::ExpectSameAudioStream(before, kSong);
 }
 
 TEST_F(WmaTagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
@@ -308,6 +366,40 @@ TEST_F(WmaTagWriterTest, CancelAtTheRewriteQuestionLeavesTheFileAndClosesIt) {
 
 // A tap during the rewrite asks whether to stop: Yes ends it with the original as it was and
 // the file closed; No lets it run to its end.
+// A header that keeps its size is written in place only when every byte that changes lies in
+// one aligned 4 KiB block: values on both sides of a 10 KB picture go through a copy.
+TEST_F(WmaTagWriterTest, OnlyAChangeInsideOneBlockIsWrittenInPlace) {
+  // Shorter texts; the genre (Pop) and the track as long as the picture file's.
+  const Edit shorter{"Ω", "Кн", "Å", 13, 2};
+  const Edit noTrack{"Ω", "Кн", "Å", 17, -1};
+  struct Case {
+    const char* fixture;
+    const Edit* edit;
+    bool throughCopy;
+  };
+  const Case cases[] = {
+      {"wma/ffmpeg_tags.wma", &noTrack, false},
+      {"wma/padded_extension_first.wma", &kEdit, false},
+      {"wma/mutagen_picture_first.wma", &shorter, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string after;
+    EXPECT_EQ(EditedThroughCopy(UpdateWmaTags, c.fixture, *c.edit, kSong, after), c.throughCopy);
+    EXPECT_EQ(after.size(), test::ReadFixture(c.fixture).size());
+    EXPECT_EQ(DataOf(after), DataOf(test::ReadFixture(c.fixture)));
+    ExpectReadBack(*c.edit);
+  }
+}
+
+// A fault at any step leaves the old file or the new one and no temporary file: a header
+// grown, and one of the same size changed on both sides of a picture.
+TEST_F(WmaTagWriterTest, EveryWriteIsAllOrNothingUnderFaults) {
+  ExpectAllOrNothingUnderFaults(UpdateWmaTags, "wma/ffmpeg_no_tags.wma", kEdit, kSong);
+  ExpectAllOrNothingUnderFaults(UpdateWmaTags, "wma/mutagen_picture_first.wma",
+                                Edit{"Ω", "Кн", "Å", 13, 2}, kSong);
+}
+
 TEST_F(WmaTagWriterTest, TheStopQuestionDuringARewrite) {
   for (const int answer : {platform::kIdYes, platform::kIdNo}) {
     SCOPED_TRACE(answer);
