@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +126,13 @@ void Tap(QWidget* widget, QPoint at) {
   QApplication::sendEvent(widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+void Press(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
   QApplication::sendEvent(widget, &release);
 }
 

@@ -48,5 +48,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
 
 // Sends a real press and release of the left button at the widget's centre (or `at`).
 void Tap(QWidget* widget, QPoint at = QPoint(-1, -1));
+// Sends a real press and release of the key to the widget (through the program's key filter).
+void Press(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace qttest

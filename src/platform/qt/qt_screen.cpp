@@ -33,7 +33,6 @@ namespace {
 
 // Long work repaints and looks for taps at most this often.
 constexpr qint64 kLongWorkIntervalMs = 33;
-constexpr int kCaptionHeight = 16;
 
 int VirtualKey(int qtKey) {
   switch (qtKey) {
@@ -144,6 +143,10 @@ class Screen : public QWidget {
   // The close box of the host window closes the main window, as its own close would.
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
+    if (ShownMessageBox() != nullptr) {
+      CloseShownMessageBox();
+      return;
+    }
     Message close;
     close.kind = MessageKind::Close;
     if (!IsWindow(MainWindow()) || !SendWindowMessage(MainWindow(), close)) PostQuitMessage(0);
@@ -346,6 +349,7 @@ class QtUiBackend : public QObject, public UiBackend {
       if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) tapped_ = true;
       return true;
     }
+    if (ShownMessageBox() != nullptr && IsInputEvent(type)) return ToMessageBox(target, event);
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       return KeyEvent(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress,
                       qobject_cast<QWidget*>(target));
@@ -361,16 +365,36 @@ class QtUiBackend : public QObject, public UiBackend {
     std::set<int64_t> items;
   };
 
+  // While a box is up it gets every key, and taps reach only its own widgets. An event for a
+  // window (not a widget) passes: Qt hands it on to a widget, and it comes by here again.
+  bool ToMessageBox(QObject* target, QEvent* event) {
+    QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      NoteHeldKey(VirtualKey(key->key()), key);
+      if (type == QEvent::KeyPress) MessageBoxKey(key->key(), key->modifiers());
+      return true;
+    }
+    if (type == QEvent::ShortcutOverride || type == QEvent::Shortcut) return true;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget == nullptr) return false;
+    QWidget* box = ShownMessageBox();
+    return widget != box && !box->isAncestorOf(widget);
+  }
+
+  void NoteHeldKey(int key, QKeyEvent* event) {
+    if (key == 0 || event->isAutoRepeat()) return;
+    if (event->type() == QEvent::KeyPress) {
+      heldKeys_.insert(key);
+    } else {
+      heldKeys_.erase(key);
+    }
+  }
+
   bool KeyEvent(QKeyEvent* event, bool press, QWidget* target) {
     int key = VirtualKey(event->key());
     if (key == 0) return false;
-    if (event->isAutoRepeat() == false) {
-      if (press) {
-        heldKeys_.insert(key);
-      } else {
-        heldKeys_.erase(key);
-      }
-    }
+    NoteHeldKey(key, event);
     if (!press) return false;
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
     bool control = event->modifiers() & Qt::ControlModifier;
@@ -470,17 +494,7 @@ class QtUiBackend : public QObject, public UiBackend {
     outer->setFont(FontOf(FontRole::Dialog));
     QWidget* client = outer;
     if (Framed(record)) {
-      QPalette frame = palette;
-      frame.setColor(QPalette::Window, QColor(0x10, 0x28, 0x70));
-      outer->setPalette(frame);
-      auto* caption = new QLabel(ToQString(record.text), outer);
-      caption->setObjectName(QStringLiteral("caption"));
-      QFont font = FontOf(FontRole::Dialog);
-      font.setBold(true);
-      caption->setFont(font);
-      QPalette light = caption->palette();
-      light.setColor(QPalette::WindowText, Qt::white);
-      caption->setPalette(light);
+      QLabel* caption = MakeCaptionBar(outer, ToQString(record.text));
       caption->setGeometry(4, 0, record.rect.width - 4, kCaptionHeight);
       client = new QWidget(outer);
       client->setAutoFillBackground(true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/ui_internal.h"
 
 namespace platform {
@@ -193,7 +194,7 @@ void ShowMenuBar(bool visible) {
 }
 
 bool UserTapMenuBarButton(int command) {
-  if (!State().bar || !State().bar->visible) return false;
+  if (!State().bar || !State().bar->visible || MessageBoxUp()) return false;
   for (const MenuBarButton& button : State().bar->buttons) {
     if (button.command == command) {
       if (!button.enabled || button.subMenu) return false;
@@ -204,7 +205,7 @@ bool UserTapMenuBarButton(int command) {
 }
 
 bool UserChooseMenuItem(int command) {
-  if (!State().bar || !State().bar->visible) return false;
+  if (!State().bar || !State().bar->visible || MessageBoxUp()) return false;
   for (const MenuBarButton& button : State().bar->buttons) {
     const MenuItem* item = button.subMenu ? FindItem(button.subMenu, command, 0) : nullptr;
     if (!item) continue;

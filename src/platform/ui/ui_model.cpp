@@ -166,6 +166,7 @@ int64_t MessageResultOf(WindowHandle window) {
 }
 
 bool UserCanReach(WindowHandle control) {
+  if (MessageBoxUp()) return false;
   for (Window* window = FindWindow(control); window; window = FindWindow(window->parent)) {
     if (!window->enabled || !window->visible) return false;
     if (window->role != WindowRole::Control) return true;

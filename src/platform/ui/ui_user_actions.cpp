@@ -108,6 +108,7 @@ bool DialogKey(WindowHandle dialog, int key) {
 
 // To the window that has captured the stylus, if any, else to the window under it.
 void SendStylusMessage(MessageKind kind, WindowHandle window, int x, int y) {
+  if (MessageBoxUp()) return;
   WindowHandle capture = CaptureWindow();
   Message message;
   message.kind = kind;
@@ -206,7 +207,7 @@ void UserStepUpDown(WindowHandle upDown, int delta) {
 
 void UserClose(WindowHandle dialog) {
   Window* window = FindWindow(dialog);
-  if (!window || window->role == WindowRole::Control) return;
+  if (!window || window->role == WindowRole::Control || MessageBoxUp()) return;
   Message close;
   close.kind = MessageKind::Close;
   if (!SendWindowMessage(dialog, close) && window->role == WindowRole::Dialog) {
@@ -219,6 +220,7 @@ void UserClose(WindowHandle dialog) {
 }
 
 bool UserKey(int key, uint32_t modifiers) {
+  if (MessageBoxUp()) return false;
   bool consumed = false;
   if (Model().modalStack.empty()) {
     Message keyDown;
