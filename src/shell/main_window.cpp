@@ -22,6 +22,7 @@
 #include "shell/commands.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_file_commands.h"
 #include "shell/preferences_dialog.h"
 #include "shell/program_state.h"
 #include "text/messages.h"
@@ -61,7 +62,7 @@ class WorkScope {
   ~WorkScope() {
     if (--workDepth == 0 && closeHeld) {
       closeHeld = false;
-      if (!shutDownDone) QuitProgram();
+      if (!shutDownDone && MayDiscardSongList()) QuitProgram();
     }
   }
   WorkScope(const WorkScope&) = delete;
@@ -392,7 +393,7 @@ bool MainWindowProc(WindowHandle, const Message& message) {
 void RequestClose() {
   if (shutDownDone) return;
   if (workDepth == 0) {
-    QuitProgram();
+    if (MayDiscardSongList()) QuitProgram();
     return;
   }
   closeHeld = true;

@@ -609,9 +609,6 @@ void SyncControlWidget(const Window& control, QWidget* widget) {
   widget->setEnabled(control.enabled);
   SyncKind(control, widget);
   widget->setVisible(control.visible);
-  if (const Window* dialog = FindWindow(control.parent)) {
-    if (dialog->focus == control.handle && !widget->hasFocus()) widget->setFocus();
-  }
 }
 
 TreeModel* TreeModelOf(QWidget* widget) {

@@ -18,9 +18,11 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_focus_frame.h"
 #include "platform/qt/qt_item_models.h"
 #include "platform/qt/qt_menu_bar.h"
 #include "platform/qt/qt_message_box.h"
@@ -45,7 +47,10 @@ int VirtualKey(int qtKey) {
     case Qt::Key_Right: return kKeyRight;
     case Qt::Key_Down: return kKeyDown;
     case Qt::Key_Control: return kKeyControl;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Delete: return kKeyDelete;
     default:
+      if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return kKeyF1 + (qtKey - Qt::Key_F1);
       if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
         return qtKey;  // Qt's letter and digit codes are their ASCII capitals and digits
       }
@@ -86,9 +91,10 @@ bool IsNavigationKey(int key) {
          key == kKeyPrior || key == kKeyNext;
 }
 
-// Edits keep the keys they type and move with; a one-line edit passes on the keys that step
-// its up-down control or press the default button.
+// Edits keep the keys they type and move with but Escape; a one-line edit also passes on the
+// keys that step its up-down control or press the default button.
 bool TakesTyping(QWidget* widget, int key) {
+  if (key == kKeyEscape || (key >= kKeyF1 && key <= kKeyF12)) return false;
   if (qobject_cast<QPlainTextEdit*>(widget) != nullptr) return true;
   if (qobject_cast<QLineEdit*>(widget) == nullptr) return false;
   return key != kKeyUp && key != kKeyDown && key != kKeyReturn;
@@ -176,6 +182,8 @@ class QtUiBackend : public QObject, public UiBackend {
     QObject::connect(g_screen->Done(), &QToolButton::clicked, this, [this] {
       if (doneDialog_ != 0) UserClose(doneDialog_);
     });
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget*, QWidget* now) { FocusMoved(now); });
     eventsAt_ = CoarseMilliseconds();
     sincePaint_.start();
     qApp->installEventFilter(this);
@@ -332,6 +340,7 @@ class QtUiBackend : public QObject, public UiBackend {
     views.swap(views_);
     for (auto& [handle, pending] : views) SyncView(handle, pending);
     if (topLevelsDirty_) RefreshTopLevels();
+    ApplyFocus();
   }
 
   QWidget* WidgetFor(WindowHandle handle) const {
@@ -391,7 +400,24 @@ class QtUiBackend : public QObject, public UiBackend {
     }
   }
 
+  // Alt pressed and let go alone, or F10, opens the first menu of the menu bar (File) while no
+  // dialog is over the main window.
+  bool MenuKey(QKeyEvent* event, bool press) {
+    if (event->isAutoRepeat()) return false;
+    bool alt = event->key() == Qt::Key_Alt;
+    if (press) {
+      altAlone_ = alt;
+      if (alt || event->key() != Qt::Key_F10 || event->modifiers() != Qt::NoModifier) return false;
+    } else if (!alt || !std::exchange(altAlone_, false)) {
+      return false;
+    }
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    return g_screen->MenuBarArea()->OpenFirstMenu();
+  }
+
   bool KeyEvent(QKeyEvent* event, bool press, QWidget* target) {
+    if (MenuKey(event, press)) return true;
+    if (press && event->key() != Qt::Key_Alt) altAlone_ = false;
     int key = VirtualKey(event->key());
     if (key == 0) return false;
     NoteHeldKey(key, event);
@@ -415,6 +441,36 @@ class QtUiBackend : public QObject, public UiBackend {
     bool taken = UserKey(key, modifiers);
     Flush();
     return taken || (itemView && IsNavigationKey(key));
+  }
+
+  // The model's focus of the topmost window goes to its widget when it changes there (the
+  // program moved it) or when another window comes on top; the user's own moves of the focus
+  // (a tap, Tab) are told to the model by FocusMoved, so they are not undone here.
+  void ApplyFocus() {
+    if (ShownMessageBox() != nullptr) return;
+    WindowHandle top = 0;
+    for (auto it = order_.rbegin(); it != order_.rend() && top == 0; ++it) {
+      const Window* record = FindWindow(*it);
+      if (record != nullptr && record->visible) top = *it;
+    }
+    const Window* record = FindWindow(top);
+    if (record == nullptr || !IsWindow(record->focus)) return;
+    if (focusTop_ == top && appliedFocus_[top] == record->focus) return;
+    QWidget* widget = WidgetFor(record->focus);
+    if (widget == nullptr || !widget->isVisibleTo(g_screen) || !widget->isEnabled()) return;
+    focusTop_ = top;
+    appliedFocus_[top] = record->focus;
+    if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
+  }
+
+  void FocusMoved(QWidget* now) {
+    FrameFocus(g_screen, now);
+    if (now == nullptr || SyncingFromModel()) return;
+    auto handle = now->property("mt_handle").value<WindowHandle>();
+    WindowHandle parent = ParentOf(handle);
+    if (handle == 0 || !IsWindow(handle) || FindWindow(parent) == nullptr) return;
+    appliedFocus_[parent] = handle;
+    if (FocusedControl(parent) != handle) SetFocus(handle);
   }
 
   void ScheduleFlush() {
@@ -561,6 +617,8 @@ class QtUiBackend : public QObject, public UiBackend {
     dirty_.erase(handle);
     views_.erase(handle);
     paintedOnce_.erase(handle);
+    appliedFocus_.erase(handle);
+    if (focusTop_ == handle) focusTop_ = 0;
     if (doneDialog_ == handle) doneDialog_ = 0;
   }
 
@@ -576,9 +634,12 @@ class QtUiBackend : public QObject, public UiBackend {
   int64_t eventsAt_ = 0;  // CoarseMilliseconds() when long work last processed events
   QElapsedTimer sincePaint_;
   WindowHandle doneDialog_ = 0;
+  std::unordered_map<WindowHandle, WindowHandle> appliedFocus_;  // per window, last focus given
+  WindowHandle focusTop_ = 0;  // the window whose focus was given last
   bool topLevelsDirty_ = false;
   bool tapped_ = false;
   bool overridden_ = false;
+  bool altAlone_ = false;  // Alt is down and no other key came since
 };
 
 }  // namespace

@@ -193,6 +193,16 @@ void ShowMenuBar(bool visible) {
   BarChanged();
 }
 
+const MenuItem* MenuBarItem(int command) {
+  if (!State().bar) return nullptr;
+  for (const MenuBarButton& button : State().bar->buttons) {
+    if (const MenuItem* item = button.subMenu ? FindItem(button.subMenu, command, 0) : nullptr) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
 bool UserTapMenuBarButton(int command) {
   if (!State().bar || !State().bar->visible || MessageBoxUp()) return false;
   for (const MenuBarButton& button : State().bar->buttons) {

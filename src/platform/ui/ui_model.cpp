@@ -106,11 +106,27 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
   return handle;
 }
 
+// A dialog whose Init named no control for the focus gives it to its first edit the user can
+// type into, so typing after it opens is not lost.
+void FocusFirstEdit(WindowHandle dialog) {
+  Window* window = FindWindow(dialog);
+  if (window == nullptr || window->ended || IsWindow(window->focus)) return;
+  for (WindowHandle child : window->children) {
+    const Window* control = FindWindow(child);
+    if (control->kind == ControlKind::Edit && control->visible && control->enabled &&
+        !control->readOnly && !(control->style & kCsReadOnly)) {
+      SetFocus(child);
+      return;
+    }
+  }
+}
+
 void SendInit(WindowHandle dialog, int64_t initParam) {
   Message init;
   init.kind = MessageKind::Init;
   init.param = initParam;
   SendWindowMessage(dialog, init);
+  FocusFirstEdit(dialog);
 }
 
 }  // namespace

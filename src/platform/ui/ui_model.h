@@ -254,8 +254,11 @@ void SetCapture(WindowHandle window);
 void ReleaseCapture();
 WindowHandle CaptureWindow();
 
-// Accelerators applied to keys the main window does not consume.
+// Accelerators applied to keys the main window does not consume. One whose command is a grayed
+// item of the menu bar does nothing, as the item would.
 void SetAccelerators(const AcceleratorTemplate* table);
+// The accelerator that gives `command`; nullptr when none does.
+const AcceleratorEntry* AcceleratorOf(int command);
 
 // --- Pocket PC shell ------------------------------------------------------------------------
 

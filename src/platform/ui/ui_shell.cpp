@@ -109,6 +109,14 @@ WindowHandle CaptureWindow() { return IsWindow(Model().capture) ? Model().captur
 
 void SetAccelerators(const AcceleratorTemplate* table) { Model().accelerators = table; }
 
+const AcceleratorEntry* AcceleratorOf(int command) {
+  if (Model().accelerators == nullptr) return nullptr;
+  for (const AcceleratorEntry& entry : Model().accelerators->entries) {
+    if (entry.command == command) return &entry;
+  }
+  return nullptr;
+}
+
 // --- Pocket PC shell -----------------------------------------------------------------------------
 
 Rect FullScreenRect() {
