@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,30 @@ platform::WindowHandle QtTest::ShowDialog(int number, platform::WindowProc proc)
   platform::ShowWindow(dialog, true);
   platform::qt::FlushChanges();
   return dialog;
+}
+
+platform::WindowHandle OpenModalDialog(int number) {
+  for (platform::WindowHandle handle = 4096; handle > 0; --handle) {
+    const platform::Window* window = platform::FindWindow(handle);
+    if (window && window->role == platform::WindowRole::Dialog && window->id == number &&
+        window->modal && !window->ended) {
+      return handle;
+    }
+  }
+  return 0;
+}
+
+void WhileOpen(int number, const std::function<void()>& open,
+               const std::function<void(platform::WindowHandle)>& user) {
+  QTimer::singleShot(0, [number, user] {
+    platform::WindowHandle dialog = OpenModalDialog(number);
+    ASSERT_NE(dialog, 0u) << number;
+    platform::qt::FlushChanges();
+    user(dialog);
+    if (OpenModalDialog(number) == dialog) platform::EndDialog(dialog, platform::kIdCancel);
+  });
+  open();
+  platform::qt::FlushChanges();
 }
 
 std::filesystem::path QtTest::TempFile(const std::string& name) { return folder_ / name; }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class QtTest : public test::ProgramTest {
  private:
   std::filesystem::path folder_;
 };
+
+// The modal dialog `number` that is open now, the topmost of that number (0 when none).
+platform::WindowHandle OpenModalDialog(int number);
+// Once dialog `number` is up (brought up by `open`), `user` acts on it through the widgets; a
+// dialog the user left open (a check failed halfway) is ended, so the test ends.
+void WhileOpen(int number, const std::function<void()>& open,
+               const std::function<void(platform::WindowHandle)>& user);
 
 // A program run to its end: its exit status (-1 when it had not ended after a minute and was
 // killed) and what it wrote to standard output and standard error.
