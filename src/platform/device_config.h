@@ -39,5 +39,7 @@ bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error);
 // opens): $XDG_RUNTIME_DIR/marrowtune, else $XDG_CACHE_HOME/marrowtune, made readable by the
 // user alone when missing. Empty when it cannot be made.
 std::filesystem::path HostCopyFolder();
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+std::filesystem::path DataHomeFolder();
 
 }  // namespace platform
