@@ -3,6 +3,9 @@
 // Song List rows that were never saved are lost.
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -180,6 +183,49 @@ TEST_F(KeyboardQtTest, ShortcutsGiveTheirCommandsWhereTheItemIsEnabled) {
     std::erase(opened, 117);
     EXPECT_EQ(opened, c.dialog == 0 ? std::vector<int>{} : std::vector<int>{c.dialog});
   }
+}
+
+// Return in an open drop-down list chooses its item and nothing else: the dialog's default
+// button below is not pressed. (Qt's list takes the key at its shortcut override, sent to its
+// window, the list and its frame in turn, and closes; the press comes after.)
+TEST_F(KeyboardQtTest, ReturnInAnOpenDropDownListOnlyChooses) {
+  static constexpr platform::ControlTemplate kControls[] = {
+      {1010, platform::ControlKind::DropDownList, u"", 10, 10, 200, 120},
+      {1, platform::ControlKind::Button, u"OK", 10, 60, 70, 22, platform::kCsDefaultButton},
+  };
+  static constexpr platform::DialogTemplate kDialog = {900, u"Choose", 0, 0, 26, 240, 120,
+                                                       u"Tahoma", 8, kControls};
+  int commands = 0;
+  bool open = false;
+  QTimer::singleShot(0, [&] {
+    WindowHandle dialog = qttest::OpenModalDialog(900);
+    auto* combo = qobject_cast<QComboBox*>(FocusedControl(dialog, 1010));
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    combo->view()->setCurrentIndex(combo->model()->index(1, 0));
+    for (QObject* target : {static_cast<QObject*>(popup->windowHandle()),
+                            static_cast<QObject*>(combo->view()), static_cast<QObject*>(popup)}) {
+      QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(target, &override);
+    }
+    combo->hidePopup();  // as the list does on Return
+    qttest::Press(combo, Qt::Key_Return);
+    open = qttest::OpenModalDialog(900) != 0;
+    platform::EndDialog(dialog, platform::kIdCancel);
+  });
+  platform::RunModalDialogFromTemplate(kDialog, 0, [&](WindowHandle dialog, const platform::Message& m) {
+    if (m.kind == platform::MessageKind::Init) {
+      for (const char16_t* genre : {u"Rock", u"Rock & Roll", u"Jazz"}) {
+        platform::AddListString(platform::DialogItem(dialog, 1010), genre);
+      }
+    }
+    if (m.kind == platform::MessageKind::Command && m.id == 1) ++commands;
+    return true;
+  });
+  EXPECT_TRUE(open) << "Return went on to the dialog";
+  EXPECT_EQ(commands, 0);
 }
 
 // Rows copied into the Song List and never saved: New Playlist from the Song Library tab,

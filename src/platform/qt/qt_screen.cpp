@@ -359,6 +359,23 @@ class QtUiBackend : public QObject, public UiBackend {
       return true;
     }
     if (ShownMessageBox() != nullptr && IsInputEvent(type)) return ToMessageBox(target, event);
+    if (type == QEvent::ShortcutOverride) {
+      // An open drop-down list takes Return (or Escape) at this stage and closes; the key
+      // press that follows is then its, not the dialog's below.
+      // (The override goes to the window, the list and its frame in turn: the popup is gone
+      // by the last of them.)
+      int key = static_cast<QKeyEvent*>(event)->key();
+      if (QApplication::activePopupWidget() != nullptr) {
+        popupKey_ = key;
+      } else if (key != popupKey_) {
+        popupKey_ = 0;
+      }
+    }
+    if (type == QEvent::KeyPress && popupKey_ != 0) {
+      bool popupsKey = static_cast<QKeyEvent*>(event)->key() == popupKey_;
+      popupKey_ = 0;
+      if (popupsKey && QApplication::activePopupWidget() == nullptr) return true;
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       return KeyEvent(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress,
                       qobject_cast<QWidget*>(target));
@@ -640,6 +657,7 @@ class QtUiBackend : public QObject, public UiBackend {
   bool tapped_ = false;
   bool overridden_ = false;
   bool altAlone_ = false;  // Alt is down and no other key came since
+  int popupKey_ = 0;       // a key a popup saw first (its shortcut override); 0 for none
 };
 
 }  // namespace
