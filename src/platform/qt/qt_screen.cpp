@@ -104,7 +104,8 @@ bool TakesTyping(QWidget* widget, int key) {
 class Screen : public QWidget {
  public:
   Screen() {
-    setFixedSize(kScreenWidth, kScreenHeight);
+    setMinimumSize(kScreenWidth, kScreenHeight);
+    resize(ScreenWidth(), ScreenHeight());
     setWindowTitle(QStringLiteral("Marrowtune"));
     setFont(FontOf(FontRole::Dialog));
     setAutoFillBackground(true);
@@ -125,14 +126,14 @@ class Screen : public QWidget {
     done_ = new QToolButton(this);
     done_->setText(QStringLiteral("ok"));
     done_->setFont(font);
-    done_->setGeometry(kScreenWidth - 30, 3, 26, kNavigationBarHeight - 6);
+    done_->setGeometry(width() - 30, 3, 26, kNavigationBarHeight - 6);
     done_->setAutoRaise(true);
     done_->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"));
     done_->setFocusPolicy(Qt::NoFocus);
     done_->hide();
 
     menuBar_ = new MenuBarWidget(this);
-    menuBar_->setGeometry(0, kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight);
+    menuBar_->setGeometry(0, height() - kMenuBarHeight, width(), kMenuBarHeight);
   }
 
   void SetTitle(const QString& title) { title_->setText(title); }
@@ -160,7 +161,16 @@ class Screen : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(0, 0, kScreenWidth, kNavigationBarHeight, QColor(0x10, 0x28, 0x70));
+    painter.fillRect(0, 0, width(), kNavigationBarHeight, QColor(0x10, 0x28, 0x70));
+  }
+
+  // A larger window is a larger device screen: the bars follow its edges and the model lays
+  // its windows out for it.
+  void resizeEvent(QResizeEvent*) override {
+    done_->move(width() - 30, 3);
+    menuBar_->setGeometry(0, height() - kMenuBarHeight, width(), kMenuBarHeight);
+    SetScreenSize(width(), height());
+    FlushChanges();
   }
 
  private:
@@ -324,6 +334,12 @@ class QtUiBackend : public QObject, public UiBackend {
   }
 
   void MenuBarChanged() override { g_screen->MenuBarArea()->Rebuild(); }
+
+  void ScreenSizeChanged() override {
+    if (g_screen != nullptr && g_screen->size() != QSize(ScreenWidth(), ScreenHeight())) {
+      g_screen->resize(ScreenWidth(), ScreenHeight());
+    }
+  }
 
   int MeasureText(std::u16string_view text, FontRole font) override {
     return QFontMetrics(FontOf(font)).horizontalAdvance(ToQString(text));

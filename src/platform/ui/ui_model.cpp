@@ -80,8 +80,8 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
   window->rect = {dialog.x, dialog.y, dialog.width, dialog.height};
   if (dialog.style & kDsFullScreen) window->rect = FullScreenRect();
   if (dialog.style & kDsCentre) {
-    window->rect.x = (kScreenWidth - dialog.width) / 2;
-    window->rect.y = (kScreenHeight - dialog.height) / 2;
+    window->rect.x = (ScreenWidth() - dialog.width) / 2;
+    window->rect.y = (ScreenHeight() - dialog.height) / 2;
   }
   window->visible = modal || (dialog.style & kDsVisible) != 0;
   window->modal = modal;
@@ -99,6 +99,8 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
     FindWindow(handle)->children.push_back(child);
     previous = child;
   }
+  // The template places its controls for the screen's own full-screen area.
+  if (dialog.style & kDsFullScreen) LayOutControls(handle, DefaultFullScreenRect(), FullScreenRect());
   if (dialog.style & kDsSipDown) Model().inputPanelUp = false;
   if (dialog.style & kDsSipUp) Model().inputPanelUp = true;
   detail::LogEvent(UiEventKind::DialogOpened, dialog.number, modal ? 1 : 0);
@@ -379,6 +381,8 @@ void ResetUiModel() {
   state.quitCode = 0;
   state.pendingTap = false;
   state.inputPanelUp = false;
+  state.screenWidth = kScreenWidth;
+  state.screenHeight = kScreenHeight;
   state.accelerators = nullptr;
   state.messageResults.clear();
   detail::ResetMenus();
