@@ -14,6 +14,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_headless.h"
 #include "qt_test_support.h"
+#include "shell/advanced_preferences_dialog.h"
+#include "support/support.h"
 
 using namespace platform;
 using qttest::QtTest;
@@ -98,6 +100,28 @@ TEST_F(MessageBoxQtTest, TapsBelowTheBoxAreSwallowedAndItsButtonsAnswer) {
   EXPECT_EQ(qt::ShownMessageBox(), nullptr);
   qttest::Tap(ok);
   EXPECT_EQ(commands_, 1);
+}
+
+// In the advanced preferences, Return over the Defaults warning answers the warning (OK, its
+// default) and nothing else: the dialog below stays open, and Escape then cancels it.
+TEST_F(QtTest, ReturnOverTheDefaultsWarningOnlyAnswersTheWarning) {
+  test::TempDevice device;
+  bool stillOpen = false;
+  int result = 0;
+  qttest::WhileOpen(151, [&] { result = RunAdvancedPreferencesDialog(0); }, [&](WindowHandle dialog) {
+    QTimer::singleShot(0, [] {
+      if (QWidget* box = qt::ShownMessageBox()) qttest::Press(box, Qt::Key_Return);
+    });
+    qttest::Tap(qt::WidgetOf(DialogItem(dialog, 1148)));
+    qt::FlushChanges();
+    stillOpen = qttest::OpenModalDialog(151) == dialog;
+    qttest::Press(qt::WidgetOf(DialogItem(dialog, 1144)), Qt::Key_Escape);
+  });
+  ASSERT_FALSE(MessageLog().empty());
+  EXPECT_EQ(MessageLog().back().caption, u"Warning");
+  EXPECT_EQ(MessageLog().back().answer, kIdOk);
+  EXPECT_TRUE(stillOpen) << "the Return reached the dialog below the warning";
+  EXPECT_EQ(result, 2) << "Escape is Cancel";
 }
 
 // The box spans the screen's width with its caption bar, icon and buttons; a long text wraps
