@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
@@ -336,9 +337,20 @@ class QtUiBackend : public QObject, public UiBackend {
   void MenuBarChanged() override { g_screen->MenuBarArea()->Rebuild(); }
 
   void ScreenSizeChanged() override {
-    if (g_screen != nullptr && g_screen->size() != QSize(ScreenWidth(), ScreenHeight())) {
-      g_screen->resize(ScreenWidth(), ScreenHeight());
+    if (g_screen == nullptr) return;
+    const QSize wanted(ScreenWidth(), ScreenHeight());
+    // A size remembered from a larger display, or asked for, is cut to what this display
+    // holds at the scale in use (an offscreen run has no display to fit).
+    QScreen* display = g_screen->screen();
+    if (display != nullptr && QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+      QSize fits = wanted.boundedTo(display->availableGeometry().size())
+                       .expandedTo(QSize(kScreenWidth, kScreenHeight));
+      if (fits != wanted) {
+        SetScreenSize(fits.width(), fits.height());
+        return;
+      }
     }
+    if (g_screen->size() != wanted) g_screen->resize(wanted);
   }
 
   int MeasureText(std::u16string_view text, FontRole font) override {
@@ -684,6 +696,7 @@ void InstallQtBackend(bool show) {
   g_backend = backend.get();
   InstallUiBackend(std::move(backend));
   InstallMessageBackend(MakeQtMessageBackend());
+  g_backend->ScreenSizeChanged();  // fitted to the display
   if (show) g_screen->show();
 }
 
