@@ -258,6 +258,25 @@ bool Save(const std::filesystem::path& file) {
   return saved;
 }
 
+// The three tabs of the main window and every dialog over it, as `prefix`NAME.png.
+bool SaveEveryScreen(const std::filesystem::path& out, const std::string& prefix) {
+  bool ok = true;
+  const char* names[] = {"main_library.png", "main_playlists.png", "main_song_list.png"};
+  for (int tab = kTabSongLibrary; tab < kTabCount; ++tab) {
+    SwitchToTab(tab);
+    ok = Save(out / (prefix + names[tab])) && ok;
+  }
+  SwitchToTab(kTabSongLibrary);
+  for (const DialogTemplate& dialog : ProgramResources().dialogs) {
+    WindowHandle shown = CreateDialogFromTemplate(dialog, MainWindow(), IgnoreMessages);
+    FillSample(shown, dialog.number);
+    ShowWindow(shown, true);
+    ok = Save(out / (prefix + "dialog_" + std::to_string(dialog.number) + ".png")) && ok;
+    DestroyWindow(shown);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int RunGallery(const std::string& folder) {
@@ -272,19 +291,16 @@ int RunGallery(const std::string& folder) {
     std::printf("the main window could not be started\n");
     return 1;
   }
-  const char* names[] = {"main_library.png", "main_playlists.png", "main_song_list.png"};
-  for (int tab = kTabSongLibrary; tab < kTabCount; ++tab) {
-    SwitchToTab(tab);
-    ok = Save(out / names[tab]) && ok;
-  }
-  SwitchToTab(kTabSongLibrary);
-
-  for (const DialogTemplate& dialog : ProgramResources().dialogs) {
-    WindowHandle shown = CreateDialogFromTemplate(dialog, MainWindow(), IgnoreMessages);
-    FillSample(shown, dialog.number);
-    ShowWindow(shown, true);
-    ok = Save(out / ("dialog_" + std::to_string(dialog.number) + ".png")) && ok;
-    DestroyWindow(shown);
+  // The handheld's screen, then a VGA one (480 by 640) that the same windows lay out for.
+  struct ScreenSize {
+    int width;
+    int height;
+    const char* prefix;
+  };
+  for (const ScreenSize& screen : {ScreenSize{kScreenWidth, kScreenHeight, ""},
+                                   ScreenSize{480, 640, "vga_"}}) {
+    SetScreenSize(screen.width, screen.height);
+    ok = SaveEveryScreen(out, screen.prefix) && ok;
   }
   ShutDown();
   ::DestroyMenuBar();

@@ -17,6 +17,23 @@ bool ReadScale(std::string_view text, int& scale) {
   return true;
 }
 
+// "WxH" in device pixels, at least 240 by 320 and at most 4096 either way.
+bool ReadScreen(std::string_view text, int& width, int& height) {
+  size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  int w = 0;
+  int h = 0;
+  auto [wEnd, wError] = std::from_chars(text.data(), text.data() + x, w);
+  auto [hEnd, hError] = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+  if (wError != std::errc() || hError != std::errc() || wEnd != text.data() + x ||
+      hEnd != text.data() + text.size() || w < 240 || h < 320 || w > 4096 || h > 4096) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
 }  // namespace
 
 bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
@@ -34,6 +51,11 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
         std::fprintf(stderr, "marrowtune: --scale takes a whole number from 1 to 8\n");
         return false;
       }
+    } else if (argument == "--screen") {
+      if (!hasValue || !ReadScreen(argv[++i], options.qt.screenWidth, options.qt.screenHeight)) {
+        std::fprintf(stderr, "marrowtune: --screen takes WIDTHxHEIGHT, at least 240x320\n");
+        return false;
+      }
     } else if (argument == "--screenshot" || argument == "--gallery") {
       if (!hasValue) {
         std::fprintf(stderr, "marrowtune: %s takes a file or folder name\n", argv[i]);
@@ -49,11 +71,12 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
 void PrintWindowUsage() {
   std::printf(
       "Usage: marrowtune [--root DIR] [--card DIR] [--registry FILE] [--scale N]\n"
-      "                  [--screenshot FILE] [--gallery DIR] [--preferences-at-start]\n"
-      "                  [--no-tag-cache]\n"
+      "                  [--screen WxH] [--screenshot FILE] [--gallery DIR]\n"
+      "                  [--preferences-at-start] [--no-tag-cache]\n"
       "  --root DIR         an existing folder as the device's \"\\\" (default: the program's own)\n"
       "  --card DIR         the folder of your music as \"\\Storage Card\" for this run\n"
-      "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
+      "  --scale N          draw the device screen N times as large (1 to 8)\n"
+      "  --screen WxH       a device screen of W by H pixels (240x320; VGA is 480x640)\n"
       "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
       "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"
       "  --preferences-at-start  offer the Preferences at start, as holding Down does\n"

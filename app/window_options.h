@@ -13,7 +13,7 @@ struct WindowOptions {
   bool noTagCache = false;          // --no-tag-cache: every rebuild reads every song file
 };
 
-// Reads --scale N, --screenshot FILE, --gallery DIR, --preferences-at-start, --no-tag-cache
+// Reads --scale N, --screen WxH, --screenshot FILE, --gallery DIR, --preferences-at-start, --no-tag-cache
 // and --help; other
 // arguments are left for the rest of the program (--root, --registry). False, with a message on standard error, when
 // an option of these is malformed.

@@ -1,5 +1,5 @@
-// The command line's `delete`: Delete Selection on one song of the library: its file deleted
-// from the device, the song taken out of the library and the library file saved without it.
+// The command line's `delete`: Delete Selection on one song of the library: its file moved to
+// the desktop trash (or deleted where there is none), the song taken out of the library and the library file saved without it.
 
 #include <cstdio>
 #include <string>
@@ -58,7 +58,13 @@ int RunDelete(CliContext& context) {
                  Narrow(deletedPath).c_str(), Narrow(Preferences.defaultPath).c_str());
     return 1;
   }
-  std::printf("Deleted %s\nLibrary file: %s\n", Narrow(deletedPath).c_str(),
-              Narrow(Preferences.defaultPath).c_str());
+  const std::filesystem::path& trashed = TrashedSongFile();
+  if (trashed.empty()) {
+    std::printf("Deleted %s (no trash on its file system)\n", Narrow(deletedPath).c_str());
+  } else {
+    std::printf("Deleted %s\nMoved to the trash: %s\n", Narrow(deletedPath).c_str(),
+                trashed.c_str());
+  }
+  std::printf("Library file: %s\n", Narrow(Preferences.defaultPath).c_str());
   return 0;
 }

@@ -150,6 +150,8 @@ bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error, DeviceSta
   return true;
 }
 
+std::filesystem::path DataHomeFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+
 std::filesystem::path HostCopyFolder() {
   std::filesystem::path runtime = Environment("XDG_RUNTIME_DIR");
   std::filesystem::path base = !runtime.empty() && runtime.is_absolute()

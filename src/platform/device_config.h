@@ -65,5 +65,7 @@ std::filesystem::path HomeFolder();
 // opens): $XDG_RUNTIME_DIR/marrowtune, else $XDG_CACHE_HOME/marrowtune, made readable by the
 // user alone when missing. Empty when it cannot be made.
 std::filesystem::path HostCopyFolder();
+// $XDG_DATA_HOME, or ~/.local/share when it is unset or not absolute.
+std::filesystem::path DataHomeFolder();
 
 }  // namespace platform

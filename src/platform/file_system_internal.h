@@ -125,6 +125,9 @@ struct Place {
 };
 
 Place Resolve(std::u16string_view devicePath);
+// A file the device lets one delete: it exists, is no folder, is not read-only and no other
+// open holds it. False with LastError set otherwise.
+bool MayDelete(const Place& place);
 // Sets LastError for a place that did not find an existing entry.
 void FailMissing(const Place& place);
 // The target of a create or move: an existing entry or a missing last name in an existing folder.

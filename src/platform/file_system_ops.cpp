@@ -267,8 +267,7 @@ bool HeldByAnotherOpen(int folder, const std::string& name) {
 
 }  // namespace internal
 
-bool DeleteFile(std::u16string_view devicePath) {
-  Place place = internal::Resolve(devicePath);
+bool internal::MayDelete(const Place& place) {
   if (place.kind != Place::Exists) {
     FailMissing(place);
     return false;
@@ -282,6 +281,12 @@ bool DeleteFile(std::u16string_view devicePath) {
     SetLastError(kErrorSharingViolation);
     return false;
   }
+  return true;
+}
+
+bool DeleteFile(std::u16string_view devicePath) {
+  Place place = internal::Resolve(devicePath);
+  if (!internal::MayDelete(place)) return false;
   if (unlinkat(place.entryFolder.Get(), place.entryName.c_str(), 0) != 0) return FailWithErrno();
   return true;
 }

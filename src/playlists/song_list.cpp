@@ -33,6 +33,8 @@ constexpr int kErrorSettingChecks = 1011;
 constexpr std::u16string_view kErrorGettingItem = u"Error Getting Item!";
 
 std::u16string songListName = u"Untitled";
+// Rows were added since the Song List was last empty, saved or opened.
+bool unsavedRows = false;
 int sortColumn = 0;
 bool descending = false;
 // The album title shown for an album whose title index names no record.
@@ -190,6 +192,7 @@ void AppendSongListRow(int32_t songIndex, int checkImage) {
   entry.SongIndex = songIndex;
   SetSongListPosition(entry, entryIndex);
   ++SongListTable.count;
+  if (checkImage != kCheckImageTemporary) unsavedRows = true;
 }
 
 void RemoveSongListRow(int row) {
@@ -203,7 +206,12 @@ void ResetSongListRows() {
   // Until a fresh table is had, the Song List has no room: nothing is added to the old one.
   SongListTable = {};
   SetSongListName(u"Untitled");
+  unsavedRows = false;
 }
+
+bool SongListHasUnsavedRows() { return unsavedRows && SongListTable.count > 0; }
+
+void MarkSongListSaved() { unsavedRows = false; }
 
 void ClearSongList() {
   ResetSongList();  // runs ResetSongListRows through the tables' reset hook
@@ -380,6 +388,7 @@ void ShowSongListName(std::u16string_view name) {
 
 void ResetSongListState() {
   SongListPage = 0;
+  unsavedRows = false;
   songListName = u"Untitled";
   sortColumn = 0;
   descending = false;

@@ -51,6 +51,11 @@ void RemoveSongListRow(int row);
 // Empty table and rows, the name "Untitled". When no fresh table can be had the error (1018)
 // is shown and the table stays empty with no room: appends are refused until the next clear.
 void ClearSongList();
+// Rows were added (not the temporary rows of a play) since the Song List was last cleared, or
+// since MarkSongListSaved: the user would lose them with the list.
+bool SongListHasUnsavedRows();
+// The Song List as it is now has been saved or opened.
+void MarkSongListSaved();
 // Every row's entry gets its row's place as its position.
 void RenumberSongList();
 // Sorts the rows by the column's key, ascending or descending by the direction flag, then

@@ -106,9 +106,20 @@ constexpr platform::StringTemplate kStrings[] = {
     {40009, u"Song List"},
 };
 
+constexpr uint32_t kCtrl = platform::kModControl;
+
 constexpr platform::AcceleratorEntry kMainAccelerators[] = {
-    {'A', platform::kModControl, 40003},
-    {'Q', platform::kModControl, 1},
+    {'A', kCtrl, 40003},
+    // The desktop's usual keys for the menus' commands (the menus show them beside the items).
+    {'Q', kCtrl, 40007},
+    {'F', kCtrl, 40042},
+    {'O', kCtrl, 40019},
+    {'S', kCtrl, 40023},
+    {'S', kCtrl | platform::kModShift, 40020},
+    {'N', kCtrl, 40018},
+    {platform::kKeyF5, 0, 40024},
+    {platform::kKeyF1, 0, 40034},
+    {platform::kKeyDelete, 0, 40036},
 };
 
 constexpr platform::AcceleratorTemplate kAccelerators[] = {

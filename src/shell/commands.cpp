@@ -70,6 +70,7 @@ void QuitProgram() {
 
 void RebuildLibrary() {
   if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
+  if (!MayDiscardSongList()) return;
   RebuildLibraryNow();
 }
 

@@ -23,6 +23,7 @@
 #include "shell/menus.h"
 #include "shell/music_folder_offer.h"
 #include "shell/player_launch.h"
+#include "shell/playlist_file_commands.h"
 #include "shell/preferences_dialog.h"
 #include "shell/program_state.h"
 #include "text/messages.h"
@@ -41,11 +42,12 @@ ShellFont NormalFont{u"Tahoma", 12, 0, 255, 0x10, false};
 namespace {
 
 constexpr int kMainWindowY = 26;
-constexpr int kMainWindowHeight = 294;
-// With a menu bar the main window ends above it; the pages leave the tab strip free.
-constexpr int kHeightAboveMenuBar =
-    platform::kScreenHeight - platform::kMenuBarHeight - kMainWindowY;
 constexpr int kTabStripAllowance = 47;
+
+// Below the navigation bar to the screen's bottom (294 pixels on the handheld's screen).
+int MainWindowHeight() { return platform::ScreenHeight() - kMainWindowY; }
+// With a menu bar the main window ends above it; the pages leave the tab strip free.
+int HeightAboveMenuBar() { return MainWindowHeight() - platform::kMenuBarHeight; }
 
 TreeItemHandle rememberedTreeItem = 0;
 bool shutDownDone = false;
@@ -62,7 +64,7 @@ class WorkScope {
   ~WorkScope() {
     if (--workDepth == 0 && closeHeld) {
       closeHeld = false;
-      if (!shutDownDone) QuitProgram();
+      if (!shutDownDone && MayDiscardSongList()) QuitProgram();
     }
   }
   WorkScope(const WorkScope&) = delete;
@@ -81,7 +83,7 @@ bool CreateMainWindowWithMenuBar() {
   platform::CurrentInstanceChannel().Claim(BringMainWindowToFront);
 
   WindowHandle main = platform::CreateMainWindow(
-      kProductName, {0, kMainWindowY, platform::kScreenWidth, kMainWindowHeight},
+      kProductName, {0, kMainWindowY, platform::ScreenWidth(), MainWindowHeight()},
       MainWindowProc);
   if (main == 0) return false;
   CreateMenuBar(main, ToolbarBitmapOfTab(kTabSongLibrary));
@@ -91,7 +93,7 @@ bool CreateMainWindowWithMenuBar() {
   platform::EnableWindow(main, false);
   if (HasMenuBar()) {
     platform::Rect rect = platform::WindowRect(main);
-    rect.height = kHeightAboveMenuBar;
+    rect.height = HeightAboveMenuBar();
     platform::MoveWindow(main, rect);
   }
   return true;
@@ -394,7 +396,7 @@ bool MainWindowProc(WindowHandle, const Message& message) {
 void RequestClose() {
   if (shutDownDone) return;
   if (workDepth == 0) {
-    QuitProgram();
+    if (MayDiscardSongList()) QuitProgram();
     return;
   }
   closeHeld = true;

@@ -75,7 +75,7 @@ void SaveSongListAs(std::u16string_view currentName) {
   if (!chosen) return;
   platform::SetWaitCursor();
   SetSongListName(*chosen);
-  WritePlaylist(*chosen, WriteMode::Save);
+  if (WritePlaylist(*chosen, WriteMode::Save) == 1) MarkSongListSaved();
   platform::SetArrowCursor();
 }
 
@@ -93,12 +93,15 @@ void SaveTreeSelection() {
 
 bool IsUntitledName(std::u16string_view name) { return name.starts_with(u"Untitled"); }
 
+bool MayDiscardSongList() { return !SongListHasUnsavedRows() || MayEraseSongList(); }
+
 void NewPlaylist() {
   if (SelectedTab() == kTabSongList) {
     int answer = ShowMessage(u"Clear ALL items from list?", u"Confirm New Playlist",
                              platform::kMbOkCancel | platform::kMbIconQuestion);
     if (answer != platform::kIdOk) return;
   } else {
+    if (!MayDiscardSongList()) return;
     SwitchToTab(kTabSongList);
   }
   platform::SetWaitCursor();
@@ -117,6 +120,7 @@ void OpenPlaylist() {
   platform::SetWaitCursor();
   ClearSongList();
   if (ReadPlaylist(*chosen, kSongRowChecked) == 1) {
+    MarkSongListSaved();
     SetSongListName(*chosen);
     Preferences.defaultPlaylistPath = FolderPart(*chosen);
     SavePreferences();
@@ -146,7 +150,7 @@ void SavePlaylist() {
   std::u16string name = WithPlaylistTypeExtension(SongListName(), Preferences.playlistType);
   SetSongListName(name);
   if (!IsUntitledName(name)) {
-    WritePlaylist(name, WriteMode::Save);
+    if (WritePlaylist(name, WriteMode::Save) == 1) MarkSongListSaved();
     ShowSongListName(name);
     return;
   }
@@ -154,7 +158,7 @@ void SavePlaylist() {
   std::optional<std::u16string> chosen = BrowseForPlaylistName(name);
   if (!chosen) return;
   platform::SetWaitCursor();
-  WritePlaylist(*chosen, WriteMode::Save);
+  if (WritePlaylist(*chosen, WriteMode::Save) == 1) MarkSongListSaved();
   SetSongListName(*chosen);
   platform::SetArrowCursor();
 }

@@ -12,8 +12,13 @@ inline constexpr int kCommandSaveAs = 40020;
 // A Song List name counts as untitled when it begins with "Untitled" (case counts).
 bool IsUntitledName(std::u16string_view name);
 
-// From the Song Library and Playlists tabs: to the Song List tab. On the Song List tab: after
-// "Clear ALL items from list?". Then the Song List cleared and the Repeat and Shuffle marks
+// Asks "The Song List contains %d items which will be erased ..." ("Clear Song List?") when the
+// Song List has rows not saved since it was last saved or opened. True to go on (no such rows,
+// or Yes).
+bool MayDiscardSongList();
+
+// From the Song Library and Playlists tabs: after MayDiscardSongList, to the Song List tab. On
+// the Song List tab: after "Clear ALL items from list?". Then the Song List cleared and the Repeat and Shuffle marks
 // taken off (the preferences keep their values).
 void NewPlaylist();
 // The Song List tab, a playlist chosen with the file browser, the Song List cleared and read

@@ -4,6 +4,7 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/trash.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
@@ -29,9 +30,14 @@ void ShowLibraryPageAgain() {
   if (TabControl != 0) platform::UpdateWindow(TabControl);
 }
 
-// The song's file deleted; false (error 1016 shown) when it could not be.
+// The host file the last song file deleted went to in the desktop trash; empty when it was
+// deleted for good.
+std::filesystem::path trashedSongFile;
+
+// The song's file moved to the trash, or deleted where there is none; false (error 1016
+// shown) when it stays.
 bool DeleteSongFile(int32_t song) {
-  if (platform::DeleteFile(SongTable[song].Path)) return true;
+  if (platform::MoveFileToTrash(SongTable[song].Path, trashedSongFile)) return true;
   ReportError(u"Couldn't Delete File!", kErrorDeletingSongFile);
   return false;
 }
@@ -75,7 +81,10 @@ void RemoveSongFromLibrary(int32_t song) {
   LibraryChanged = true;
 }
 
+const std::filesystem::path& TrashedSongFile() { return trashedSongFile; }
+
 SongDeletion DeleteSelectedSongFile() {
+  trashedSongFile.clear();
   WindowHandle tree = LibraryTreeView();
   if (platform::TreeSelection(tree) == 0) {
     // Its "No items were selected!" says it all.

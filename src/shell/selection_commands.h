@@ -4,6 +4,7 @@
 // All, labelled "Copy All Songs to Song List" on the Song Library tab (40037, toolbar 40030).
 
 #include <cstdint>
+#include <filesystem>
 
 inline constexpr int kCommandCopySelection = 40035;
 inline constexpr int kCommandDeleteSelection = 40036;
@@ -32,10 +33,13 @@ enum class SongDeletion {
   Deleted,   // the file is gone and the song out of the library
   Failed,    // the file could not be deleted ("Couldn't Delete File!"): the song stays
 };
-// The song selected in the library tree: "Delete File <path>?", its file deleted, its record
+// The song selected in the library tree: "Delete File <path>?", its file moved to the desktop
+// trash (deleted for good where no trash can be had), its record
 // marked removed with the counters brought in line, its tree item deleted and the library
 // marked changed. A file that could not be deleted leaves the library as it was.
 SongDeletion DeleteSelectedSongFile();
+// Where the file of the last song deleted went in the trash; empty when it was deleted for good.
+const std::filesystem::path& TrashedSongFile();
 // The song record taken out of the library: its type's counter down by one, its Removed flag
 // set, RemovedCount up, LibraryChanged set. Nothing for a record already removed.
 void RemoveSongFromLibrary(int32_t song);

@@ -123,7 +123,12 @@ TEST_F(CliPlayAndDelete, PlayStartsAProgramPlayerAndRefusesBadArguments) {
 TEST_F(CliPlayAndDelete, DeleteTakesTheSongsFileAndItsLibraryLine) {
   test::CliResult result = Run({"delete", "\\music\\two.OGG"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "Deleted \\Music\\Two.ogg\nLibrary file: \\My Documents\\Marrowtune.tsv\n");
+  // The file went to the home trash, from where moving it back restores it.
+  const std::filesystem::path trashed =
+      std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Trash" / "files" / "Two.ogg";
+  EXPECT_EQ(result.out, "Deleted \\Music\\Two.ogg\nMoved to the trash: " + trashed.string() +
+                            "\nLibrary file: \\My Documents\\Marrowtune.tsv\n");
+  EXPECT_TRUE(std::filesystem::exists(trashed));
   EXPECT_EQ(result.err, "Delete File: Delete File \\Music\\Two.ogg?\n");
   EXPECT_FALSE(test::DeviceFileExists(u"\\Music\\Two.ogg"));
   EXPECT_TRUE(test::DeviceFileExists(u"\\Music\\One.mp3"));

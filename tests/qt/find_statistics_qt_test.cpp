@@ -33,31 +33,11 @@ class FindStatisticsQtTest : public qttest::QtTest {
     platform::qt::FlushChanges();
   }
 
-  // The modal dialog `number` that is open now (0 when none).
-  static WindowHandle OpenDialog(int number) {
-    WindowHandle found = 0;
-    for (WindowHandle handle = 1; handle < 4096; ++handle) {
-      const platform::Window* window = platform::FindWindow(handle);
-      if (window && window->role == platform::WindowRole::Dialog && window->id == number &&
-          window->modal && !window->ended) {
-        found = handle;
-      }
-    }
-    return found;
-  }
+  static WindowHandle OpenDialog(int number) { return qttest::OpenModalDialog(number); }
 
   // Runs `command`; once its dialog is up, `user` acts on it through the widgets.
   static void WhileOpen(int command, int number, std::function<void(WindowHandle)> user) {
-    QTimer::singleShot(0, [number, user] {
-      WindowHandle dialog = OpenDialog(number);
-      ASSERT_NE(dialog, 0u) << number;
-      platform::qt::FlushChanges();
-      user(dialog);
-      // A user whose checks failed halfway leaves the dialog open: end it, so the test ends.
-      if (OpenDialog(number) == dialog) platform::EndDialog(dialog, platform::kIdCancel);
-    });
-    HandleCommand(command);
-    platform::qt::FlushChanges();
+    qttest::WhileOpen(number, [command] { HandleCommand(command); }, user);
   }
 
   static std::filesystem::path Screenshot(const std::string& name) {

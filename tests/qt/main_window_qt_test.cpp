@@ -56,7 +56,8 @@ class MainWindowQtTest : public qttest::QtTest {
     return buttons;
   }
 
-  // Opens the menu of menu-bar button `button` as a tap does and chooses the item `text`.
+  // Opens the menu of menu-bar button `button` as a tap does and chooses the item `text` (the
+  // shortcut shown after a tab aside).
   static bool ChooseMenuItem(size_t button, const QString& text) {
     platform::qt::FlushChanges();
     std::vector<QToolButton*> buttons = MenuBarButtons();
@@ -66,7 +67,7 @@ class MainWindowQtTest : public qttest::QtTest {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       if (menu == nullptr) return;
       for (QAction* action : menu->actions()) {
-        if (action->text() == text && action->isEnabled()) {
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == text && action->isEnabled()) {
           menu->close();
           action->trigger();
           chosen = true;

@@ -10,13 +10,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
 
 #include "library/database_file.h"
 #include "library/scan_progress.h"
 #include "library/tables.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_screen.h"
 #include "platform/qt/qt_window.h"
 #include "platform/registry.h"
@@ -146,10 +146,12 @@ TEST_F(PreferencesQtTest, TheCloseBoxDuringTheReadWaitsForItsEnd) {
   int32_t songsAtClose = 0;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    if (platform::qt::ShownMessageBox() != nullptr) {
       // No to the stop question; any other box (there should be none) gets its first button.
-      QAbstractButton* answer = box->button(QMessageBox::No);
-      if (answer == nullptr && !box->buttons().isEmpty()) answer = box->buttons().front();
+      QAbstractButton* answer = platform::qt::MessageBoxButton(platform::kIdNo);
+      if (answer == nullptr) {
+        answer = platform::qt::ShownMessageBox()->findChild<QAbstractButton*>();
+      }
       if (answer != nullptr) answer->click();
       return;
     }

@@ -142,11 +142,12 @@ TEST_F(QtTest, EveryDialogLaysOutAtScalesTwoToFour) {
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   for (int scale = 2; scale <= 4; ++scale) {
     qttest::ProcessResult run = qttest::RunProcess(
-        {self, "--gtest_filter=QtTest.EveryDialogFitsTheScreen:QtTest.EveryTemplateTextFitsItsControl"},
+        {self, "--gtest_filter=QtTest.EveryDialogFitsTheScreen:QtTest.EveryTemplateTextFitsItsControl:"
+               "QtTest.EveryDialogLaysOutAtBothScreenSizes"},
         {"QT_SCALE_FACTOR=" + std::to_string(scale), "QT_ENABLE_HIGHDPI_SCALING=0",
          "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.status, 0) << "at scale " << scale << ":\n" << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 2 tests."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests."), std::string::npos) << run.output;
   }
 }
 

@@ -3,7 +3,6 @@
 
 #include <QAbstractButton>
 #include <QImage>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -11,6 +10,7 @@
 #include <QToolButton>
 
 #include "platform/qt/qt_images.h"
+#include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_menu.h"
@@ -103,9 +103,7 @@ TEST_F(QtTest, EveryImageResourceLoads) {
 
 TEST_F(QtTest, MessageBoxIsARealBoxAndReturnsTheButton) {
   QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) return;
-    box->button(QMessageBox::No)->click();
+    if (QAbstractButton* no = qt::MessageBoxButton(kIdNo)) no->click();
   });
   int answer = MessageBox(u"Stop Building Library?", u"Build Library", kMbYesNo | kMbIconQuestion);
   EXPECT_EQ(answer, kIdNo);

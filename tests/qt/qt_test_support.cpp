@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -69,6 +71,30 @@ platform::WindowHandle QtTest::ShowDialog(int number, platform::WindowProc proc)
   return dialog;
 }
 
+platform::WindowHandle OpenModalDialog(int number) {
+  for (platform::WindowHandle handle = 4096; handle > 0; --handle) {
+    const platform::Window* window = platform::FindWindow(handle);
+    if (window && window->role == platform::WindowRole::Dialog && window->id == number &&
+        window->modal && !window->ended) {
+      return handle;
+    }
+  }
+  return 0;
+}
+
+void WhileOpen(int number, const std::function<void()>& open,
+               const std::function<void(platform::WindowHandle)>& user) {
+  QTimer::singleShot(0, [number, user] {
+    platform::WindowHandle dialog = OpenModalDialog(number);
+    ASSERT_NE(dialog, 0u) << number;
+    platform::qt::FlushChanges();
+    user(dialog);
+    if (OpenModalDialog(number) == dialog) platform::EndDialog(dialog, platform::kIdCancel);
+  });
+  open();
+  platform::qt::FlushChanges();
+}
+
 std::filesystem::path QtTest::TempFile(const std::string& name) { return folder_ / name; }
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
@@ -125,6 +151,13 @@ void Tap(QWidget* widget, QPoint at) {
   QApplication::sendEvent(widget, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+void Press(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
   QApplication::sendEvent(widget, &release);
 }
 

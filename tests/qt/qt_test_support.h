@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ class QtTest : public test::ProgramTest {
   std::filesystem::path folder_;
 };
 
+// The modal dialog `number` that is open now, the topmost of that number (0 when none).
+platform::WindowHandle OpenModalDialog(int number);
+// Once dialog `number` is up (brought up by `open`), `user` acts on it through the widgets; a
+// dialog the user left open (a check failed halfway) is ended, so the test ends.
+void WhileOpen(int number, const std::function<void()>& open,
+               const std::function<void(platform::WindowHandle)>& user);
+
 // A program run to its end: its exit status (-1 when it had not ended after a minute and was
 // killed) and what it wrote to standard output and standard error.
 struct ProcessResult {
@@ -48,5 +56,7 @@ ProcessResult RunProcess(const std::vector<std::string>& arguments,
 
 // Sends a real press and release of the left button at the widget's centre (or `at`).
 void Tap(QWidget* widget, QPoint at = QPoint(-1, -1));
+// Sends a real press and release of the key to the widget (through the program's key filter).
+void Press(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 }  // namespace qttest

@@ -34,9 +34,9 @@ std::ostream& operator<<(std::ostream& out, const Case& c) {
 constexpr Via M = Via::Menu, T = Via::Toolbar;
 
 const Case kCases[] = {
-    // New Playlist
-    {40018, M, 0, true, "", 2, Rows::Empty},
-    {40018, M, 1, true, "", 2, Rows::Empty},
+    // New Playlist: the unsaved rows kept when the question is answered No
+    {40018, M, 0, true, "Clear Song List?", 0, Rows::Same},
+    {40018, M, 1, true, "Clear Song List?", 1, Rows::Same},
     {40018, M, 2, true, "Confirm New Playlist", 2, Rows::Same},
     // Open Playlist
     {40019, M, 0, true, "dialog 143", 2, Rows::Same},

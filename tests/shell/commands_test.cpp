@@ -155,11 +155,10 @@ TEST_F(CommandsTest, AboutOpensFromTheMenuAndFromCtrlA) {
   EXPECT_TRUE(platform::IsWindowEnabled(platform::MainWindow()));
 }
 
-TEST_F(CommandsTest, CtrlQIsTranslatedButNotHandled) {
+TEST_F(CommandsTest, CtrlQQuitsAsTheFileMenuDoes) {
   EXPECT_TRUE(platform::UserKey('Q', platform::kModControl));
   platform::DispatchPostedMessages();
-  EXPECT_FALSE(platform::QuitRequested());
-  EXPECT_NE(platform::CurrentMenuBar(), nullptr);
+  EXPECT_TRUE(platform::QuitRequested());
 }
 
 TEST_F(CommandsTest, RebuildScansTheDeviceAgainAndReturnsToTheSongLibraryTab) {

@@ -77,9 +77,17 @@ TempDevice::TempDevice() {
   platform::EndStartedProcesses();
   // No test may start the desktop's real opener; those that open documents set their own.
   setenv("MARROWTUNE_OPEN", "true", 1);
+  // Nor fill the user's real trash: deleted songs go to a home trash of the test's own.
+  if (const char* dataHome = getenv("XDG_DATA_HOME")) previousDataHome_ = dataHome;
+  setenv("XDG_DATA_HOME", (base_ / "data").c_str(), 1);
 }
 
 TempDevice::~TempDevice() {
+  if (previousDataHome_) {
+    setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
   platform::EndStartedProcesses();
   platform::ClearFileFaults();
   platform::ClearScriptedAnswers();

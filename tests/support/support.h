@@ -3,6 +3,7 @@
 // read at device paths, fixtures copied into the device, and printable forms of UTF-16 text.
 
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ class TempDevice {
   std::filesystem::path registry_;
   std::filesystem::path previousRoot_;
   std::filesystem::path previousRegistry_;
+  std::optional<std::string> previousDataHome_;
 };
 
 // The host path of a device path below the current device root (plain mapping, as Host()).

@@ -1,6 +1,7 @@
 // Dialogs built from templates: modal ones run by the scripted user, modeless ones created and
 // destroyed by their owner, and procedures that end or destroy their own dialog.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,91 @@ TEST_F(DialogTest, ScriptedUserFillsControlsAndTapsOk) {
   EXPECT_EQ(DialogsOpened(), std::vector<int>{900});
   ASSERT_FALSE(UiEventLog().empty());
   EXPECT_EQ(UiEventLog().back().kind, UiEventKind::WindowDestroyed);
+}
+
+// Without a focus named by Init the first edit has it; Escape taps Cancel.
+TEST_F(DialogTest, TheFirstEditHasTheFocusAndEscapeIsCancel) {
+  Collected out;
+  WindowHandle focused = 0;
+  WindowHandle edit = 0;
+  ScriptDialog(900, {RunAction([&](WindowHandle dialog) {
+                       focused = FocusedControl(dialog);
+                       edit = DialogItem(dialog, kEditId);
+                     }),
+                     KeyAction(kKeyEscape)});
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, CollectingProc(out)), 0);
+  EXPECT_EQ(focused, edit);
+  EXPECT_EQ(out.commands, std::vector<int>{kIdCancel});
+}
+
+// While a message box is up the user reaches nothing below it: keys, taps and the close box
+// of the dialog under it do nothing.
+TEST_F(DialogTest, NothingBelowAMessageBoxActsWhileItIsUp) {
+  class UserUnderTheBox : public MessageBackend {
+   public:
+    explicit UserUnderTheBox(WindowHandle& dialog) : dialog_(dialog) {}
+    int ShowMessageBox(std::u16string_view, std::u16string_view, uint32_t) override {
+      taken = UserKey(kKeyReturn) || UserKey(kKeyEscape);
+      UserTap(DialogItem(dialog_, kIdOk));
+      UserClose(dialog_);
+      return kIdOk;
+    }
+    bool taken = true;
+
+   private:
+    WindowHandle& dialog_;
+  };
+  Collected out;
+  WindowHandle dialog = 0;
+  auto backend = std::make_unique<UserUnderTheBox>(dialog);
+  UserUnderTheBox* user = backend.get();
+  InstallMessageBackend(std::move(backend));
+  ScriptDialog(900, {RunAction([&](WindowHandle shown) {
+                       dialog = shown;
+                       MessageBox(u"Save it now?", u"Marrowtune", kMbOkCancel);
+                     }),
+                     EndAction(5)});
+  EXPECT_EQ(RunModalDialogFromTemplate(kDialog, 0, CollectingProc(out)), 5);
+  EXPECT_FALSE(user->taken);
+  EXPECT_TRUE(out.commands.empty());
+  InstallMessageBackend(nullptr);
+}
+
+// On a larger screen a full-screen dialog grows, its spanning and right-edge controls with it;
+// back at 240 by 320 every control is where the template puts it.
+TEST_F(DialogTest, AFullScreenDialogLaysOutForTheScreen) {
+  static constexpr ControlTemplate kGrowing[] = {
+      {1, ControlKind::Text, u"Wide", 4, 4, 232, 14},
+      {2, ControlKind::Button, u"GO", 190, 24, 46, 20},
+      {3, ControlKind::ListBox, u"", 4, 50, 232, 150},
+      {4, ControlKind::Button, u"OK", 40, 210, 70, 22},
+      {5, ControlKind::Edit, u"", 10, 24, 100, 16},
+  };
+  static constexpr DialogTemplate kFull{901, u"Grow", kDsFullScreen, 0, 0, 240, 268, u"Tahoma",
+                                        8, kGrowing};
+  auto rects = [](WindowHandle dialog) {
+    std::vector<std::vector<int>> all;
+    for (int id = 1; id <= 5; ++id) {
+      Rect r = WindowRect(DialogItem(dialog, id));
+      all.push_back({r.x, r.y, r.width, r.height});
+    }
+    return all;
+  };
+  auto idle = [](WindowHandle, const Message&) { return false; };
+  WindowHandle dialog = CreateDialogFromTemplate(kFull, 0, idle);
+  const auto handheld = rects(dialog);
+  SetScreenSize(480, 640);
+  EXPECT_EQ(WindowRect(dialog).width, 480);
+  EXPECT_EQ(WindowRect(dialog).height, 588);
+  const std::vector<std::vector<int>> vga = {
+      {4, 4, 472, 14}, {430, 24, 46, 20}, {4, 50, 472, 470}, {40, 530, 70, 22}, {10, 24, 100, 16}};
+  EXPECT_EQ(rects(dialog), vga);
+  WindowHandle later = CreateDialogFromTemplate(kFull, 0, idle);
+  EXPECT_EQ(rects(later), vga) << "made on the larger screen";
+  SetScreenSize(240, 320);
+  EXPECT_EQ(rects(dialog), handheld);
+  DestroyWindow(later);
+  DestroyWindow(dialog);
 }
 
 TEST_F(DialogTest, UnscriptedDialogIsClosedAndCountsAsCancel) {

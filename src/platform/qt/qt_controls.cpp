@@ -578,6 +578,21 @@ QFont FontOf(FontRole role) {
   return font;
 }
 
+QLabel* MakeCaptionBar(QWidget* framed, const QString& caption) {
+  QPalette frame = framed->palette();
+  frame.setColor(QPalette::Window, QColor(0x10, 0x28, 0x70));
+  framed->setPalette(frame);
+  auto* label = new QLabel(caption, framed);
+  label->setObjectName(QStringLiteral("caption"));
+  QFont font = FontOf(FontRole::Dialog);
+  font.setBold(true);
+  label->setFont(font);
+  QPalette light = label->palette();
+  light.setColor(QPalette::WindowText, Qt::white);
+  label->setPalette(light);
+  return label;
+}
+
 QWidget* MakeControlWidget(const Window& control, QWidget* parent) {
   QWidget* widget = MakeWidget(control, parent);
   widget->setProperty("mt_handle", QVariant::fromValue(control.handle));
@@ -594,9 +609,6 @@ void SyncControlWidget(const Window& control, QWidget* widget) {
   widget->setEnabled(control.enabled);
   SyncKind(control, widget);
   widget->setVisible(control.visible);
-  if (const Window* dialog = FindWindow(control.parent)) {
-    if (dialog->focus == control.handle && !widget->hasFocus()) widget->setFocus();
-  }
 }
 
 TreeModel* TreeModelOf(QWidget* widget) {

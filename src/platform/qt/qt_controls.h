@@ -7,6 +7,8 @@
 
 #include "platform/ui/ui_model.h"
 
+class QLabel;
+
 namespace platform::qt {
 
 class TreeModel;
@@ -14,6 +16,11 @@ class ListModel;
 
 // The font of a role (the template's dialog font, the bold title font, the small font).
 QFont FontOf(FontRole role);
+
+// A caption bar: `framed` drawn in the caption blue (its client area covers the rest), with
+// the caption's text in white bold along its top.
+inline constexpr int kCaptionHeight = 16;
+QLabel* MakeCaptionBar(QWidget* framed, const QString& caption);
 
 // Makes the widget of control `control` inside `parent`. Item views get their adapter models.
 QWidget* MakeControlWidget(const Window& control, QWidget* parent);

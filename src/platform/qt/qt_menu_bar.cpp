@@ -3,17 +3,34 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <algorithm>
+#include <vector>
 
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_images.h"
 #include "platform/qt/qt_text.h"
 #include "platform/ui/ui_menu.h"
+#include "platform/ui/ui_model.h"
 
 namespace platform::qt {
 namespace {
 
 constexpr int kImageButtonWidth = 21;
 constexpr int kMenuArrowWidth = 6;
+
+QString KeyName(int key) {
+  if (key >= kKeyF1 && key <= kKeyF12) return QStringLiteral("F%1").arg(key - kKeyF1 + 1);
+  if (key == kKeyDelete) return QStringLiteral("Del");
+  return QString(QChar(key));
+}
+
+// As the desktop writes a shortcut beside a menu item: "Ctrl+Shift+S".
+QString ShortcutText(const AcceleratorEntry& key) {
+  QString text;
+  if (key.modifiers & kModControl) text += QStringLiteral("Ctrl+");
+  if (key.modifiers & kModShift) text += QStringLiteral("Shift+");
+  return text + KeyName(key.key);
+}
 
 void AddItems(QMenu* menu, MenuHandle handle) {
   const Menu* record = FindMenu(handle);
@@ -25,6 +42,9 @@ void AddItems(QMenu* menu, MenuHandle handle) {
     }
     QString text = ToQString(item.text);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (const AcceleratorEntry* key = AcceleratorOf(item.command)) {
+      text += QLatin1Char('\t') + ShortcutText(*key);
+    }
     if (item.subMenu != 0) {
       QMenu* sub = menu->addMenu(text);
       AddItems(sub, item.subMenu);
@@ -86,6 +106,25 @@ void MenuBarWidget::ShowButtons(bool shown) {
   for (QObject* child : children()) {
     if (auto* widget = qobject_cast<QWidget*>(child)) widget->setVisible(shown);
   }
+}
+
+bool MenuBarWidget::OpenFirstMenu() {
+  const MenuBar* bar = CurrentMenuBar();
+  if (!buttonsShown_ || bar == nullptr || !bar->visible) return false;
+  std::vector<QToolButton*> buttons;
+  for (QObject* child : children()) {
+    auto* button = qobject_cast<QToolButton*>(child);
+    if (button != nullptr && button->isVisibleTo(this)) buttons.push_back(button);
+  }
+  std::sort(buttons.begin(), buttons.end(),
+            [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+  for (size_t i = 0; i < bar->buttons.size() && i < buttons.size(); ++i) {
+    if (bar->buttons[i].subMenu != 0 && buttons[i]->isEnabled()) {
+      OpenMenu(buttons[i], bar->buttons[i].subMenu);
+      return true;
+    }
+  }
+  return false;
 }
 
 void MenuBarWidget::Rebuild() {

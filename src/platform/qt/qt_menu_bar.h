@@ -13,6 +13,9 @@ class MenuBarWidget : public QWidget {
   void Rebuild();
   // Dialogs over the main window hide the buttons, as their own empty menu bar would.
   void ShowButtons(bool shown);
+  // Opens the menu of the first button with one (File), as a tap on it does; false when the
+  // buttons are hidden or none has a menu.
+  bool OpenFirstMenu();
 
  private:
   bool buttonsShown_ = true;

@@ -24,12 +24,14 @@ bool Offscreen() {
 // short-lived one is asked first.
 int ScaleForDisplay(int argc, char** argv) {
   if (Offscreen()) return 1;
+  const int screenWidth = ScreenWidth();
+  const int screenHeight = ScreenHeight();
   int scale = 1;
   {
     QGuiApplication probe(argc, argv);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       QRect area = screen->availableGeometry();
-      scale = std::min(area.height() * 9 / 10 / kScreenHeight, area.width() * 9 / 10 / kScreenWidth);
+      scale = std::min(area.height() * 9 / 10 / screenHeight, area.width() * 9 / 10 / screenWidth);
     }
   }
   return std::clamp(scale, 1, 8);
@@ -39,6 +41,7 @@ int ScaleForDisplay(int argc, char** argv) {
 
 int RunWithQt(int argc, char** argv, const QtRunOptions& options,
               const std::function<int()>& body) {
+  if (options.screenWidth > 0) SetScreenSize(options.screenWidth, options.screenHeight);
   int scale = options.scale > 0 ? options.scale : ScaleForDisplay(argc, argv);
   // Qt scales every widget, font and metric by this factor; the pictures are enlarged pixel
   // by pixel to match (qt_images).

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QComboBox>
 #include <QTimer>
 #include <QToolButton>
@@ -18,9 +19,11 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_focus_frame.h"
 #include "platform/qt/qt_item_models.h"
 #include "platform/qt/qt_menu_bar.h"
 #include "platform/qt/qt_message_box.h"
@@ -33,7 +36,6 @@ namespace {
 
 // Long work repaints and looks for taps at most this often.
 constexpr qint64 kLongWorkIntervalMs = 33;
-constexpr int kCaptionHeight = 16;
 
 int VirtualKey(int qtKey) {
   switch (qtKey) {
@@ -46,7 +48,10 @@ int VirtualKey(int qtKey) {
     case Qt::Key_Right: return kKeyRight;
     case Qt::Key_Down: return kKeyDown;
     case Qt::Key_Control: return kKeyControl;
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Delete: return kKeyDelete;
     default:
+      if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return kKeyF1 + (qtKey - Qt::Key_F1);
       if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
         return qtKey;  // Qt's letter and digit codes are their ASCII capitals and digits
       }
@@ -87,9 +92,10 @@ bool IsNavigationKey(int key) {
          key == kKeyPrior || key == kKeyNext;
 }
 
-// Edits keep the keys they type and move with; a one-line edit passes on the keys that step
-// its up-down control or press the default button.
+// Edits keep the keys they type and move with but Escape; a one-line edit also passes on the
+// keys that step its up-down control or press the default button.
 bool TakesTyping(QWidget* widget, int key) {
+  if (key == kKeyEscape || (key >= kKeyF1 && key <= kKeyF12)) return false;
   if (qobject_cast<QPlainTextEdit*>(widget) != nullptr) return true;
   if (qobject_cast<QLineEdit*>(widget) == nullptr) return false;
   return key != kKeyUp && key != kKeyDown && key != kKeyReturn;
@@ -99,7 +105,8 @@ bool TakesTyping(QWidget* widget, int key) {
 class Screen : public QWidget {
  public:
   Screen() {
-    setFixedSize(kScreenWidth, kScreenHeight);
+    setMinimumSize(kScreenWidth, kScreenHeight);
+    resize(ScreenWidth(), ScreenHeight());
     setWindowTitle(QStringLiteral("Marrowtune"));
     setFont(FontOf(FontRole::Dialog));
     setAutoFillBackground(true);
@@ -120,14 +127,14 @@ class Screen : public QWidget {
     done_ = new QToolButton(this);
     done_->setText(QStringLiteral("ok"));
     done_->setFont(font);
-    done_->setGeometry(kScreenWidth - 30, 3, 26, kNavigationBarHeight - 6);
+    done_->setGeometry(width() - 30, 3, 26, kNavigationBarHeight - 6);
     done_->setAutoRaise(true);
     done_->setStyleSheet(QStringLiteral("QToolButton { color: white; border: none; }"));
     done_->setFocusPolicy(Qt::NoFocus);
     done_->hide();
 
     menuBar_ = new MenuBarWidget(this);
-    menuBar_->setGeometry(0, kScreenHeight - kMenuBarHeight, kScreenWidth, kMenuBarHeight);
+    menuBar_->setGeometry(0, height() - kMenuBarHeight, width(), kMenuBarHeight);
   }
 
   void SetTitle(const QString& title) { title_->setText(title); }
@@ -144,6 +151,10 @@ class Screen : public QWidget {
   // The close box of the host window closes the main window, as its own close would.
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
+    if (ShownMessageBox() != nullptr) {
+      CloseShownMessageBox();
+      return;
+    }
     Message close;
     close.kind = MessageKind::Close;
     if (!IsWindow(MainWindow()) || !SendWindowMessage(MainWindow(), close)) PostQuitMessage(0);
@@ -151,7 +162,16 @@ class Screen : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(0, 0, kScreenWidth, kNavigationBarHeight, QColor(0x10, 0x28, 0x70));
+    painter.fillRect(0, 0, width(), kNavigationBarHeight, QColor(0x10, 0x28, 0x70));
+  }
+
+  // A larger window is a larger device screen: the bars follow its edges and the model lays
+  // its windows out for it.
+  void resizeEvent(QResizeEvent*) override {
+    done_->move(width() - 30, 3);
+    menuBar_->setGeometry(0, height() - kMenuBarHeight, width(), kMenuBarHeight);
+    SetScreenSize(width(), height());
+    FlushChanges();
   }
 
  private:
@@ -173,6 +193,8 @@ class QtUiBackend : public QObject, public UiBackend {
     QObject::connect(g_screen->Done(), &QToolButton::clicked, this, [this] {
       if (doneDialog_ != 0) UserClose(doneDialog_);
     });
+    QObject::connect(qApp, &QApplication::focusChanged, this,
+                     [this](QWidget*, QWidget* now) { FocusMoved(now); });
     eventsAt_ = CoarseMilliseconds();
     sincePaint_.start();
     qApp->installEventFilter(this);
@@ -314,6 +336,23 @@ class QtUiBackend : public QObject, public UiBackend {
 
   void MenuBarChanged() override { g_screen->MenuBarArea()->Rebuild(); }
 
+  void ScreenSizeChanged() override {
+    if (g_screen == nullptr) return;
+    const QSize wanted(ScreenWidth(), ScreenHeight());
+    // A size remembered from a larger display, or asked for, is cut to what this display
+    // holds at the scale in use (an offscreen run has no display to fit).
+    QScreen* display = g_screen->screen();
+    if (display != nullptr && QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+      QSize fits = wanted.boundedTo(display->availableGeometry().size())
+                       .expandedTo(QSize(kScreenWidth, kScreenHeight));
+      if (fits != wanted) {
+        SetScreenSize(fits.width(), fits.height());
+        return;
+      }
+    }
+    if (g_screen->size() != wanted) g_screen->resize(wanted);
+  }
+
   int MeasureText(std::u16string_view text, FontRole font) override {
     return QFontMetrics(FontOf(font)).horizontalAdvance(ToQString(text));
   }
@@ -329,6 +368,7 @@ class QtUiBackend : public QObject, public UiBackend {
     views.swap(views_);
     for (auto& [handle, pending] : views) SyncView(handle, pending);
     if (topLevelsDirty_) RefreshTopLevels();
+    ApplyFocus();
   }
 
   QWidget* WidgetFor(WindowHandle handle) const {
@@ -346,6 +386,24 @@ class QtUiBackend : public QObject, public UiBackend {
       if (type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) tapped_ = true;
       return true;
     }
+    if (ShownMessageBox() != nullptr && IsInputEvent(type)) return ToMessageBox(target, event);
+    if (type == QEvent::ShortcutOverride) {
+      // An open drop-down list takes Return (or Escape) at this stage and closes; the key
+      // press that follows is then its, not the dialog's below.
+      // (The override goes to the window, the list and its frame in turn: the popup is gone
+      // by the last of them.)
+      int key = static_cast<QKeyEvent*>(event)->key();
+      if (QApplication::activePopupWidget() != nullptr) {
+        popupKey_ = key;
+      } else if (key != popupKey_) {
+        popupKey_ = 0;
+      }
+    }
+    if (type == QEvent::KeyPress && popupKey_ != 0) {
+      bool popupsKey = static_cast<QKeyEvent*>(event)->key() == popupKey_;
+      popupKey_ = 0;
+      if (popupsKey && QApplication::activePopupWidget() == nullptr) return true;
+    }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       return KeyEvent(static_cast<QKeyEvent*>(event), type == QEvent::KeyPress,
                       qobject_cast<QWidget*>(target));
@@ -361,16 +419,53 @@ class QtUiBackend : public QObject, public UiBackend {
     std::set<int64_t> items;
   };
 
+  // While a box is up it gets every key, and taps reach only its own widgets. An event for a
+  // window (not a widget) passes: Qt hands it on to a widget, and it comes by here again.
+  bool ToMessageBox(QObject* target, QEvent* event) {
+    QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      NoteHeldKey(VirtualKey(key->key()), key);
+      if (type == QEvent::KeyPress) MessageBoxKey(key->key(), key->modifiers());
+      return true;
+    }
+    if (type == QEvent::ShortcutOverride || type == QEvent::Shortcut) return true;
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (widget == nullptr) return false;
+    QWidget* box = ShownMessageBox();
+    return widget != box && !box->isAncestorOf(widget);
+  }
+
+  void NoteHeldKey(int key, QKeyEvent* event) {
+    if (key == 0 || event->isAutoRepeat()) return;
+    if (event->type() == QEvent::KeyPress) {
+      heldKeys_.insert(key);
+    } else {
+      heldKeys_.erase(key);
+    }
+  }
+
+  // Alt pressed and let go alone, or F10, opens the first menu of the menu bar (File) while no
+  // dialog is over the main window.
+  bool MenuKey(QKeyEvent* event, bool press) {
+    if (event->isAutoRepeat()) return false;
+    bool alt = event->key() == Qt::Key_Alt;
+    if (press) {
+      altAlone_ = alt;
+      if (alt || event->key() != Qt::Key_F10 || event->modifiers() != Qt::NoModifier) return false;
+    } else if (!alt || !std::exchange(altAlone_, false)) {
+      return false;
+    }
+    if (QApplication::activePopupWidget() != nullptr) return false;
+    return g_screen->MenuBarArea()->OpenFirstMenu();
+  }
+
   bool KeyEvent(QKeyEvent* event, bool press, QWidget* target) {
+    if (MenuKey(event, press)) return true;
+    if (press && event->key() != Qt::Key_Alt) altAlone_ = false;
     int key = VirtualKey(event->key());
     if (key == 0) return false;
-    if (event->isAutoRepeat() == false) {
-      if (press) {
-        heldKeys_.insert(key);
-      } else {
-        heldKeys_.erase(key);
-      }
-    }
+    NoteHeldKey(key, event);
     if (!press) return false;
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
     bool control = event->modifiers() & Qt::ControlModifier;
@@ -391,6 +486,36 @@ class QtUiBackend : public QObject, public UiBackend {
     bool taken = UserKey(key, modifiers);
     Flush();
     return taken || (itemView && IsNavigationKey(key));
+  }
+
+  // The model's focus of the topmost window goes to its widget when it changes there (the
+  // program moved it) or when another window comes on top; the user's own moves of the focus
+  // (a tap, Tab) are told to the model by FocusMoved, so they are not undone here.
+  void ApplyFocus() {
+    if (ShownMessageBox() != nullptr) return;
+    WindowHandle top = 0;
+    for (auto it = order_.rbegin(); it != order_.rend() && top == 0; ++it) {
+      const Window* record = FindWindow(*it);
+      if (record != nullptr && record->visible) top = *it;
+    }
+    const Window* record = FindWindow(top);
+    if (record == nullptr || !IsWindow(record->focus)) return;
+    if (focusTop_ == top && appliedFocus_[top] == record->focus) return;
+    QWidget* widget = WidgetFor(record->focus);
+    if (widget == nullptr || !widget->isVisibleTo(g_screen) || !widget->isEnabled()) return;
+    focusTop_ = top;
+    appliedFocus_[top] = record->focus;
+    if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
+  }
+
+  void FocusMoved(QWidget* now) {
+    FrameFocus(g_screen, now);
+    if (now == nullptr || SyncingFromModel()) return;
+    auto handle = now->property("mt_handle").value<WindowHandle>();
+    WindowHandle parent = ParentOf(handle);
+    if (handle == 0 || !IsWindow(handle) || FindWindow(parent) == nullptr) return;
+    appliedFocus_[parent] = handle;
+    if (FocusedControl(parent) != handle) SetFocus(handle);
   }
 
   void ScheduleFlush() {
@@ -470,17 +595,7 @@ class QtUiBackend : public QObject, public UiBackend {
     outer->setFont(FontOf(FontRole::Dialog));
     QWidget* client = outer;
     if (Framed(record)) {
-      QPalette frame = palette;
-      frame.setColor(QPalette::Window, QColor(0x10, 0x28, 0x70));
-      outer->setPalette(frame);
-      auto* caption = new QLabel(ToQString(record.text), outer);
-      caption->setObjectName(QStringLiteral("caption"));
-      QFont font = FontOf(FontRole::Dialog);
-      font.setBold(true);
-      caption->setFont(font);
-      QPalette light = caption->palette();
-      light.setColor(QPalette::WindowText, Qt::white);
-      caption->setPalette(light);
+      QLabel* caption = MakeCaptionBar(outer, ToQString(record.text));
       caption->setGeometry(4, 0, record.rect.width - 4, kCaptionHeight);
       client = new QWidget(outer);
       client->setAutoFillBackground(true);
@@ -547,6 +662,8 @@ class QtUiBackend : public QObject, public UiBackend {
     dirty_.erase(handle);
     views_.erase(handle);
     paintedOnce_.erase(handle);
+    appliedFocus_.erase(handle);
+    if (focusTop_ == handle) focusTop_ = 0;
     if (doneDialog_ == handle) doneDialog_ = 0;
   }
 
@@ -562,9 +679,13 @@ class QtUiBackend : public QObject, public UiBackend {
   int64_t eventsAt_ = 0;  // CoarseMilliseconds() when long work last processed events
   QElapsedTimer sincePaint_;
   WindowHandle doneDialog_ = 0;
+  std::unordered_map<WindowHandle, WindowHandle> appliedFocus_;  // per window, last focus given
+  WindowHandle focusTop_ = 0;  // the window whose focus was given last
   bool topLevelsDirty_ = false;
   bool tapped_ = false;
   bool overridden_ = false;
+  bool altAlone_ = false;  // Alt is down and no other key came since
+  int popupKey_ = 0;       // a key a popup saw first (its shortcut override); 0 for none
 };
 
 }  // namespace
@@ -575,6 +696,7 @@ void InstallQtBackend(bool show) {
   g_backend = backend.get();
   InstallUiBackend(std::move(backend));
   InstallMessageBackend(MakeQtMessageBackend());
+  g_backend->ScreenSizeChanged();  // fitted to the display
   if (show) g_screen->show();
 }
 

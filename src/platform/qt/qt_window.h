@@ -10,7 +10,9 @@
 namespace platform::qt {
 
 struct QtRunOptions {
-  int scale = 0;             // whole factor of the 240 by 320 screen; 0: as suits the display
+  int scale = 0;             // whole factor of the device screen; 0: as suits the display
+  int screenWidth = 0;       // the device screen in device pixels (0: 240 by 320)
+  int screenHeight = 0;
   bool show = true;          // false: the screen is drawn but never shown (gallery, offscreen)
   std::string screenshot;    // when set: saved once the message loop runs, then the loop quits
 };

@@ -20,6 +20,7 @@ struct MessageState {
   std::deque<ScriptedAnswer> script;
   std::unique_ptr<MessageBackend> backend;
   bool echo = false;
+  int boxesUp = 0;
   MessageSurroundings surroundings;
 };
 
@@ -86,12 +87,16 @@ void InstallMessageBackend(std::unique_ptr<MessageBackend> backend) {
 int MessageBox(std::u16string_view text, std::u16string_view caption, uint32_t style) {
   LoggedMessage message{std::u16string(text), std::u16string(caption), style, 0};
   if (State().echo) Echo(message);
+  ++State().boxesUp;
   message.answer = CurrentMessageBackend().ShowMessageBox(text, caption, style);
+  --State().boxesUp;
   State().log.push_back(std::move(message));
   return State().log.back().answer;
 }
 
 const std::vector<LoggedMessage>& MessageLog() { return State().log; }
+
+bool MessageBoxUp() { return State().boxesUp > 0; }
 
 void ClearMessageLog() { State().log.clear(); }
 

@@ -62,6 +62,8 @@ void InstallMessageBackend(std::unique_ptr<MessageBackend> backend);
 // Shows a box through the backend and logs it (every box, whichever backend answers).
 int MessageBox(std::u16string_view text, std::u16string_view caption, uint32_t style);
 const std::vector<LoggedMessage>& MessageLog();
+// True while a box is up: the user's actions then reach nothing but the box.
+bool MessageBoxUp();
 void ClearMessageLog();
 
 // Headless scripting: the next box whose text contains `textPart` (and whose caption equals

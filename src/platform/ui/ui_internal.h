@@ -100,6 +100,8 @@ struct ModelState {
   int quitCode = 0;
   bool pendingTap = false;
   bool inputPanelUp = false;
+  int screenWidth = kScreenWidth;
+  int screenHeight = kScreenHeight;
   const AcceleratorTemplate* accelerators = nullptr;
   // DWL_MSGRESULT of each dialog: set by its procedure, read after a Notify it handled.
   std::map<WindowHandle, int64_t> messageResults;
@@ -107,6 +109,8 @@ struct ModelState {
 };
 
 ModelState& Model();
+// FullScreenRect() of a screen of kScreenWidth by kScreenHeight.
+Rect DefaultFullScreenRect();
 UiBackend& Backend();
 // The window if it is a list box or drop-down list.
 Window* ListControl(WindowHandle handle);
@@ -139,6 +143,7 @@ void ResetMenus();
 
 // The model's own files name its state without detail::.
 using detail::Backend;
+using detail::DefaultFullScreenRect;
 using detail::ListControl;
 using detail::Model;
 using detail::ModelState;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/ui/message_box.h"
 #include "platform/ui/ui_internal.h"
 
 namespace platform {
@@ -192,8 +193,18 @@ void ShowMenuBar(bool visible) {
   BarChanged();
 }
 
+const MenuItem* MenuBarItem(int command) {
+  if (!State().bar) return nullptr;
+  for (const MenuBarButton& button : State().bar->buttons) {
+    if (const MenuItem* item = button.subMenu ? FindItem(button.subMenu, command, 0) : nullptr) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
 bool UserTapMenuBarButton(int command) {
-  if (!State().bar || !State().bar->visible) return false;
+  if (!State().bar || !State().bar->visible || MessageBoxUp()) return false;
   for (const MenuBarButton& button : State().bar->buttons) {
     if (button.command == command) {
       if (!button.enabled || button.subMenu) return false;
@@ -204,7 +215,7 @@ bool UserTapMenuBarButton(int command) {
 }
 
 bool UserChooseMenuItem(int command) {
-  if (!State().bar || !State().bar->visible) return false;
+  if (!State().bar || !State().bar->visible || MessageBoxUp()) return false;
   for (const MenuBarButton& button : State().bar->buttons) {
     const MenuItem* item = button.subMenu ? FindItem(button.subMenu, command, 0) : nullptr;
     if (!item) continue;

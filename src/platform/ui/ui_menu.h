@@ -67,6 +67,8 @@ bool CreateMenuBar(WindowHandle owner, int menuBarNumber, int bitmapNumber);
 void DestroyMenuBar();
 // nullptr when there is none.
 const MenuBar* CurrentMenuBar();
+// The item with `command` in any menu of the menu bar; nullptr when none has it.
+const MenuItem* MenuBarItem(int command);
 // SHCMBM_GETSUBMENU: the menu opened by the button with `command` (0 when none).
 MenuHandle MenuBarSubMenu(int command);
 // TB_SETTOOLTIPS: one text per button, in button order.

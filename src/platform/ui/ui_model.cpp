@@ -80,8 +80,8 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
   window->rect = {dialog.x, dialog.y, dialog.width, dialog.height};
   if (dialog.style & kDsFullScreen) window->rect = FullScreenRect();
   if (dialog.style & kDsCentre) {
-    window->rect.x = (kScreenWidth - dialog.width) / 2;
-    window->rect.y = (kScreenHeight - dialog.height) / 2;
+    window->rect.x = (ScreenWidth() - dialog.width) / 2;
+    window->rect.y = (ScreenHeight() - dialog.height) / 2;
   }
   window->visible = modal || (dialog.style & kDsVisible) != 0;
   window->modal = modal;
@@ -99,6 +99,8 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
     FindWindow(handle)->children.push_back(child);
     previous = child;
   }
+  // The template places its controls for the screen's own full-screen area.
+  if (dialog.style & kDsFullScreen) LayOutControls(handle, DefaultFullScreenRect(), FullScreenRect());
   if (dialog.style & kDsSipDown) Model().inputPanelUp = false;
   if (dialog.style & kDsSipUp) Model().inputPanelUp = true;
   detail::LogEvent(UiEventKind::DialogOpened, dialog.number, modal ? 1 : 0);
@@ -106,11 +108,27 @@ WindowHandle BuildDialog(const DialogTemplate& dialog, WindowHandle owner, Windo
   return handle;
 }
 
+// A dialog whose Init named no control for the focus gives it to its first edit the user can
+// type into, so typing after it opens is not lost.
+void FocusFirstEdit(WindowHandle dialog) {
+  Window* window = FindWindow(dialog);
+  if (window == nullptr || window->ended || IsWindow(window->focus)) return;
+  for (WindowHandle child : window->children) {
+    const Window* control = FindWindow(child);
+    if (control->kind == ControlKind::Edit && control->visible && control->enabled &&
+        !control->readOnly && !(control->style & kCsReadOnly)) {
+      SetFocus(child);
+      return;
+    }
+  }
+}
+
 void SendInit(WindowHandle dialog, int64_t initParam) {
   Message init;
   init.kind = MessageKind::Init;
   init.param = initParam;
   SendWindowMessage(dialog, init);
+  FocusFirstEdit(dialog);
 }
 
 }  // namespace
@@ -166,6 +184,7 @@ int64_t MessageResultOf(WindowHandle window) {
 }
 
 bool UserCanReach(WindowHandle control) {
+  if (MessageBoxUp()) return false;
   for (Window* window = FindWindow(control); window; window = FindWindow(window->parent)) {
     if (!window->enabled || !window->visible) return false;
     if (window->role != WindowRole::Control) return true;
@@ -362,6 +381,8 @@ void ResetUiModel() {
   state.quitCode = 0;
   state.pendingTap = false;
   state.inputPanelUp = false;
+  state.screenWidth = kScreenWidth;
+  state.screenHeight = kScreenHeight;
   state.accelerators = nullptr;
   state.messageResults.clear();
   detail::ResetMenus();

@@ -254,8 +254,11 @@ void SetCapture(WindowHandle window);
 void ReleaseCapture();
 WindowHandle CaptureWindow();
 
-// Accelerators applied to keys the main window does not consume.
+// Accelerators applied to keys the main window does not consume. One whose command is a grayed
+// item of the menu bar does nothing, as the item would.
 void SetAccelerators(const AcceleratorTemplate* table);
+// The accelerator that gives `command`; nullptr when none does.
+const AcceleratorEntry* AcceleratorOf(int command);
 
 // --- Pocket PC shell ------------------------------------------------------------------------
 
@@ -263,6 +266,20 @@ inline constexpr int kScreenWidth = 240;
 inline constexpr int kScreenHeight = 320;
 inline constexpr int kNavigationBarHeight = 26;  // title bar at the top
 inline constexpr int kMenuBarHeight = 26;        // menu bar at the bottom
+// The device screen in device pixels: kScreenWidth by kScreenHeight unless the backend gives
+// it another size (a larger window, a VGA screen of 480 by 640); never smaller.
+int ScreenWidth();
+int ScreenHeight();
+// A new screen size: the main window, its pages and the full-screen dialogs grow or shrink by
+// the difference, with their controls (LayOutControls); centred dialogs are centred anew. The
+// backend is told (ScreenSizeChanged).
+void SetScreenSize(int width, int height);
+// The controls of `window` laid out for the window growing from `from` to `to` (width and
+// height; the window itself is not moved): a control that spans the width (from its left half
+// to within 8 pixels of the right edge) widens, a smaller one at the right edge moves along;
+// the lowest tree, list, list box, tab control or multi-line edit takes the height and what
+// lies below it moves down. At the screen's own size nothing moves.
+void LayOutControls(WindowHandle window, Rect from, Rect to);
 // The page area between the navigation bar and the menu bar: where full-screen dialogs go.
 Rect FullScreenRect();
 
@@ -336,6 +353,8 @@ class UiBackend {
   virtual void TimersChanged() {}
   // The menu bar was created, destroyed, shown, hidden or its buttons or menus changed.
   virtual void MenuBarChanged() {}
+  // SetScreenSize gave the screen another size.
+  virtual void ScreenSizeChanged() {}
   // The text's width in pixels in the font, or -1 to let the model estimate it.
   virtual int MeasureText(std::u16string_view /*text*/, FontRole /*font*/) { return -1; }
 };

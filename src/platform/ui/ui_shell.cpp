@@ -109,19 +109,118 @@ WindowHandle CaptureWindow() { return IsWindow(Model().capture) ? Model().captur
 
 void SetAccelerators(const AcceleratorTemplate* table) { Model().accelerators = table; }
 
+const AcceleratorEntry* AcceleratorOf(int command) {
+  if (Model().accelerators == nullptr) return nullptr;
+  for (const AcceleratorEntry& entry : Model().accelerators->entries) {
+    if (entry.command == command) return &entry;
+  }
+  return nullptr;
+}
+
 // --- Pocket PC shell -----------------------------------------------------------------------------
 
-Rect FullScreenRect() {
-  return {0, kNavigationBarHeight, kScreenWidth,
-          kScreenHeight - kNavigationBarHeight - kMenuBarHeight};
+namespace {
+
+constexpr int kRightEdgeSlack = 8;
+
+bool TakesHeight(const Window& control) {
+  switch (control.kind) {
+    case ControlKind::TreeView:
+    case ControlKind::ListView:
+    case ControlKind::ListBox:
+    case ControlKind::TabControl: return true;
+    case ControlKind::Edit: return (control.style & kCsMultiline) != 0;
+    default: return false;
+  }
+}
+
+Rect ScreenRect(int width, int height) {
+  return {0, kNavigationBarHeight, width, height - kNavigationBarHeight - kMenuBarHeight};
+}
+
+}  // namespace
+
+Rect detail::DefaultFullScreenRect() { return ScreenRect(kScreenWidth, kScreenHeight); }
+
+Rect FullScreenRect() { return ScreenRect(ScreenWidth(), ScreenHeight()); }
+
+int ScreenWidth() { return Model().screenWidth; }
+int ScreenHeight() { return Model().screenHeight; }
+
+void LayOutControls(WindowHandle handle, Rect from, Rect to) {
+  const Window* window = FindWindow(handle);
+  const int dw = to.width - from.width;
+  const int dh = to.height - from.height;
+  if (window == nullptr || (dw == 0 && dh == 0)) return;
+  const std::vector<WindowHandle> children = window->children;
+  WindowHandle tallest = 0;
+  int tallestBottom = -1;
+  for (WindowHandle child : children) {
+    const Window* control = FindWindow(child);
+    int bottom = control->rect.y + control->rect.height;
+    if (TakesHeight(*control) && bottom > tallestBottom) {
+      tallest = child;
+      tallestBottom = bottom;
+    }
+  }
+  for (WindowHandle child : children) {
+    Rect r = FindWindow(child)->rect;
+    const Rect before = r;
+    if (r.x + r.width >= from.width - kRightEdgeSlack) {
+      if (r.x < from.width / 2) {
+        r.width = std::max(r.width + dw, 0);
+      } else {
+        r.x += dw;
+      }
+    }
+    if (child == tallest) {
+      r.height = std::max(r.height + dh, 0);
+    } else if (tallest != 0 && r.y >= tallestBottom) {
+      r.y += dh;
+    }
+    if (r.x != before.x || r.y != before.y || r.width != before.width || r.height != before.height) {
+      MoveWindow(child, r);
+    }
+  }
+}
+
+void SetScreenSize(int width, int height) {
+  width = std::max(width, kScreenWidth);
+  height = std::max(height, kScreenHeight);
+  const int dw = width - Model().screenWidth;
+  const int dh = height - Model().screenHeight;
+  if (dw == 0 && dh == 0) return;
+  Model().screenWidth = width;
+  Model().screenHeight = height;
+  std::vector<WindowHandle> topLevels;
+  for (const auto& window : Model().windows) {
+    if (window && window->role != WindowRole::Control) topLevels.push_back(window->handle);
+  }
+  for (WindowHandle handle : topLevels) {
+    const Window* window = FindWindow(handle);
+    if (window == nullptr) continue;
+    Rect r = window->rect;
+    bool grows = window->role == WindowRole::Main ||
+                 (window->style & (kDsPopup | kDsFullScreen)) != 0;
+    if (grows) {
+      Rect to{r.x, r.y, std::max(r.width + dw, 0), std::max(r.height + dh, 0)};
+      LayOutControls(handle, r, to);
+      MoveWindow(handle, to);
+    } else if (window->style & kDsCentre) {
+      MoveWindow(handle, {(width - r.width) / 2, (height - r.height) / 2, r.width, r.height});
+    }
+  }
+  Backend().ScreenSizeChanged();
 }
 
 void InitShellDialog(WindowHandle dialog, uint32_t flags) {
   Window* window = FindWindow(dialog);
   if (!window) return;
+  bool becomesFullScreen = (flags & kDsFullScreen) && !(window->style & kDsFullScreen);
   window->style |= flags;
   if (flags & kDsSipDown) SetInputPanelUp(false);
   if (flags & kDsSipUp) SetInputPanelUp(true);
+  if (becomesFullScreen) LayOutControls(dialog, DefaultFullScreenRect(), FullScreenRect());
   if (flags & kDsFullScreen) MoveWindow(dialog, FullScreenRect());
   detail::Changed(dialog, Change::State);
 }

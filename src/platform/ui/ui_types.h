@@ -95,16 +95,23 @@ using WindowProc = std::function<bool(WindowHandle window, const Message& messag
 inline constexpr int kKeyLeftButton = 0x01;
 inline constexpr int kKeyReturn = 0x0D;  // the Action button
 inline constexpr int kKeyControl = 0x11;
+inline constexpr int kKeyMenu = 0x12;  // Alt
+inline constexpr int kKeyEscape = 0x1B;
 inline constexpr int kKeyPrior = 0x21;
 inline constexpr int kKeyNext = 0x22;
 inline constexpr int kKeyLeft = 0x25;
 inline constexpr int kKeyUp = 0x26;
 inline constexpr int kKeyRight = 0x27;
 inline constexpr int kKeyDown = 0x28;
+inline constexpr int kKeyDelete = 0x2E;
 inline constexpr int kKeyNumpad2 = 0x62;
 inline constexpr int kKeyNumpad4 = 0x64;
 inline constexpr int kKeyNumpad6 = 0x66;
 inline constexpr int kKeyNumpad8 = 0x68;
+inline constexpr int kKeyF1 = 0x70;  // F1 to F12 follow in order
+inline constexpr int kKeyF5 = 0x74;
+inline constexpr int kKeyF10 = 0x79;
+inline constexpr int kKeyF12 = 0x7B;
 // Letters and digits are their ASCII capitals and digits ('A', '0').
 
 // Accelerator modifiers (AcceleratorEntry::modifiers).

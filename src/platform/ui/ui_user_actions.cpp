@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/ui_menu.h"
 #include "platform/ui/ui_internal.h"
 
 namespace platform {
@@ -72,8 +73,20 @@ bool TreeKey(WindowHandle tree, int key) {
   }
 }
 
+// The dialog's Cancel button: numbered as Cancel, else the button that says so; 0 when none.
+WindowHandle CancelButton(const Window& dialog) {
+  WindowHandle named = 0;
+  for (WindowHandle child : dialog.children) {
+    const Window* button = FindWindow(child);
+    if (button->kind != ControlKind::Button || !button->visible || !button->enabled) continue;
+    if (button->id == kIdCancel) return child;
+    if (named == 0 && button->text == u"Cancel") named = child;
+  }
+  return named;
+}
+
 // Keys the dialog itself handles: the focused tree's cursor keys, an up-down stepped by the
-// cursor keys from its buddy, and the Action button as the default button.
+// cursor keys from its buddy, the Action button as the default button and Escape as Cancel.
 bool DialogKey(WindowHandle dialog, int key) {
   Window* window = FindWindow(dialog);
   if (!window || !window->enabled) return false;
@@ -88,6 +101,11 @@ bool DialogKey(WindowHandle dialog, int key) {
         return true;
       }
     }
+  }
+  if (key == kKeyEscape && window->role == WindowRole::Dialog && window->modal) {
+    WindowHandle cancel = CancelButton(*window);
+    if (cancel != 0) UserTap(cancel);
+    return cancel != 0;
   }
   if (key == kKeyReturn && window->role == WindowRole::Dialog && window->modal) {
     for (WindowHandle child : window->children) {
@@ -108,6 +126,7 @@ bool DialogKey(WindowHandle dialog, int key) {
 
 // To the window that has captured the stylus, if any, else to the window under it.
 void SendStylusMessage(MessageKind kind, WindowHandle window, int x, int y) {
+  if (MessageBoxUp()) return;
   WindowHandle capture = CaptureWindow();
   Message message;
   message.kind = kind;
@@ -206,7 +225,7 @@ void UserStepUpDown(WindowHandle upDown, int delta) {
 
 void UserClose(WindowHandle dialog) {
   Window* window = FindWindow(dialog);
-  if (!window || window->role == WindowRole::Control) return;
+  if (!window || window->role == WindowRole::Control || MessageBoxUp()) return;
   Message close;
   close.kind = MessageKind::Close;
   if (!SendWindowMessage(dialog, close) && window->role == WindowRole::Dialog) {
@@ -219,6 +238,7 @@ void UserClose(WindowHandle dialog) {
 }
 
 bool UserKey(int key, uint32_t modifiers) {
+  if (MessageBoxUp()) return false;
   bool consumed = false;
   if (Model().modalStack.empty()) {
     Message keyDown;
@@ -229,6 +249,8 @@ bool UserKey(int key, uint32_t modifiers) {
     if (!consumed && main && Model().accelerators) {
       for (const AcceleratorEntry& entry : Model().accelerators->entries) {
         if (entry.key == key && entry.modifiers == modifiers) {
+          const MenuItem* item = MenuBarItem(entry.command);
+          if (item != nullptr && item->grayed) break;
           Message command;
           command.kind = MessageKind::Command;
           command.id = entry.command;
