@@ -49,6 +49,18 @@ std::u16string ArtistNameOf(const SongRecord& song);
 std::u16string AlbumTitleOf(const SongRecord& song);
 std::u16string GenreNameOf(const SongRecord& song);
 
+// A format update's failure: its error box, and the code of the "Error Closing file!" box
+// that follows when the file cannot be closed either.
+struct FormatFailure {
+  std::u16string_view text;
+  int code;
+  int closeCode;
+};
+// Closes the file (a failed close shows "Error Closing file!" with `closeCode`): Aborted.
+FormatUpdateResult AbortFormatUpdate(platform::File& file, int closeCode);
+// Shows the failure's error box, then closes the file as AbortFormatUpdate does.
+FormatUpdateResult FailFormatUpdate(platform::File& file, const FormatFailure& failure);
+
 // Closes the song file; a failure shows "Error Closing file!" (1093) and clears UpdateOk.
 // False when the close failed.
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags);
@@ -80,6 +92,22 @@ bool ConfirmFileRewrite(bool ask);
 
 // Which step of a rewrite failed, so that each writer reports it with its own text and code.
 enum class RewriteStep { None, Create, Read, Write, Stopped, Replace };
+
+// A writer's failures for the steps of a rewrite; any other step counts as `write`.
+struct RewriteFailures {
+  FormatFailure create;
+  FormatFailure read;
+  FormatFailure write;
+  FormatFailure replace;
+  const FormatFailure& Of(RewriteStep step) const {
+    switch (step) {
+      case RewriteStep::Create: return create;
+      case RewriteStep::Read: return read;
+      case RewriteStep::Replace: return replace;
+      default: return write;
+    }
+  }
+};
 
 // The new content of a song file, written to a temporary file in the same folder, which takes
 // the file's place only once it is complete and on disk. Until Commit succeeds the original

@@ -11,6 +11,7 @@
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "scan/tag_cache.h"
+#include "tags/flac_tag_writer.h"
 #include "tags/mp3_tag_writer.h"
 #include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
@@ -28,8 +29,8 @@ bool InTable(const Table<Record>& table, int32_t index) {
   return index >= 0 && index < table.count;
 }
 
-// The format update of each song type. The library holds only MP3, WMA and Ogg files, so an
-// extension not listed is an Ogg file's.
+// The format update of each song type. The library holds only song files of these types and
+// Ogg Vorbis, so an extension not listed is an Ogg file's.
 struct FormatWriter {
   std::u16string_view extension;
   FormatTagUpdate update;
@@ -37,6 +38,8 @@ struct FormatWriter {
 constexpr FormatWriter kFormatWriters[] = {
     {u"WMA", UpdateWmaTags},
     {u"MP3", UpdateMp3Tags},
+    {u"FLAC", UpdateFlacTags},
+    {u"OPUS", UpdateOpusComments},
 };
 constexpr FormatTagUpdate kOtherFormatUpdate = UpdateOggComments;
 
