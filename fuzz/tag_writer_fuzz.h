@@ -31,6 +31,13 @@ struct TagWriteOutcome {
 // trap itself on an outcome no writer may give.
 using TagWriteRefused = bool (*)(const TagWriteOutcome& outcome);
 
+// The writers that refuse by their result and close the file they refuse.
+inline bool RefusedAndClosed(const TagWriteOutcome& outcome) {
+  if (outcome.result == FormatUpdateResult::Continue) return false;
+  if (outcome.openAfterWrite) __builtin_trap();
+  return true;
+}
+
 using TagReadBack = bool (*)(platform::File&, SongInfo&, FoundTags&);
 
 inline int RunTagWriter(FormatTagUpdate writer, TagReadBack readBack, TagWriteRefused refused,
