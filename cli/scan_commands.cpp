@@ -22,8 +22,11 @@ namespace {
 std::string Narrow(std::u16string_view text) { return platform::WideToNarrow(text); }
 
 void PrintCounts() {
-  std::printf("MP3 files: %d\nWMA files: %d\nOGG files: %d\nTotal files: %d\n", Mp3Count,
-              WmaCount, OggCount, Mp3Count + WmaCount + OggCount);
+  for (const SongTypeRow& row : kSongTypes) {
+    if (!SongTypeShown(row.type, SongTypeCounts)) continue;
+    std::printf("%s files: %d\n", Narrow(row.typeText).c_str(), SongTypeCounter(row.type));
+  }
+  std::printf("Total files: %lld\n", static_cast<long long>(CountedSongs()));
   std::printf("Playlists found: %d\n", PlaylistsRowCount());
   if (StopFlag) std::printf("Stopped before the end.\n");
 }

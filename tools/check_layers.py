@@ -5,17 +5,29 @@ The layers of src/ come from MARROWTUNE_LAYERS in CMakeLists.txt, bottom to top;
 layer includes only its own layer and the layers below it. Within platform/, the base (files,
 registry, code page, ...) is below platform/ui/, and platform/qt/ is above both. app/ and cli/
 stand above every layer. Qt headers belong to platform/qt/ alone (and to what renders or tests
-through it); platform/qt/ is included only by app/, tests/qt/ and the *_qt benchmarks.
+through it); platform/qt/ is included only by app/, tests/qt/ and the *_qt benchmarks. Above
+platform/, no file of src/ includes a host header (<fstream>, <unistd.h>, ...) or calls the host
+(std::filesystem operations, getenv, fopen, ...). Every include form counts: "library/tables.h",
+<library/tables.h>, "../library/tables.h", "tables.h" beside the file.
 
 Usage: tools/check_layers.py [repository root]. Prints each wrong include and exits 1 if any.
 """
 
+import os
 import pathlib
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-QT_HEADER = re.compile(r'^(Q[A-Za-z]|Qt[A-Za-z]*/)')
+# Qt's class headers (<QWidget>), module paths (<QtWidgets/...>) and its lower-case file
+# headers (<qwidget.h>, <qglobal.h>).
+QT_HEADER = re.compile(r'^(Q[A-Za-z]|Qt[A-Za-z]*/|q[a-z0-9_]*\.h$)')
+NOT_QT = {"quadmath.h"}
+# The host (files, environment, processes) is reached through platform/ alone: above it, these
+# headers and calls are refused (std::filesystem::path itself is a plain value and allowed).
+HOST_HEADER = re.compile(r'^(fstream|unistd\.h|fcntl\.h|dirent\.h|sys/.*|spawn\.h)$')
+HOST_CALL = re.compile(r'(std::filesystem::(?!path\b)[a-z_]+\s*\(|(?<![\w.>])(std::)?'
+                       r'(getenv|setenv|fopen|popen|system|opendir)\s*\()')
 
 
 def read_layers(top):
@@ -49,7 +61,26 @@ def ranks(layers):
     return rank
 
 
-def check_file(file, rel, layers, rank):
+def is_qt_header(name):
+    return bool(QT_HEADER.match(name)) and pathlib.PurePosixPath(name).name not in NOT_QT
+
+
+def src_path_of(top, file, kind, name):
+    """The path inside src/ that an include names, whatever its form: "library/tables.h",
+    <library/tables.h>, "../library/tables.h" or "tables.h" beside the including file; None for
+    a header that is not one of src/ (the standard library, Qt, test support)."""
+    src = top / "src"
+    candidates = [src / name]
+    if kind == '"':
+        candidates = [file.parent / name, src / name, top / name]
+    for candidate in candidates:
+        resolved = pathlib.Path(os.path.normpath(candidate))
+        if resolved.is_file() and resolved.is_relative_to(src):
+            return resolved.relative_to(src).as_posix()
+    return None
+
+
+def check_file(top, file, rel, layers, rank):
     """The wrong includes of one file, as messages."""
     top_folder = rel.parts[0]
     own = place_of(rel.relative_to("src"), layers) if top_folder == "src" else None
@@ -57,19 +88,27 @@ def check_file(file, rel, layers, rank):
                   or (top_folder == "bench" and rel.stem.endswith("_qt")))
     may_use_qt_backend = qt_allowed or top_folder == "app"
     problems = []
+    host_allowed = own is not None and own.startswith("platform")
     for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+        code = line.split("//", 1)[0]
+        if own is not None and not host_allowed and HOST_CALL.search(code):
+            problems.append(f"{rel}:{number}: {line.strip()}: the host is reached only through platform/")
         match = INCLUDE.match(line)
         if not match:
             continue
         kind, name = match.groups()
         where = f"{rel}:{number}: #include {kind}{name}{'>' if kind == '<' else kind}"
-        if kind == "<":
-            if QT_HEADER.match(name) and not qt_allowed:
+        if kind == "<" and own is not None and not host_allowed and HOST_HEADER.match(name):
+            problems.append(f"{where}: the host is reached only through platform/")
+            continue
+        if kind == "<" and is_qt_header(name):
+            if not qt_allowed:
                 problems.append(f"{where}: Qt is used only in src/platform/qt/")
             continue
-        target = place_of(name, layers)
+        path = src_path_of(top, file, kind, name)
+        target = place_of(path, layers) if path is not None else None
         if target is None:
-            continue  # a file beside this one, or test or benchmark support
+            continue  # the standard library, or test or benchmark support
         if target == "platform/qt" and not may_use_qt_backend:
             problems.append(f"{where}: platform/qt/ is only for app/, tests/qt/ and *_qt benchmarks")
             continue
@@ -91,7 +130,7 @@ def main():
     for folder in ("src", "app", "cli", "tests", "bench", "fuzz"):
         for file in sorted((top / folder).rglob("*")):
             if file.suffix in (".h", ".cpp") and file.is_file():
-                problems += check_file(file, file.relative_to(top), layers, rank)
+                problems += check_file(top, file, file.relative_to(top), layers, rank)
     for problem in problems:
         print(problem)
     if problems:

@@ -117,11 +117,8 @@ void FillLibrary(std::vector<SongInfo> songs) {
   LibraryGenres();
   AllocateSongTable(static_cast<int32_t>(songs.size()));
   for (SongInfo& info : songs) {
-    std::u16string type = info.fileType;
-    if (!AddSong(info)) continue;
-    if (type == u"mp3") ++Mp3Count;
-    if (type == u"wma") ++WmaCount;
-    if (type == u"ogg") ++OggCount;
+    const SongType type = CountedSongType(info.fileType);
+    if (AddSong(info)) ++SongTypeCounter(type);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filedialog/file_browser.h"
+#include "formats/song_types.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/ui_model.h"
@@ -20,10 +21,8 @@ constexpr int kEntryImageCount = 5;
 
 int EntryImage(const platform::FindData& entry) {
   if (entry.IsDirectory()) return kEntryImageFolder;
-  static constexpr std::array<std::pair<std::u16string_view, int>, 5> kByExtension{{
-      {u".mp3", kEntryImageSong},
-      {u".wma", kEntryImageSong},
-      {u".ogg", kEntryImageSong},
+  if (SongTypeOfFileName(entry.name) != nullptr) return kEntryImageSong;
+  static constexpr std::array<std::pair<std::u16string_view, int>, 2> kByExtension{{
       {u".xml", kEntryImageBook},
       {u".asx", kEntryImagePlaylist},
   }};

@@ -11,7 +11,7 @@ inline constexpr int kLookInListId = 1086;
 inline constexpr int kEntryListId = 1091;
 
 // The entry images, in image-list order.
-inline constexpr int kEntryImageSong = 0;  // .mp3, .wma, .ogg
+inline constexpr int kEntryImageSong = 0;  // the song types' files
 inline constexpr int kEntryImageFolder = 1;
 inline constexpr int kEntryImageBook = 2;      // .xml
 inline constexpr int kEntryImagePlaylist = 3;  // .asx

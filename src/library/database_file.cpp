@@ -181,23 +181,20 @@ int32_t LiveSongCount() { return SongTable.count - RemovedCount; }
 // Makes the counters describe the records kept, so that the totals line adds up and announces
 // exactly the lines written.
 void RecountLibraryCounters() {
-  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  SongTypeCounts.fill(0);
+  RemovedCount = 0;
   for (int32_t i = 0; i < SongTable.count; ++i) {
     const SongRecord& song = SongTable[i];
     if (song.Removed) {
       ++RemovedCount;
-    } else if (platform::EqualNoCase(song.FileType, u"wma")) {
-      ++WmaCount;
-    } else if (platform::EqualNoCase(song.FileType, u"ogg")) {
-      ++OggCount;
     } else {
-      ++Mp3Count;
+      ++SongTypeCounter(CountedSongType(song.FileType));
     }
   }
 }
 
 void CheckCounters() {
-  int64_t sum = int64_t(Mp3Count) + WmaCount + OggCount;
+  const int64_t sum = CountedSongs();
   if (sum == LiveSongCount()) return;
   ShowMessage(
       u"The Total Files Counter does not match the sum of the MP3 and WMA files.  It will be "
@@ -217,11 +214,15 @@ bool WriteLibraryLines(File& file) {
     return false;
   }
   CheckCounters();
-  char totals[64] = "T";
+  // "T", then a TAB and at most 11 characters per number, then CR LF.
+  char totals[3 + 12 * (1 + kSongTypeCount)] = "T";
   char* end = totals + 1;
-  for (int32_t value : {LiveSongCount(), Mp3Count, WmaCount, OggCount}) {
+  *end++ = '\t';
+  end = PutDecimal(end, LiveSongCount());
+  const size_t counters = CountersWritten(SongTypeCounts);
+  for (size_t type = 0; type < counters; ++type) {
     *end++ = '\t';
-    end = PutDecimal(end, value);
+    end = PutDecimal(end, SongTypeCounts[type]);
   }
   *end++ = '\r';
   *end++ = '\n';
@@ -344,27 +345,26 @@ int32_t DecimalValue(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-// The totals line "T<TAB>total<TAB>mp3<TAB>wma<TAB>ogg": the values found are stored; true when
-// all four TABs were there.
+// The totals line "T<TAB>total<TAB>mp3<TAB>wma<TAB>ogg", then the counters of the other song
+// types when the line holds them: the values found are stored; true when the TABs before every
+// always-counted counter were there. The last of those runs to the next TAB or the line end.
 bool ReadTotalsLine(std::string_view line, int64_t& total) {
-  int32_t* counters[] = {nullptr, &Mp3Count, &WmaCount, &OggCount};
+  constexpr size_t required = AlwaysCountedSongTypes();
   size_t tab = line.find('\t');
-  for (size_t field = 0; field < 4; ++field) {
-    if (tab == std::string_view::npos) return false;
+  for (size_t field = 0; field <= kSongTypeCount; ++field) {
+    if (tab == std::string_view::npos) return field > required;
     size_t next = line.find('\t', tab + 1);
-    std::string_view text =
-        field < 3 ? line.substr(tab + 1, next == std::string_view::npos ? std::string_view::npos
-                                                                          : next - tab - 1)
-                  : line.substr(tab + 1);
-    if (field < 3 && next == std::string_view::npos) {
+    if (field < required && next == std::string_view::npos) {
       // The value before a missing TAB is not taken: it has no end.
       return false;
     }
-    int32_t value = DecimalValue(text);
+    const int32_t value = DecimalValue(line.substr(tab + 1, next == std::string_view::npos
+                                                                ? std::string_view::npos
+                                                                : next - tab - 1));
     if (field == 0) {
       total = value;
     } else {
-      *counters[field] = value;
+      SongTypeCounts[field - 1] = value;
     }
     tab = next;
   }
@@ -514,7 +514,8 @@ void SaveLibrary() {
 LibraryHeader ReadLibraryHeader(File& file) {
   LibraryHeader header;
   SongTable.count = 0;
-  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  SongTypeCounts.fill(0);
+  RemovedCount = 0;
   uint64_t size = 0;
   if (!file.Seek(0, platform::SeekOrigin::Begin) || !file.Size(size)) {
     ReportError(kErrorReading, 1040);
@@ -532,7 +533,7 @@ LibraryHeader ReadLibraryHeader(File& file) {
     if (line.empty() || line[0] != 'T') break;
     complete = ReadTotalsLine(line, total);
   }
-  int64_t sum = int64_t(Mp3Count) + WmaCount + OggCount;
+  const int64_t sum = CountedSongs();
   bool fits = static_cast<uint64_t>(total) <= size / kShortestSongLine;
   if (!complete || total <= 0 || total != sum || !fits) return header;
   if (!file.Seek(static_cast<int64_t>(reader.Offset()), platform::SeekOrigin::Begin)) {

@@ -7,7 +7,6 @@
 #include "library/database_file.h"
 #include "library/library_hooks.h"
 #include "library/tables.h"
-#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
@@ -23,18 +22,11 @@ namespace {
 // be had) they are counted again from the songs that are there, so that the library stays
 // consistent and is saved as it is.
 void RecountSongTypes() {
-  if (Mp3Count + WmaCount + OggCount == SongTable.count - RemovedCount) return;
-  Mp3Count = WmaCount = OggCount = 0;
+  if (CountedSongs() == SongTable.count - RemovedCount) return;
+  SongTypeCounts.fill(0);
   for (int32_t i = 0; i < SongTable.count; ++i) {
     const SongRecord& song = SongTable[i];
-    if (song.Removed) continue;
-    if (platform::EqualNoCase(song.FileType, u"MP3")) {
-      ++Mp3Count;
-    } else if (platform::EqualNoCase(song.FileType, u"WMA")) {
-      ++WmaCount;
-    } else {
-      ++OggCount;
-    }
+    if (!song.Removed) ++SongTypeCounter(CountedSongType(song.FileType));
   }
 }
 

@@ -160,8 +160,7 @@ bool ProgressDialogProc(platform::WindowHandle dialog, const platform::Message& 
   SetNumber(dialog, kProgressWma, WmaCount);
   SetNumber(dialog, kProgressOgg, OggCount);
   platform::SetItemText(dialog, kVersionText, VersionLabel());
-  int64_t total = reading ? announcedSongs
-                          : static_cast<int64_t>(Mp3Count) + WmaCount + OggCount;
+  int64_t total = reading ? announcedSongs : CountedSongs();
   SetNumber(dialog, kProgressTotal, total);
   platform::SetItemText(dialog, kProgressHeading,
                         reading ? u"Reading Database" : u"Building Library");

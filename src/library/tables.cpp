@@ -21,11 +21,22 @@ Table<GenreRecord> GenreTable;
 Table<SongListEntry> SongListTable;
 Table<PlaylistIndexRecord> PlaylistIndexTable;
 
-int32_t Mp3Count = 0;
-int32_t WmaCount = 0;
-int32_t OggCount = 0;
+std::array<int32_t, kSongTypeCount> SongTypeCounts{};
+int32_t& Mp3Count = SongTypeCounts[SongTypeIndex(SongType::Mp3)];
+int32_t& WmaCount = SongTypeCounts[SongTypeIndex(SongType::Wma)];
+int32_t& OggCount = SongTypeCounts[SongTypeIndex(SongType::Ogg)];
+int32_t& FlacCount = SongTypeCounts[SongTypeIndex(SongType::Flac)];
+int32_t& OpusCount = SongTypeCounts[SongTypeIndex(SongType::Opus)];
 int32_t RemovedCount = 0;
 bool LibraryChanged = false;
+
+int32_t& SongTypeCounter(SongType type) { return SongTypeCounts[SongTypeIndex(type)]; }
+
+int64_t CountedSongs() {
+  int64_t sum = 0;
+  for (int32_t count : SongTypeCounts) sum += count;
+  return sum;
+}
 
 namespace {
 
@@ -402,7 +413,8 @@ bool ResetAllTables() {
   }
   GenreTable.count = kPresetGenreCount;
   PresetGenres();
-  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  SongTypeCounts.fill(0);
+  RemovedCount = 0;
   RebuildNameIndexes();
   return true;
 }
@@ -433,7 +445,8 @@ void ResetLibraryTables() {
   ReleaseTable(SongListTable);
   ReleaseTable(PlaylistIndexTable);
   RebuildNameIndexes();
-  Mp3Count = WmaCount = OggCount = RemovedCount = 0;
+  SongTypeCounts.fill(0);
+  RemovedCount = 0;
   LibraryChanged = false;
   songListResetHook = nullptr;
   ClearAllocationFailures();

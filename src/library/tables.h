@@ -1,6 +1,7 @@
 #pragma once
 // The seven in-memory library tables, their records, select, find-or-add and reset operations.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/song_types.h"
 #include "library/inline_text.h"
 #include "platform/ui/ui_types.h"  // TreeItemHandle
 
@@ -101,9 +103,17 @@ extern Table<GenreRecord> GenreTable;
 extern Table<SongListEntry> SongListTable;
 extern Table<PlaylistIndexRecord> PlaylistIndexTable;
 
-extern int32_t Mp3Count;
-extern int32_t WmaCount;
-extern int32_t OggCount;
+// Live songs per song type, indexed by the row of kSongTypes; Mp3Count, WmaCount, OggCount,
+// FlacCount and OpusCount name its elements.
+extern std::array<int32_t, kSongTypeCount> SongTypeCounts;
+extern int32_t& Mp3Count;
+extern int32_t& WmaCount;
+extern int32_t& OggCount;
+extern int32_t& FlacCount;
+extern int32_t& OpusCount;
+int32_t& SongTypeCounter(SongType type);
+// The sum of the per-type counters: the live songs when the counters add up.
+int64_t CountedSongs();
 extern int32_t RemovedCount;
 extern bool LibraryChanged;
 

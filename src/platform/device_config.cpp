@@ -134,4 +134,11 @@ std::filesystem::path tagCacheFile;
 const std::filesystem::path& TagCacheFile() { return tagCacheFile; }
 void SetTagCacheFile(const std::filesystem::path& file) { tagCacheFile = file; }
 
+void MakeTagCacheFolder() {
+  std::error_code ignored;
+  if (tagCacheFile.has_parent_path()) {
+    std::filesystem::create_directories(tagCacheFile.parent_path(), ignored);
+  }
+}
+
 }  // namespace platform

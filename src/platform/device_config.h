@@ -22,6 +22,9 @@ struct DeviceConfig {
 // none).
 const std::filesystem::path& TagCacheFile();
 void SetTagCacheFile(const std::filesystem::path& file);
+// Makes the folders that are to hold the tag cache file when missing; a failure shows when the
+// file is written.
+void MakeTagCacheFolder();
 
 // Removes "--root DIR", "--root=DIR", "--registry FILE" and "--registry=FILE" from `arguments`
 // (the program name excluded) and stores their values. False, with `error` set, when an option

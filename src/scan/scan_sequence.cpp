@@ -16,9 +16,7 @@ namespace {
 
 void ZeroSongCounters() {
   SongTable.count = 0;
-  Mp3Count = 0;
-  WmaCount = 0;
-  OggCount = 0;
+  SongTypeCounts.fill(0);
   RemovedCount = 0;
 }
 
@@ -63,7 +61,7 @@ bool PrepareReadingPass() {
   DestroySearchDialog();
   platform::SetArrowCursor();
   CreateProgressDialog(ProgressMode::Building, 1050);
-  int32_t counted = Mp3Count + WmaCount + OggCount;
+  const auto counted = static_cast<int32_t>(CountedSongs());
   if (!AllocateSongTable(counted)) {
     ReportError(u"Error Reallocating Memory!", 1051);
     return false;

@@ -1,9 +1,10 @@
 #include "scan/song_intake.h"
 
-#include <array>
+#include <iterator>
 #include <vector>
 
 #include "formats/playlist_types.h"
+#include "formats/song_types.h"
 #include "library/library_hooks.h"
 #include "library/tables.h"
 #include "platform/code_page.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
+#include "scan/flac_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
@@ -19,20 +21,10 @@
 
 namespace {
 
-enum class SongType { Mp3, Wma, Ogg };
-
-struct SongFileType {
-  std::u16string_view type;
-  SongType song;
-  std::u16string_view leftOut;  // a file of this name is neither counted nor read
-  int32_t* counter;
-};
-
-const std::array<SongFileType, 3> kSongTypes{{
-    {u"WMA", SongType::Wma, u"wm_start.wma", &WmaCount},
-    {u"MP3", SongType::Mp3, u"", &Mp3Count},
-    {u"OGG", SongType::Ogg, u"PocketMVPFiller.ogg", &OggCount},
-}};
+// The tag reader of each song type, by its row in kSongTypes.
+constexpr TagReaderCore kTagReaders[] = {ReadMp3TagCore, ReadWmaTagCore, ReadOggTagCore,
+                                         ReadFlacTagCore, ReadOpusTagCore};
+static_assert(std::size(kTagReaders) == kSongTypeCount);
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
   return !b.empty() && platform::EqualNoCase(a, b);
@@ -49,13 +41,6 @@ int TakePlaylistFile(std::u16string_view path, std::u16string_view fileName,
     AddPlaylistToIndex(path, fileName);
   }
   return 1;
-}
-
-const SongFileType* SongFileTypeOf(std::u16string_view type) {
-  for (const SongFileType& song : kSongTypes) {
-    if (platform::EqualNoCase(type, song.type)) return &song;
-  }
-  return nullptr;
 }
 
 // Opens a song file for the reading pass, from its folder when the walk tells where it is.
@@ -94,27 +79,18 @@ bool WarnWhenTooShort(std::u16string_view fileName) {
   return true;
 }
 
-TagReaderCore CoreOf(SongType type) {
-  switch (type) {
-    case SongType::Wma: return ReadWmaTagCore;
-    case SongType::Mp3: return ReadMp3TagCore;
-    case SongType::Ogg: return ReadOggTagCore;
-  }
-  return nullptr;
-}
-
 bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info) {
   ByteWindow window(file);
-  return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
+  return ReadTagsWith(kTagReaders[SongTypeIndex(type)], window, path, info, DiscardedFoundTags());
 }
 
 // The song the tag cache holds unchanged, added without opening its file.
-void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16string_view type,
+void AddCachedSong(const SongTypeRow& song, std::u16string_view path, std::u16string_view type,
                    int32_t sortOrder, SongInfo& info) {
   AssignFitted(info.path, path, kPathWidth);
   AssignFitted(info.fileType, type, kFileTypeWidth);
   info.sortOrder = sortOrder;
-  if (!AddSong(info)) --*song.counter;
+  if (!AddSong(info)) --SongTypeCounter(song.type);
 }
 
 // Reads the tags with the genre table's lookups noted for the tag cache.
@@ -127,7 +103,7 @@ bool ReadSongTagsNoted(SongType type, platform::File& file, std::u16string_view 
   return yielded;
 }
 
-int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16string_view fileName,
+int ReadSongFile(const SongTypeRow& song, std::u16string_view path, std::u16string_view fileName,
                  std::u16string_view type, int32_t sortOrder, SongInfo& info,
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
@@ -140,14 +116,14 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   const uint64_t messagesBefore = MessagesShown();
   platform::File file = OpenSongFile(path, fileName, where);
   if (!file) {
-    --*song.counter;
+    --SongTypeCounter(song.type);
     return 1;
   }
   platform::FileInformation information;
   bool known = file.Information(information);
   info.fileTime = known ? information.lastWriteTime : 0;
   if (!known || information.size < kMinimumSongFileSize) {
-    --*song.counter;
+    --SongTypeCounter(song.type);
     if (Preferences.showWarnings && WarnWhenTooShort(fileName)) {
       std::u16string text = u"File:";
       text += path;
@@ -165,11 +141,11 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
   thread_local std::vector<std::u16string> genreLookups;
-  if (ReadSongTagsNoted(song.song, file, path, info, genreLookups) && AddSong(info)) {
+  if (ReadSongTagsNoted(song.type, file, path, info, genreLookups) && AddSong(info)) {
     // A file whose reading showed a message is read again next time, and shows it again.
     if (MessagesShown() == messagesBefore) RecordInTagCache(path, lookup, info, genreLookups);
   } else {
-    --*song.counter;
+    --SongTypeCounter(song.type);
   }
   if (!file.Close()) {
     ReportError(u"Error Closing file!", 1056);
@@ -197,11 +173,11 @@ SongInfo& FreshSongInfo() {
 
 int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_view fileName,
                  std::u16string_view type, int32_t sortOrder, const FoundFile* where) {
-  const SongFileType* song = SongFileTypeOf(type);
+  const SongTypeRow* song = FindSongType(type);
   if (song == nullptr || SameName(fileName, song->leftOut)) return 1;
-  ++*song->counter;
+  ++SongTypeCounter(song->type);
   if (countingPass) {
-    ShowFoundCount(Mp3Count + WmaCount + OggCount);
+    ShowFoundCount(static_cast<int32_t>(CountedSongs()));
     return 1;
   }
   return ReadSongFile(*song, path, fileName, type, sortOrder, FreshSongInfo(), where);
@@ -215,8 +191,7 @@ std::u16string_view FileTypeOf(std::u16string_view fileName) {
 }
 
 bool IsSongFileName(std::u16string_view fileName) {
-  if (fileName.rfind(u'.') == std::u16string_view::npos) return false;
-  const SongFileType* song = SongFileTypeOf(FileTypeOf(fileName));
+  const SongTypeRow* song = SongTypeOfFileName(fileName);
   return song != nullptr && !SameName(fileName, song->leftOut);
 }
 

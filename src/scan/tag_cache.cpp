@@ -359,8 +359,7 @@ void BeginNewCache() {
   if (newCache.begun) return;
   newCache.begun = true;
   const std::filesystem::path& file = platform::TagCacheFile();
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
+  platform::MakeTagCacheFolder();
   if (!newCache.file.Begin(file)) {
     newCache.failed = true;
     return;

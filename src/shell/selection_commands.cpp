@@ -3,7 +3,6 @@
 #include <string>
 
 #include "library/tables.h"
-#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
@@ -70,14 +69,7 @@ void CopySelection() {
 void RemoveSongFromLibrary(int32_t song) {
   SongRecord& record = SongTable[song];
   if (record.Removed) return;
-  std::u16string type = platform::UpperCase(record.FileType);
-  if (type == u"WMA") {
-    --WmaCount;
-  } else if (type == u"OGG") {
-    --OggCount;
-  } else {
-    --Mp3Count;
-  }
+  --SongTypeCounter(CountedSongType(record.FileType));
   record.Removed = 1;
   ++RemovedCount;
   LibraryChanged = true;

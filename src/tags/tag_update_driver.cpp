@@ -1,7 +1,9 @@
 #include "tags/tag_update_driver.h"
 
+#include <iterator>
 #include <string>
 
+#include "formats/song_types.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
@@ -29,18 +31,12 @@ bool InTable(const Table<Record>& table, int32_t index) {
   return index >= 0 && index < table.count;
 }
 
-// The format update of each song type. The library holds only song files of these types and
-// Ogg Vorbis, so an extension not listed is an Ogg file's.
-struct FormatWriter {
-  std::u16string_view extension;
-  FormatTagUpdate update;
-};
-constexpr FormatWriter kFormatWriters[] = {
-    {u"WMA", UpdateWmaTags},
-    {u"MP3", UpdateMp3Tags},
-    {u"FLAC", UpdateFlacTags},
-    {u"OPUS", UpdateOpusComments},
-};
+// The format update of each song type, by its row in kSongTypes. The scan adds only files of
+// those types, so an extension no row has comes from a library file edited by hand; it goes to
+// the Ogg update, which finds no Ogg stream in such a file and leaves it as it is.
+constexpr FormatTagUpdate kFormatWriters[] = {UpdateMp3Tags, UpdateWmaTags, UpdateOggComments,
+                                              UpdateFlacTags, UpdateOpusComments};
+static_assert(std::size(kFormatWriters) == kSongTypeCount);
 constexpr FormatTagUpdate kOtherFormatUpdate = UpdateOggComments;
 
 // ---- the verify dialog ----
@@ -151,10 +147,8 @@ void EndUpdate(int32_t songIndex) {
 }  // namespace
 
 FormatTagUpdate FormatUpdateFor(std::u16string_view extension) {
-  for (const FormatWriter& writer : kFormatWriters) {
-    if (writer.extension == extension) return writer.update;
-  }
-  return kOtherFormatUpdate;
+  const SongTypeRow* row = FindSongType(extension);
+  return row != nullptr ? kFormatWriters[SongTypeIndex(row->type)] : kOtherFormatUpdate;
 }
 
 int RunVerifyDialog(int32_t song) {

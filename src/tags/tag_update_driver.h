@@ -44,5 +44,6 @@ int RunVerifyDialog(int32_t song);
 // rewritten. Done at once when the `tags` preference is off.
 TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask);
 
-// The format update for an upper-case extension: "MP3", "WMA", anything else Ogg.
+// The format update for a file extension (without its dot): its song type's, and the Ogg
+// update for an extension of no song type.
 FormatTagUpdate FormatUpdateFor(std::u16string_view extension);

@@ -1,10 +1,16 @@
 #include "views/library_statistics.h"
 
+#include <iterator>
+
 #include "library/tables.h"
 #include "text/text_helpers.h"
 #include "views/library_indexes.h"
 
 namespace {
+
+// The Statistics dialog's control for each song type's files, by its row in kSongTypes.
+constexpr int kSongFilesControls[] = {1007, 1008, 1013, 1014, 1015};
+static_assert(std::size(kSongFilesControls) == kSongTypeCount);
 
 int32_t TitleOfSong(int32_t song) {
   int32_t album = SongTable[song].AlbumIndex;
@@ -40,9 +46,7 @@ int32_t CountAlbumTitlesWithSongs() {
 
 LibraryStatistics CountLibrary(int32_t playlistRows) {
   LibraryStatistics statistics;
-  statistics.mp3Files = Mp3Count;
-  statistics.wmaFiles = WmaCount;
-  statistics.oggFiles = OggCount;
+  statistics.songFiles = SongTypeCounts;
   statistics.totalFiles = SongTable.count;
   statistics.artists = ArtistTable.count;
   statistics.albums = CountAlbumTitlesWithSongs();
@@ -51,16 +55,18 @@ LibraryStatistics CountLibrary(int32_t playlistRows) {
   return statistics;
 }
 
-std::array<StatisticsNumber, 7> StatisticsNumbers(const LibraryStatistics& statistics) {
-  return {{
-      {u"MP3 Files:", 1007, statistics.mp3Files},
-      {u"WMA Files:", 1008, statistics.wmaFiles},
-      {u"OGG Files:", 1013, statistics.oggFiles},
-      {u"Total Files:", 1009, statistics.totalFiles},
-      {u"Artists:", 1010, statistics.artists},
-      {u"Albums:", 1011, statistics.albums},
-      {u"Playlists:", 1012, statistics.playlists},
-  }};
+std::vector<StatisticsNumber> StatisticsNumbers(const LibraryStatistics& statistics) {
+  std::vector<StatisticsNumber> numbers;
+  for (const SongTypeRow& row : kSongTypes) {
+    if (!SongTypeShown(row.type, statistics.songFiles)) continue;
+    const size_t index = SongTypeIndex(row.type);
+    numbers.push_back({row.filesLabel, kSongFilesControls[index], statistics.songFiles[index]});
+  }
+  numbers.push_back({u"Total Files:", 1009, statistics.totalFiles});
+  numbers.push_back({u"Artists:", 1010, statistics.artists});
+  numbers.push_back({u"Albums:", 1011, statistics.albums});
+  numbers.push_back({u"Playlists:", 1012, statistics.playlists});
+  return numbers;
 }
 
 std::u16string UnsignedText(int32_t value) { return DecimalText(static_cast<uint32_t>(value)); }

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/song_types.h"
+
 struct GenreTotalRow {
   std::u16string name;   // "Rock:"
   std::u16string songs;  // the genre's song count in four characters, "  12"
 };
 
 struct LibraryStatistics {
-  int32_t mp3Files = 0;
-  int32_t wmaFiles = 0;
-  int32_t oggFiles = 0;
+  std::array<int32_t, kSongTypeCount> songFiles{};  // live songs per row of kSongTypes
   int32_t totalFiles = 0;  // every SongTable record, removed ones too
   int32_t artists = 0;
   int32_t albums = 0;  // album titles with a song that is not removed
@@ -35,7 +35,8 @@ struct StatisticsNumber {
   int controlId;
   int32_t value;
 };
-// The seven numbers in the dialog's order, from "MP3 Files:" to "Playlists:".
-std::array<StatisticsNumber, 7> StatisticsNumbers(const LibraryStatistics& statistics);
+// The numbers in the dialog's order: the song types' files (those shown, see SongTypeShown),
+// "Total Files:", "Artists:", "Albums:", "Playlists:".
+std::vector<StatisticsNumber> StatisticsNumbers(const LibraryStatistics& statistics);
 // A number as the dialog shows it: unsigned decimal.
 std::u16string UnsignedText(int32_t value);

@@ -24,7 +24,7 @@ TEST_F(CliInfo, ReportsDeviceRegistryAndLibraryFile) {
   EXPECT_TRUE(Contains(missing.out, "Library file:     not found\n")) << missing.out;
 
   test::WriteDeviceFile(u"\\My Documents\\Marrowtune.tsv",
-                        "V\t1.0\t1.94\r\nT\t2\t1\t0\t1\r\n"
+                        "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t0\t1\r\n"
                         "S\tA\tB\tOne\t1\t0\t0\tmp3\t1\t1\tRock\t\\One.mp3\r\n"
                         "S\tA\tB\tTwo\t1\t0\t0\togg\t1\t2\tRock\t\\Two.ogg\r\n");
   test::CliResult present = test::RunCli({"info"}, device.Root(), device.RegistryPath());

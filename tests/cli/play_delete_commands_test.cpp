@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::string_view kLibrary =
-    "V\t1.0\t1.94\r\nT\t3\t2\t0\t1\r\n"
+    "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t2\t0\t1\r\n"
     "S\tAnn\tFirst\tOne\t1\t0\t0\tmp3\t1\t1\tRock\t\\Music\\One.mp3\r\n"
     "S\tAnn\tFirst\tTwo\t2\t0\t0\togg\t1\t2\tRock\t\\Music\\Two.ogg\r\n"
     "S\tBen\tSecond\tThree\t1\t0\t0\tmp3\t1\t3\tJazz\t\\Music\\Three.mp3\r\n";
@@ -130,7 +130,7 @@ TEST_F(CliPlayAndDelete, DeleteTakesTheSongsFileAndItsLibraryLine) {
   EXPECT_TRUE(test::DeviceFileExists(u"\\Music\\Three.mp3"));
   EXPECT_TRUE(test::DeviceFileExists(u"\\Lists\\mix.m3u"));
   EXPECT_EQ(test::ReadDeviceFile(u"\\My Documents\\Marrowtune.tsv"),
-            "V\t1.0\t1.94\r\nT\t2\t2\t0\t0\r\n"
+            "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t2\t0\t0\r\n"
             "S\tAnn\tFirst\tOne\t1\t0\t0\tmp3\t1\t1\tRock\t\\Music\\One.mp3\r\n"
             "S\tBen\tSecond\tThree\t1\t0\t0\tmp3\t1\t3\tJazz\t\\Music\\Three.mp3\r\n");
 }

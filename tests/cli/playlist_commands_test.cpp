@@ -31,7 +31,7 @@ class CliPlaylists : public test::ProgramTest {
       test::WriteDeviceFile(song, "not read: the library file has its tags");
     }
     test::WriteDeviceFile(u"\\My Documents\\Marrowtune.tsv",
-                          "V\t1.0\t1.94\r\nT\t3\t2\t0\t1\r\n"
+                          "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t2\t0\t1\r\n"
                           "S\tAnn\tFirst\tOne\t1\t0\t0\tmp3\t1\t1\tRock\t\\Music\\One.mp3\r\n"
                           "S\tAnn\tFirst\tTwo\t2\t0\t0\togg\t1\t2\tRock\t\\Music\\Two.ogg\r\n"
                           "S\tBen\tSecond\tThree\t1\t0\t0\tmp3\t1\t3\tJazz\t\\Music\\Three.mp3\r\n");

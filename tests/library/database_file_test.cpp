@@ -49,11 +49,9 @@ class DatabaseFileTest : public test::ProgramTest {
       for (int32_t i = 0; i < count; ++i) SongTable[i] = kept[static_cast<size_t>(i)];
       SongTable.count = count;
     }
-    std::u16string type = info.fileType;
+    const SongType type = CountedSongType(info.fileType);
     ASSERT_TRUE(AddSong(info));
-    if (type == u"mp3" || type == u"MP3") ++Mp3Count;
-    if (type == u"wma") ++WmaCount;
-    if (type == u"ogg") ++OggCount;
+    ++SongTypeCounter(type);
   }
 
   static SongInfo Song(std::u16string artist, std::u16string album, std::u16string title,
@@ -102,7 +100,7 @@ TEST_F(DatabaseFileTest, WritesTheExactLineFormat) {
   EXPECT_FALSE(LibraryChanged);
   EXPECT_TRUE(platform::MessageLog().empty());
   EXPECT_EQ(test::ReadDeviceFile(kLibraryPath),
-            "V\t1.0\t1.94\r\n"
+            "V\t1.0\t" MARROWTUNE_VERSION "\r\n"
             "T\t1\t1\t0\t0\r\n"
             "S\tBj\xC3\xB6rk\tPost\tArmy of Me\t4000000\t29622272\t-2147473808\tmp3\t12\t-1\t"
             "  None\t\\Storage Card\\Music\\Army of Me.mp3\r\n");
@@ -268,7 +266,9 @@ TEST_F(DatabaseFileTest, LibraryFilesOfEveryPossibleNameLengthAreSaved) {
     SaveLibrary();
     EXPECT_EQ(test::LoggedMessages(), std::vector<std::string>{});
     EXPECT_FALSE(LibraryChanged);
-    EXPECT_EQ(test::ReadDeviceFile(Preferences.defaultPath).substr(0, 10), "V\t1.0\t1.94");
+    const std::string versionLine = "V\t1.0\t" MARROWTUNE_VERSION "\r\n";
+    EXPECT_EQ(test::ReadDeviceFile(Preferences.defaultPath).substr(0, versionLine.size()),
+              versionLine);
     ASSERT_TRUE(platform::DeleteFile(Preferences.defaultPath));
     EXPECT_EQ(FilesInMyDocuments(), std::vector<std::filesystem::path>{});
   }
@@ -322,23 +322,26 @@ struct ReadCase {
 const std::string kLine1 = "S\tA\tB\tOne\t100\t0\t0\tmp3\t1\t1\tRock\t\\One.mp3\r\n";
 const std::string kLine2 = "S\tA\tB\tTwo\t100\t0\t0\twma\t1\t2\tRock\t\\Two.wma\r\n";
 constexpr char kGarbage[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\0\n\tS\t";
-const std::string kHeader = "V\t1.0\t1.94\r\nT\t2\t1\t1\t0\r\n";
+const std::string kHeader = "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t1\t0\r\n";
 
 TEST_F(DatabaseFileTest, ReadsGoodAndBadFilesAsTheyAre) {
   const std::vector<ReadCase> cases = {
       {"two songs", kHeader + kLine1 + kLine2, false, 2},
       {"no version line", "T\t2\t1\t1\t0\r\n" + kLine1 + kLine2, false, 2},
-      {"LF line ends in the header", "V\t1.0\t1.94\nT\t2\t1\t1\t0\n" + kLine1 + kLine2, false, 2},
+      {"LF line ends in the header",
+       "V\t1.0\t" MARROWTUNE_VERSION "\nT\t2\t1\t1\t0\n" + kLine1 + kLine2, false, 2},
       {"totals split over lines", "T\t2\nT\t2\t1\t1\t0\r\n" + kLine1 + kLine2, false, 2},
-      {"totals not adding up", "V\t1.0\t1.94\r\nT\t2\t1\t0\t0\r\n" + kLine1 + kLine2, true, 0},
-      {"total of zero", "V\t1.0\t1.94\r\nT\t0\t0\t0\t0\r\n", true, 0},
+      {"totals not adding up",
+       "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t0\t0\r\n" + kLine1 + kLine2, true, 0},
+      {"total of zero", "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t0\t0\t0\t0\r\n", true, 0},
       {"negative totals", "T\t-1\t-1\t0\t0\r\n" + kLine1, true, 0},
       {"totals wrapping to a sum", "T\t2\t2147483647\t2147483647\t4\r\n" + kLine1 + kLine2, true, 0},
       {"empty file", "", true, 0},
       {"first line neither V nor T", "X\r\n" + kHeader + kLine1 + kLine2, true, 0},
-      {"no totals line", "V\t1.0\t1.94\r\n", true, 0},
-      {"totals line without its last TAB", "V\t1.0\t1.94\r\nT\t1\t1\t0\r\n", true, 0},
-      {"totals without LF", "V\t1.0\t1.94\r\nT\t2\t1\t1\t0", true, 0},
+      {"no totals line", "V\t1.0\t" MARROWTUNE_VERSION "\r\n", true, 0},
+      {"totals line without its last TAB",
+       "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t1\t1\t0\r\n", true, 0},
+      {"totals without LF", "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t1\t0", true, 0},
       {"non-numeric totals", "T\tmany\t1\t1\t0\r\n" + kLine1 + kLine2, true, 0},
       {"huge total in a small file", "T\t2000000000\t2000000000\t0\t0\r\n" + kLine1, true, 0},
       {"binary garbage", std::string(kGarbage, sizeof kGarbage - 1), true, 0},
@@ -371,7 +374,7 @@ TEST_F(DatabaseFileTest, ReadsSongFieldsAsDecimalsAndTexts) {
   std::string longPath(4000, 'p');
   test::WriteDeviceFile(
       kLibraryPath,
-      "V\t1.0\t1.94\r\nT\t3\t3\t0\t0\r\n"
+      "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t3\t0\t0\r\n"
       "S\tABBA \tGold \tTitle \t-1\t-1\t-1\tMP3\t7x\t99999999999\t  None\t\\a\tb.mp3\r\n"
       "S\t\t\t\t\t\t\t\t\t\t\t\r\n"
       "S\tA\tB\tC\t1\t2\t3\tmp3\t1\t1\tUnknown Genre\t\\" + longPath + "\r\n");

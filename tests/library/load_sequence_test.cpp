@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "library/database_file.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/clock.h"
@@ -21,6 +23,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/selection_commands.h"
 #include "support/browser_script.h"
 #include "support/program_test.h"
 #include "support/support.h"
@@ -33,7 +36,7 @@ constexpr char16_t kLibraryFile[] = u"\\My Documents\\Marrowtune.tsv";
 // A library file of `songs` MP3 songs (paths \Music\<n>.mp3).
 std::string LibraryFileText(int songs, int announced = -1) {
   if (announced < 0) announced = songs;
-  std::string text = "V\t1.0\t1.94\r\nT\t" + std::to_string(announced) + "\t" +
+  std::string text = "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t" + std::to_string(announced) + "\t" +
                      std::to_string(announced) + "\t0\t0\r\n";
   for (int i = 0; i < songs; ++i) {
     text += "S\tFile Artist\tFile Album\tSong " + std::to_string(i) +
@@ -380,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CorruptCase{"empty", ""}, CorruptCase{"garbage", "\x01\x02garbage\r\n"},
                       CorruptCase{"zero_total", LibraryFileText(0)},
                       CorruptCase{"bad_song_line", LibraryFileText(1, 2) + "X\tnot a song\r\n"},
-                      CorruptCase{"sum_mismatch", "V\t1.0\t1.94\r\nT\t2\t1\t0\t0\r\n"}),
+                      CorruptCase{"sum_mismatch",
+                                  "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t2\t1\t0\t0\r\n"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(LoadSequenceTest, LockedLibraryFileCountsAsMissing) {
@@ -472,6 +476,25 @@ TEST_F(LoadSequenceTest, FileWithFewerSongsThanAnnouncedKeepsConsistentCounters)
   LoadSongLibrary(false);
   EXPECT_EQ(SongTable.count, 2);
   ExpectCountersMatchTable();
+}
+
+TEST_F(LoadSequenceTest, ASongOfAnUnknownTypeCountsAsMp3FromLoadToSave) {
+  Preferences.rebuild = false;
+  // Three songs announced and two there: the counters are counted again from the songs read.
+  test::WriteDeviceFile(
+      kLibraryFile,
+      "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t3\t0\t0\r\n"
+      "S\tA\tB\tOdd\t2048\t0\t0\taac\t1\t-1\tRock\t\\Music\\odd.aac\r\n"
+      "S\tA\tB\tVorbis\t2048\t0\t0\togg\t1\t-1\tRock\t\\Music\\v.ogg\r\n");
+  LoadSongLibrary(false);
+  ASSERT_EQ(SongTable.count, 2);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount), std::tuple(1, 0, 1));
+  RemoveSongFromLibrary(SongTable[0].Title == u"Odd" ? 0 : 1);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount), std::tuple(0, 0, 1));
+  SaveLibrary();
+  const std::string saved = test::ReadDeviceFile(kLibraryFile);
+  EXPECT_NE(saved.find("\r\nT\t1\t0\t0\t1\r\nS\t"), std::string::npos) << saved;
+  EXPECT_TRUE(test::LoggedMessages().empty());
 }
 
 }  // namespace

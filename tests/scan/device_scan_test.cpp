@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NetworkCase{u"\\", u"Networks", false, false},
                       NetworkCase{u"\\", u"Networ", false, true},
                       NetworkCase{u"\\", u"Network", true, true},
-                      NetworkCase{u"\\Storage Card\\", u"Network", false, true}));
+                      NetworkCase{u"\\Storage Card\\", u"Network", false, true}),
+    [](const auto& info) {
+      return test::CaseName(std::u16string(info.param.root) + info.param.folder, info.index);
+    });
 
 TEST_F(DeviceScanTest, NetworkRuleAppliesOnlyAtTheRoot) {
   test::WriteDeviceFile(u"\\Music\\Network\\deep.m3u", "x");
@@ -202,7 +205,11 @@ TEST_P(UnlistableRootTest, SongScanReportsTheRootAndBuildsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, UnlistableRootTest,
-                         ::testing::Values(Unlistable::NoPermission, Unlistable::ListingFails));
+                         ::testing::Values(Unlistable::NoPermission, Unlistable::ListingFails),
+                         [](const auto& info) {
+                           return info.param == Unlistable::NoPermission ? "NoPermission"
+                                                                         : "ListingFails";
+                         });
 
 // The library file cannot hold a path with a tab or a line break: such songs are passed over
 // like a path too long for its record, and with showWarnings a warning names each, once.
@@ -325,7 +332,12 @@ TEST_P(KeptListingTest, AFolderChangedBetweenPassesIsListedAgain) {
 INSTANTIATE_TEST_SUITE_P(Roots, KeptListingTest,
                          ::testing::Values(ScanRoots{u"\\", u"\\"}, ScanRoots{u"\\", u"\\Music\\"},
                                            ScanRoots{u"\\Music\\", u"\\"},
-                                           ScanRoots{u"\\Music\\Deep\\", u"\\Music"}));
+                                           ScanRoots{u"\\Music\\Deep\\", u"\\Music"}),
+                         [](const auto& info) {
+                           return test::CaseName(std::u16string(info.param.playlists) + u" " +
+                                                     info.param.songs,
+                                                 info.index);
+                         });
 
 TEST_F(DeviceScanTest, NamesThatAreNotUtf8OnTheHostAreFoundAndRead) {
   test::MakeDeviceFolder(u"\\Music");

@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{u"mp3", 0, 0, 0}, TypeCase{u"song.", 0, 0, 0},
                       TypeCase{u"song.m3u", 0, 0, 0}, TypeCase{u"wm_start.wma", 0, 0, 0},
                       TypeCase{u"WM_Start.WMA", 0, 0, 0}, TypeCase{u"PocketMVPFiller.ogg", 0, 0, 0},
-                      TypeCase{u"Welcome To Windows Media.wma", 0, 1, 0}));
+                      TypeCase{u"Welcome To Windows Media.wma", 0, 1, 0}),
+    [](const auto& info) { return test::CaseName(info.param.name, info.index); });
 
 TEST_F(SongIntakeTest, ReadingPassAddsTheSongWithItsFileFacts) {
   std::string bytes = test::ReadFixture(kRealMp3);
@@ -139,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{u"song.mp3", 0, true, false, true},
                       SizeCase{u"._song.mp3", 1023, true, false, false},
                       SizeCase{u"a_song.mp3", 1023, true, false, false},
-                      SizeCase{u"ab_song.mp3", 1023, true, false, true}));
+                      SizeCase{u"ab_song.mp3", 1023, true, false, true}),
+    [](const auto& info) {
+      return test::CaseName(info.param.name, info.index) + "_" + std::to_string(info.param.size);
+    });
 
 TEST_F(SongIntakeTest, ShortWelcomeFileIsSkippedSilently) {
   test::WriteDeviceFile(u"\\Welcome To Windows Media.wma", std::string(500, 'x'));
@@ -276,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlaylistCase{u"GSPLAY.M3U", nullptr}, PlaylistCase{u"Marrowtune.asx", nullptr},
         PlaylistCase{u"marrowtune.WPL", nullptr}, PlaylistCase{u"Marrowtune.pdl", nullptr},
         PlaylistCase{u"default.plt", nullptr}, PlaylistCase{u"default.lst", nullptr},
-        PlaylistCase{u"song.mp3", nullptr}, PlaylistCase{u"m3u", nullptr}));
+        PlaylistCase{u"song.mp3", nullptr}, PlaylistCase{u"m3u", nullptr}),
+    [](const auto& info) { return test::CaseName(info.param.name, info.index); });
 
 TEST_F(SongIntakeTest, PlaylistIndexGrowsByTenRecords) {
   for (int i = 0; i < 25; ++i) {

@@ -144,7 +144,7 @@ TEST_F(CommandsTest, AboutOpensFromTheMenuAndFromCtrlA) {
   };
   platform::ScriptDialog(103, {platform::RunAction(readAbout), platform::CloseAction()});
   ASSERT_TRUE(platform::UserChooseMenuItem(kCommandAbout));
-  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Marrowtune", u"Version 1.94",
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Marrowtune", u"Version " MARROWTUNE_VERSION,
                                                  u"Build 1012031000"}));
   EXPECT_TRUE(platform::IsWindowEnabled(platform::MainWindow()));
   EXPECT_TRUE(platform::IsWindowEnabled(LibraryPage));

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -153,6 +154,16 @@ void PutFiveSongsInTwoFolders() {
   CopyFixture("mp3/id3v22.mp3", u"\\Music\\misc\\id3v22.mp3");
   CopyFixture("ogg/oggenc_tags.ogg", u"\\Music\\misc\\oggenc_tags.ogg");
   CopyFixture("wma/ffmpeg_tags.wma", u"\\Music\\misc\\ffmpeg_tags.wma");
+}
+
+std::string CaseName(std::string_view text, size_t index) {
+  std::string name;
+  for (char c : text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + "_" + std::to_string(index);
+}
+
+std::string CaseName(std::u16string_view text, size_t index) {
+  return CaseName(Printable(text), index);
 }
 
 std::string Printable(std::u16string_view text) {

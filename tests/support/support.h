@@ -67,6 +67,12 @@ std::string Printable(std::u16string_view text);
 // UTF-8 text as UTF-16 (bytes that are not UTF-8 read as Windows-1252).
 std::u16string Wide(std::string_view utf8);
 
+// A parameterised case's name from its text, the same in every build: letters and digits kept,
+// every other byte "_", and the case's index after it so that equal texts stay apart
+// ("song.mp3", 2 gives "song_mp3_2").
+std::string CaseName(std::string_view text, size_t index);
+std::string CaseName(std::u16string_view text, size_t index);
+
 // The texts and captions of the message boxes logged so far, as UTF-8, one per box:
 // "caption: text".
 std::vector<std::string> LoggedMessages();

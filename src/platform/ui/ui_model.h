@@ -287,7 +287,7 @@ struct ImageRef {
   int index = 0;
 };
 // The control's image list (tree, list view, tab control). False, and no list, when a
-// resource is not installed: the Parts then go on without the control.
+// resource is not installed: the callers then go on without the image list.
 bool SetImageList(WindowHandle control, std::vector<ImageRef> images);
 const std::vector<ImageRef>& ImageList(WindowHandle control);
 
