@@ -15,7 +15,7 @@
 
 // Field widths in UTF-16 units, terminator included.
 inline constexpr size_t kNameWidth = 128;
-inline constexpr size_t kFileTypeWidth = 4;
+inline constexpr size_t kFileTypeWidth = 5;  // "FLAC", "OPUS"
 inline constexpr size_t kPathWidth = 512;
 inline constexpr size_t kGenreNameWidth = 26;
 inline constexpr size_t kSizeTextWidth = 11;
