@@ -48,21 +48,23 @@ using Outcome = std::optional<Failure>;  // none: it worked
 
 // What sets the two kinds of stream apart: Vorbis (identification, comment and setup headers;
 // a framing bit after the comments) and Opus (OpusHead and OpusTags, whose comment list may be
-// followed by bytes that are kept as they are).
+// followed by padding or by data that is kept as it is).
 struct StreamKind {
   bool (*find)(ByteWindow& window, std::optional<OggPage>& page);
   size_t headerPackets;
   size_t signatureSize;
   bool (*isCommentHeader)(std::span<const uint8_t> packet);
   bool framingBit;
+  bool paddingAfterList;
 };
 
 constexpr StreamKind kVorbisStream{
     FindVorbisStream, 3, kVorbisSignatureSize,
-    [](std::span<const uint8_t> p) { return IsVorbisHeader(p, kVorbisComment, true); }, true};
+    [](std::span<const uint8_t> p) { return IsVorbisHeader(p, kVorbisComment, true); }, true,
+    false};
 constexpr StreamKind kOpusStream{
     FindOpusStream, 2, kOpusSignatureSize,
-    [](std::span<const uint8_t> p) { return IsOpusHeader(p, kOpusTags); }, false};
+    [](std::span<const uint8_t> p) { return IsOpusHeader(p, kOpusTags); }, false, true};
 
 // ---- the comments ----
 
@@ -205,6 +207,20 @@ std::vector<uint8_t> RenderCommentPacket(std::span<const uint8_t> old, const Com
   }
   packet.insert(packet.end(), old.begin() + static_cast<ptrdiff_t>(header.tail), old.end());
   return packet;
+}
+
+// The bytes after an Opus comment list are padding when there are none or the first has its
+// lowest bit clear (RFC 7845): the packet keeps its old size by giving up padding to longer
+// comments or by taking as padding the bytes shorter ones free. False when that cannot be.
+bool FitInPadding(std::span<const uint8_t> old, const CommentHeader& header,
+                  std::vector<uint8_t>& packet) {
+  const size_t after = old.size() - header.tail;
+  if (after > 0 && (old[header.tail] & 0x01) != 0) return false;  // data, kept as it is
+  const size_t listEnd = packet.size() - after;
+  if (listEnd > old.size()) return false;
+  packet.resize(listEnd);
+  packet.resize(old.size(), 0);
+  return true;
 }
 
 // ---- the header pages ----
@@ -373,6 +389,7 @@ FormatUpdateResult OggUpdate::Run() {
 
   std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_));
   std::vector<uint8_t> packet = RenderCommentPacket(layout_.comment, header, comments);
+  if (kind_.paddingAfterList) FitInPadding(layout_.comment, header, packet);
   if (packet.size() < layout_.comment.size()) {
     PadComments(comments, layout_.comment.size() - packet.size());
     packet = RenderCommentPacket(layout_.comment, header, comments);

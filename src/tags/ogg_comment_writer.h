@@ -27,7 +27,8 @@ inline constexpr uint64_t kMaxOggHeaderBytes = 16u << 20;
 // the file left as it was; otherwise Continue.
 FormatUpdateResult UpdateOggComments(platform::File& file, uint64_t fileSize,
                                      const SongRecord& song, bool ask, TagUpdateFlags& flags);
-// The same for an Ogg Opus file: its OpusTags packet, the bytes after its comment list kept.
+// The same for an Ogg Opus file: its OpusTags packet. Padding after the comment list gives
+// longer comments their room and takes the bytes shorter ones free; data there is kept.
 FormatUpdateResult UpdateOpusComments(platform::File& file, uint64_t fileSize,
                                       const SongRecord& song, bool ask, TagUpdateFlags& flags);
 

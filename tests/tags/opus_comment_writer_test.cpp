@@ -98,14 +98,15 @@ struct PathCase {
   bool grows;  // through a rewrite of the file, after the question
 };
 
-// In place with blanks or a filler, the packet on one page or on many (a picture ahead of the
-// values); grown on one page, over many, and from no comments at all.
+// In place: shorter values (the freed bytes become padding), longer ones in the padding
+// opusenc and mutagen leave, the packet on one page or on many (a picture ahead of the values);
+// grown through the copy where there is no padding: ffmpeg's, and no comments at all.
 const PathCase kPaths[] = {
     {"opus/ffmpeg_tags.opus", &kShorter, false},
     {"opus/mutagen_picture.opus", &kShorter, false},
+    {"opus/opusenc_case.opus", &kLonger, false},
+    {"opus/mutagen_picture.opus", &kLonger, false},
     {"opus/ffmpeg_tags.opus", &kLonger, true},
-    {"opus/opusenc_case.opus", &kLonger, true},
-    {"opus/mutagen_picture.opus", &kLonger, true},
     {"opus/no_comments.opus", &kShorter, true},
 };
 
@@ -152,6 +153,32 @@ TEST_F(OpusCommentWriterTest, CommentsKeepTheirNamesAndOrder) {
   }
   EXPECT_EQ(CommentsOf(after), expected);
   ExpectReadBack(ReadOpusTags, kSong, edit, 3);
+}
+
+// The comment header keeps its size through the padding after the list: the bytes shorter
+// values free are zeros there (no filler comment), and longer values take their room from it.
+TEST_F(OpusCommentWriterTest, PaddingAfterTheCommentsTakesUpTheDifference) {
+  struct Case {
+    const char* fixture;
+    const Edit* edit;
+  };
+  const Case cases[] = {{"opus/ffmpeg_tags.opus", &kShorter}, {"opus/opusenc_case.opus", &kLonger}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::string header = SoundPacketsOf(test::ReadFixture(c.fixture)).at(1).first;
+    const std::string after = EditFixture(UpdateOpusComments, c.fixture, *c.edit, kSong);
+    const std::string edited = SoundPacketsOf(after).at(1).first;
+    ASSERT_EQ(edited.size(), header.size());
+    size_t listEnd = kOpusSignatureSize;
+    const std::optional<VorbisComments> comments =
+        ParseVorbisCommentList(Bytes(edited), listEnd);
+    ASSERT_TRUE(comments);
+    for (const std::string& comment : comments->comments) {
+      EXPECT_NE(comment.substr(0, 7), "FILLER=");
+    }
+    EXPECT_LT(listEnd, edited.size());
+    EXPECT_EQ(edited.find_first_not_of('\0', listEnd), std::string::npos);
+  }
 }
 
 TEST_F(OpusCommentWriterTest, CancelAtTheQuestionLeavesTheFileAndClosesIt) {
