@@ -75,8 +75,8 @@ std::optional<std::vector<uint8_t>> EditedCommentBody(const Block* old, const So
 
 // Gives `delta` bytes (taken when positive, given when negative) to the padding that follows
 // the comment block at `comment` (else the last before it, else a new one after it). False
-// when the padding has too little room, or a padding block would be needed for fewer bytes
-// than its header.
+// when the padding has too little room (or would outgrow a block's length), or a padding block
+// would be needed for fewer bytes than its header.
 bool BalanceWithPadding(std::vector<Block>& blocks, size_t comment, int64_t delta) {
   std::optional<size_t> padding;
   for (size_t i = comment + 1; i < blocks.size() && !padding; ++i) {
@@ -94,8 +94,9 @@ bool BalanceWithPadding(std::vector<Block>& blocks, size_t comment, int64_t delt
     return true;
   }
   std::vector<uint8_t>& room = blocks[*padding].body;
-  if (delta > static_cast<int64_t>(room.size())) return false;
-  room.assign(static_cast<size_t>(static_cast<int64_t>(room.size()) - delta), 0);
+  const int64_t left = static_cast<int64_t>(room.size()) - delta;
+  if (left < 0 || left > static_cast<int64_t>(kFlacMaxBlockLength)) return false;
+  room.assign(static_cast<size_t>(left), 0);
   return true;
 }
 
