@@ -48,8 +48,11 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
 
 void PrintWindowUsage() {
   std::printf(
-      "Usage: marrowtune [--root DIR] [--registry FILE] [--scale N] [--screenshot FILE]\n"
-      "                  [--gallery DIR] [--preferences-at-start] [--no-tag-cache]\n"
+      "Usage: marrowtune [--root DIR] [--card DIR] [--registry FILE] [--scale N]\n"
+      "                  [--screenshot FILE] [--gallery DIR] [--preferences-at-start]\n"
+      "                  [--no-tag-cache]\n"
+      "  --root DIR         an existing folder as the device's \"\\\" (default: the program's own)\n"
+      "  --card DIR         the folder of your music as \"\\Storage Card\" for this run\n"
       "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
       "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
       "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"

@@ -40,6 +40,11 @@ bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
 // Removes the flag "--name"; true when it was there.
 bool TakeFlag(std::vector<std::string>& arguments, std::string_view name);
 
+// A device path as the user typed it: an absolute host path under the device root or a share
+// is taken as the device path it names, and "/" as "\\" (see platform::DevicePathForArgument).
+// False with `problem` saying where the device is for a host path outside it.
+bool DevicePathArgument(std::string_view argument, std::u16string& path, std::string& problem);
+
 // A command's complaint about its arguments: printed to standard error with the usage line;
 // returns the exit status 2.
 int UsageError(const CliCommand& command, std::string_view problem);
@@ -109,6 +114,13 @@ int RunPlay(CliContext& context);
 int RunDelete(CliContext& context);
 int RunFind(CliContext& context);
 int RunStats(CliContext& context);
+int RunCard(CliContext& context);
+int RunHelp(CliContext& context);
 
 // The network folder's state and every mapped share, for info.
 void PrintNetworkShares();
+// The storage card's binding, for info and card.
+void PrintStorageCard();
+// When the library holds no song and no card is bound: one line on standard error that says
+// how to bind the music folder.
+void SuggestCardWhenEmpty();

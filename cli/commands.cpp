@@ -6,7 +6,9 @@ namespace {
 
 const std::array kCommands = {
     CliCommand{"info", "",
-               "print where the device, registry, library file and network shares are", RunInfo},
+               "print where the device, registry, library file, storage card and network shares "
+               "are",
+               RunInfo},
     CliCommand{"rebuild", "",
                "rebuild the library from the song files on the device and save it", RunRebuild},
     CliCommand{"load", "", "load the library as start-up does (read its file or rebuild it)",
@@ -36,6 +38,11 @@ const std::array kCommands = {
     CliCommand{"map", "NAME FOLDER", "map the folder FOLDER of this computer as \\NETWORK\\NAME",
                RunMap},
     CliCommand{"unmap", "NAME", "remove the share mapped as \\NETWORK\\NAME", RunUnmap},
+    CliCommand{"card", "[DIR|--remove]",
+               "bind the folder DIR of this computer (your music) as \\Storage Card, take it "
+               "away, or print it",
+               RunCard},
+    CliCommand{"help", "", "open the help page as the Help command does", RunHelp},
     CliCommand{"find", "TEXT [--by K] [--view N]",
                "load the library and print Find's hits for TEXT among K (artist, album or song; "
                "default song) in view order N",

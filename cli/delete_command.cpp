@@ -36,7 +36,10 @@ int RunDelete(CliContext& context) {
   if (context.arguments.size() != 1 || context.arguments[0].starts_with("--")) {
     return UsageError(CommandNamed("delete"), "expects the device path of one song");
   }
-  std::u16string path = platform::NarrowToWide(context.arguments[0]);
+  std::u16string path;
+  if (std::string problem; !DevicePathArgument(context.arguments[0], path, problem)) {
+    return UsageError(CommandNamed("delete"), problem);
+  }
   if (!LoadLibraryOnPages()) return 1;
   int32_t song = SongAtPath(path);
   if (song < 0 || SongTable[song].TreeItem == 0) {

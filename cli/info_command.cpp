@@ -44,6 +44,7 @@ int RunInfo(CliContext& context) {
   std::optional<std::filesystem::path> host = platform::ResolveDevicePath(path);
   PrintLine("Host file:", host ? host->string() : "(cannot be resolved)");
   PrintLine("Library file:", LibraryFileState(path));
+  PrintStorageCard();
   PrintNetworkShares();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/device_config.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "shell/device_start.h"
 #include "shell/program_state.h"
 
 namespace {
@@ -17,11 +18,13 @@ constexpr size_t kUsageColumn = 22;
 
 void PrintHelp() {
   std::printf(
-      "usage: marrowtune-cli [--root DIR] [--registry FILE] COMMAND [ARGUMENTS]\n"
+      "usage: marrowtune-cli [--root DIR] [--card DIR] [--registry FILE] COMMAND [ARGUMENTS]\n"
       "\n"
       "Options:\n"
       "  --root DIR       the host folder that stands for the device's \"\\\"\n"
       "                   (default $MARROWTUNE_ROOT, else $XDG_DATA_HOME/marrowtune/device)\n"
+      "  --card DIR       the host folder of your music, as \"\\Storage Card\" for this run\n"
+      "                   (default $MARROWTUNE_CARD, else the one stored by `card DIR`)\n"
       "  --registry FILE  the registry file holding the preferences\n"
       "                   (default $MARROWTUNE_REGISTRY, else\n"
       "                   $XDG_CONFIG_HOME/marrowtune/registry.reg)\n"
@@ -49,8 +52,9 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  std::string rootOption, registryOption, error;
-  if (!platform::TakeDeviceOptions(arguments, rootOption, registryOption, error)) {
+  std::string rootOption, registryOption, cardOption, error;
+  if (!platform::TakeDeviceOptions(arguments, rootOption, registryOption, error) ||
+      !platform::TakeCardOption(arguments, cardOption, error)) {
     std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
     return 2;
   }
@@ -71,13 +75,11 @@ int main(int argc, char** argv) {
   }
   CliContext context;
   context.device = platform::ResolveDeviceConfig(rootOption, registryOption);
+  context.device.card = platform::ResolveCardOption(cardOption);
   context.arguments.assign(arguments.begin() + 1, arguments.end());
-  if (!platform::ApplyDeviceConfig(context.device, error)) {
-    std::fprintf(stderr, "marrowtune-cli: %s\n", error.c_str());
-    return 1;
-  }
-  if (noTagCache) platform::SetTagCacheFile({});
   platform::EchoMessagesToStandardError(true);
+  if (int status = StartDevice(context.device, "marrowtune-cli")) return status;
+  if (noTagCache) platform::SetTagCacheFile({});
   InstallProgramHooks();
   DetectPlatform();
   LoadPreferences();

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "cli.h"
+#include "platform/host_paths.h"
 
 bool TakeOptionValue(std::vector<std::string>& arguments, std::string_view name,
                      std::string& value) {
@@ -24,6 +26,17 @@ bool TakeFlag(std::vector<std::string>& arguments, std::string_view name) {
   auto it = std::find(arguments.begin(), arguments.end(), name);
   if (it == arguments.end()) return false;
   arguments.erase(it);
+  return true;
+}
+
+bool DevicePathArgument(std::string_view argument, std::u16string& path, std::string& problem) {
+  std::optional<std::u16string> device = platform::DevicePathForArgument(argument);
+  if (!device) {
+    problem = std::string(argument) + " is not on the device (" + platform::DeviceWhereabouts() +
+              ")";
+    return false;
+  }
+  path = std::move(*device);
   return true;
 }
 

@@ -60,27 +60,58 @@ int ReadFailed(std::string_view command, const std::string& file, size_t message
   return 1;
 }
 
+// The playlist file argument as a device path; false after the usage complaint (`status`).
+bool PlaylistArgument(const std::string& argument, std::u16string& path, int& status) {
+  std::string problem;
+  if (DevicePathArgument(argument, path, problem)) return true;
+  status = PlaylistUsage(problem);
+  return false;
+}
+
 int RunShow(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return PlaylistUsage("show expects one playlist file");
+  std::u16string file;
+  if (int status = 0; !PlaylistArgument(arguments[0], file, status)) return status;
   InstallProgramResources();
   std::vector<std::u16string> paths;
   size_t messages = platform::MessageLog().size();
-  if (ReadPlaylistPaths(platform::NarrowToWide(arguments[0]), paths) == 0) {
+  if (ReadPlaylistPaths(file, paths) == 0) {
     return ReadFailed("show", arguments[0], messages);
   }
   for (const std::u16string& path : paths) std::printf("%s\n", Narrow(path).c_str());
   return 0;
 }
 
+// Where and why a reading stopped before the file's end.
+void PrintStop(const std::string& file, const PlaylistReading& reading) {
+  const char* why = reading.stop == ReadingStop::Cancelled
+                        ? "the song is not in the library and the reading was cancelled"
+                        : "its file name has no \".\" (a blank line or a comment ends the list)";
+  std::fprintf(stderr,
+               "marrowtune-cli playlist read: %s: the reading stopped at entry %d \"%s\": %s\n",
+               file.c_str(), reading.entries, Narrow(reading.stopEntry).c_str(), why);
+}
+
+// The rows read are printed also when the reading stopped: they stay in the Song List.
 int RunRead(const std::vector<std::string>& arguments) {
   if (arguments.size() != 1) return PlaylistUsage("read expects one playlist file");
+  std::u16string file;
+  if (int status = 0; !PlaylistArgument(arguments[0], file, status)) return status;
   if (!LoadLibraryOnPages()) return 1;
   ClearTheSongList();
   size_t messages = platform::MessageLog().size();
-  if (ReadPlaylist(platform::NarrowToWide(arguments[0]), 0) == 0) {
-    return ReadFailed("read", arguments[0], messages);
-  }
+  PlaylistReading reading;
+  int result = ReadPlaylistToSongList(file, 0, reading);
   PrintSongList();
+  if (reading.stop != ReadingStop::None) {
+    PrintStop(arguments[0], reading);
+    return 1;
+  }
+  if (result == 0) return ReadFailed("read", arguments[0], messages);
+  if (reading.songs == 0) {
+    std::fprintf(stderr, "marrowtune-cli playlist read: %s gives no songs (%d entries found)\n",
+                 arguments[0].c_str(), reading.entries);
+  }
   return 0;
 }
 
@@ -116,7 +147,7 @@ std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) 
     return arguments.empty() ? "save expects the playlist file"
                              : "unexpected argument \"" + arguments.back() + "\"";
   }
-  request.file = platform::NarrowToWide(arguments[0]);
+  if (std::string problem; !DevicePathArgument(arguments[0], request.file, problem)) return problem;
   return {};
 }
 
@@ -158,13 +189,19 @@ int RunSave(const std::vector<std::string>& arguments) {
 
 int RunExport(const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) return PlaylistUsage("export expects a playlist file and an output file");
+  std::u16string file;
+  if (int status = 0; !PlaylistArgument(arguments[0], file, status)) return status;
   InstallProgramResources();
-  PlaylistExport result =
-      ExportHostPlaylist(platform::NarrowToWide(arguments[0]), std::filesystem::path(arguments[1]));
+  PlaylistExport result = ExportHostPlaylist(file, std::filesystem::path(arguments[1]));
   if (!result.done) return 1;
   std::printf("Exported %d entries to %s", result.entries, arguments[1].c_str());
-  if (result.left > 0) std::printf(" (%d left out: not on the device)", result.left);
+  if (!result.leftOut.empty()) {
+    std::printf(" (%zu left out: not on the device)", result.leftOut.size());
+  }
   std::printf("\n");
+  for (const std::u16string& entry : result.leftOut) {
+    std::printf("Left out: %s\n", Narrow(entry).c_str());
+  }
   return 0;
 }
 

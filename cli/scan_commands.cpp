@@ -11,6 +11,7 @@
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/storage_card.h"
 #include "playlists/playlists_tab.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
@@ -36,6 +37,13 @@ int NoArgumentsExpected(std::string_view name) {
 }
 
 }  // namespace
+
+void SuggestCardWhenEmpty() {
+  if (SongTable.count - RemovedCount > 0 || platform::StorageCardFolder()) return;
+  std::fprintf(stderr,
+               "The library is empty: `marrowtune-cli card DIR` puts the folder DIR of your music "
+               "into the device as \\Storage Card (or --card DIR for one run).\n");
+}
 
 bool PrepareLibraryWork() {
   InstallProgramResources();
@@ -75,6 +83,7 @@ int RunRebuild(CliContext& context) {
   // it built.
   if (made && Preferences.rebuild) SaveLibrary();
   PrintCounts();
+  if (made) SuggestCardWhenEmpty();
   bool unsaved = !made || LibraryChanged;
   std::printf("Library file: %s%s\n", Narrow(Preferences.defaultPath).c_str(),
               unsaved ? " (not saved)" : "");
@@ -86,6 +95,7 @@ int RunLoad(CliContext& context) {
   if (!PrepareLibraryWork()) return 1;
   LibrarySource source = LoadLibraryAsAtStartUp();
   PrintCounts();
+  SuggestCardWhenEmpty();
   if (source == LibrarySource::File) {
     std::printf("Library read from: %s\n", Narrow(Preferences.defaultPath).c_str());
     return 0;

@@ -121,7 +121,11 @@ bool TakeSongSources(std::vector<std::string>& arguments, std::vector<SongSource
     SongSource source;
     source.kind = option->kind;
     source.view = view;
-    if (option->takesValue) source.text = platform::NarrowToWide(arguments[++i]);
+    if (source.kind == SongSource::Kind::Playlist) {
+      if (!DevicePathArgument(arguments[++i], source.text, problem)) return false;
+    } else if (option->takesValue) {
+      source.text = platform::NarrowToWide(arguments[++i]);
+    }
     if (source.kind == SongSource::Kind::Find && !TakeFindKind(arguments, i, source, problem)) {
       return false;
     }

@@ -95,8 +95,7 @@ bool ReadArguments(std::vector<std::string> arguments, TagEdit& edit, std::strin
     problem = "unexpected argument \"" + arguments.back() + "\"";
     return false;
   }
-  edit.path = platform::NarrowToWide(arguments.front());
-  return true;
+  return DevicePathArgument(arguments.front(), edit.path, problem);
 }
 
 // The live song at `path`: the exact path first, else one that matches without regard to case.
@@ -153,6 +152,15 @@ void FillInEditor(WindowHandle editor, const TagEdit& edit) {
   platform::UserTap(platform::DialogItem(editor, platform::kIdOk));
 }
 
+// The editor takes a track from 0 to 32 and keeps the old one for any other.
+void WarnOfTrackNotTaken(const TagEdit& edit, const SongRecord& song) {
+  if (!edit.track || (*edit.track >= 0 && *edit.track <= kHighestEditorTrack)) return;
+  std::fprintf(stderr,
+               "marrowtune-cli tags: --track %lld was not taken: a track is 0 to %d (the song "
+               "keeps track %s)\n",
+               *edit.track, kHighestEditorTrack, Narrow(song.TrackText).c_str());
+}
+
 void PrintVerifyGroups(WindowHandle verify) {
   std::printf("File: %s\n", Narrow(platform::ItemText(verify, kVerifyFileName)).c_str());
   for (bool edited : {false, true}) {
@@ -165,12 +173,33 @@ void PrintVerifyGroups(WindowHandle verify) {
   }
 }
 
-void ScriptTheUser(const TagEdit& edit) {
+bool VerifyShowsAChange(WindowHandle verify) {
+  for (const VerifyRow& row : kVerifyRows) {
+    if (platform::ItemText(verify, row.original) != platform::ItemText(verify, row.edited)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Confirms the verify dialog when it shows a change; an edit that changes nothing is
+// cancelled, so that nothing is written for it.
+void ConfirmVerify(WindowHandle verify, bool& unchanged) {
+  PrintVerifyGroups(verify);
+  unchanged = !VerifyShowsAChange(verify);
+  platform::Message command;
+  command.kind = platform::MessageKind::Command;
+  command.id = unchanged ? platform::kIdCancel : platform::kIdOk;
+  platform::SendWindowMessage(verify, command);
+}
+
+void ScriptTheUser(const TagEdit& edit, bool& unchanged) {
   platform::ScriptDialog(kTagEditorDialog, {platform::RunAction([&edit](WindowHandle editor) {
                            FillInEditor(editor, edit);
                          })});
-  platform::ScriptDialog(kVerifyDialog, {platform::RunAction(PrintVerifyGroups),
-                                         platform::TapAction(platform::kIdOk)});
+  platform::ScriptDialog(kVerifyDialog, {platform::RunAction([&unchanged](WindowHandle verify) {
+                           ConfirmVerify(verify, unchanged);
+                         })});
   for (int attempt = 1; attempt < kOpenAttempts; ++attempt) {
     platform::ScriptMessageAnswer(u"File does not exist or is in use!", platform::kIdRetry);
   }
@@ -213,13 +242,18 @@ int RunTags(CliContext& context) {
   } else {
     platform::TreeSelectItem(LibraryTreeView(), SongTable[song].TreeItem);
     if (edit.fileTags) Preferences.tags = *edit.fileTags;
-    ScriptTheUser(edit);
+    WarnOfTrackNotTaken(edit, SongTable[song]);
+    bool unchanged = false;
+    ScriptTheUser(edit, unchanged);
     if (EditSongTags() == TagEditOutcome::Taken) {
       MakeFoldersOf(Preferences.defaultPath);
       SaveLibrary();
       status = LibraryChanged ? 1 : 0;
       std::printf("Library file: %s%s\n", Narrow(Preferences.defaultPath).c_str(),
                   LibraryChanged ? " (not saved)" : "");
+    } else if (unchanged) {
+      std::fprintf(stderr, "marrowtune-cli tags: nothing changed: the song has these values "
+                           "already\n");
     } else {
       std::printf("The library keeps the old values.\n");
     }

@@ -11,11 +11,6 @@
 #include "views/library_tree.h"
 #include "views/library_tree_text.h"
 
-namespace {
-
-
-}  // namespace
-
 bool TakeViewOption(std::vector<std::string>& arguments, int32_t& view, std::string& problem) {
   view = Preferences.viewOrder;
   std::string text;
@@ -56,6 +51,7 @@ int RunTree(CliContext& context) {
   platform::WindowHandle page = LoadLibraryTree(view);
   if (page == 0) return 1;
   std::fputs(TreeOutline(LibraryTreeView()).c_str(), stdout);
+  SuggestCardWhenEmpty();
   platform::DestroyWindow(page);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzzes the playlist entry finders of all six formats with whole files, read in pieces of
+// Fuzzes the playlist entry finders of every format with whole files, read in pieces of
 // changing size so that lines and records fall across the reads.
 
 #include <algorithm>
@@ -11,7 +11,8 @@ namespace {
 
 constexpr PlaylistFormat kFormats[] = {PlaylistFormat::Asx, PlaylistFormat::Pdl,
                                        PlaylistFormat::M3u, PlaylistFormat::Plt,
-                                       PlaylistFormat::Lst, PlaylistFormat::Wpl};
+                                       PlaylistFormat::Lst, PlaylistFormat::Wpl,
+                                       PlaylistFormat::M3u8, PlaylistFormat::Pls};
 
 }  // namespace
 

@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Builds Marrowtune and starts the window program on its device root: the default one, or the
-# one given with --root DIR (or MARROWTUNE_ROOT). Other arguments go to the program.
-# A default device root that does not exist yet is created with a small demo library.
+# one given with --root DIR (or MARROWTUNE_ROOT). Other arguments go to the program, among them
+# --card DIR, the folder of your music as "\Storage Card".
+# Before the first start of the default device without a card, a few demo songs are put into
+# it; the program makes the rest of the device itself.
 # Without a display the library tree is printed by marrowtune-cli instead.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${MARROWTUNE_BUILD:-$top/build}
 
 root=${MARROWTUNE_ROOT:-}
+card=${MARROWTUNE_CARD:-}
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   case ${args[i]} in
     --root) root=${args[i + 1]:-} ;;
     --root=*) root=${args[i]#--root=} ;;
+    --card) card=${args[i + 1]:-} ;;
+    --card=*) card=${args[i]#--card=} ;;
   esac
 done
 
-if [ -z "$root" ]; then
+if [ -z "$root" ] && [ -z "$card" ]; then
   root=${XDG_DATA_HOME:-$HOME/.local/share}/marrowtune/device
   if [ ! -e "$root" ]; then
     demo="$root/My Documents/Demo"
@@ -27,10 +32,6 @@ if [ -z "$root" ]; then
              flac/ffmpeg_tags.flac opus/ffmpeg_tags.opus; do
       cp "$top/tests/fixtures/$f" "$demo/"
     done
-    # The help page where the Help command looks for it by default.
-    help="$root/Program Files/Marrowtune/Help"
-    mkdir -p "$help"
-    cp "$top/docs/Marrowtune.htm" "$help/marrowtune.htm"
     echo "Created a demo library in $demo" >&2
   fi
 fi

@@ -9,8 +9,14 @@
 #include <string>
 #include <string_view>
 
-// The six file formats; types 2 and 5 share the M3U format.
-enum class PlaylistFormat { Asx, Pdl, M3u, Plt, Lst, Wpl };
+// The six file formats the player types write (types 2 and 5 share the M3U format), and two of
+// other programs that are read and listed but never written: M3U8 (UTF-8 lines) and PLS
+// ("FileN=" lines).
+enum class PlaylistFormat { Asx, Pdl, M3u, Plt, Lst, Wpl, M3u8, Pls };
+
+// True for M3U8 and PLS, whose entries are host paths, file:// URIs or paths relative to the
+// playlist more often than device paths.
+bool IsOtherProgramsFormat(PlaylistFormat format);
 
 struct PlaylistTypeInfo {
   std::u16string_view extension;          // with its dot: ".asx"
@@ -33,8 +39,8 @@ const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType);
 // is no extension.
 std::u16string WithPlaylistTypeExtension(std::u16string_view path, int32_t playlistType);
 
-// The format of a file by its extension without the dot ("M3U", "wpl"), compared without
-// regard to case; nullopt for any other extension.
+// The format of a file by its extension without the dot ("M3U", "wpl", "m3u8", "pls"),
+// compared without regard to case; nullopt for any other extension.
 std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension);
 
 // True when `fileName` (compared without regard to case) is one of the names the playlist

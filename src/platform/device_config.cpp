@@ -4,8 +4,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/device_folders.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "platform/storage_card.h"
 
 namespace platform {
 
@@ -14,13 +16,6 @@ namespace {
 std::string Environment(const char* name) {
   const char* value = getenv(name);
   return value ? std::string(value) : std::string();
-}
-
-std::filesystem::path HomeFolder() {
-  std::string home = Environment("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
-  return std::filesystem::temp_directory_path();
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the fallback below
@@ -59,6 +54,13 @@ Taken TakeOption(std::vector<std::string>& arguments, size_t i, const std::strin
 
 }  // namespace
 
+std::filesystem::path HomeFolder() {
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* entry = getpwuid(getuid())) return entry->pw_dir;
+  return std::filesystem::temp_directory_path();
+}
+
 bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOption,
                        std::string& registryOption, std::string& error) {
   size_t i = 0;
@@ -81,9 +83,28 @@ bool TakeDeviceOptions(std::vector<std::string>& arguments, std::string& rootOpt
   return true;
 }
 
+bool TakeCardOption(std::vector<std::string>& arguments, std::string& cardOption,
+                    std::string& error) {
+  for (size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+    Taken card = TakeOption(arguments, i, "--card", cardOption);
+    if (card == Taken::MissingValue) {
+      error = "--card needs a folder";
+      return false;
+    }
+    if (card == Taken::Yes) break;
+  }
+  return true;
+}
+
+std::filesystem::path ResolveCardOption(const std::string& cardOption) {
+  std::string card = !cardOption.empty() ? cardOption : Environment("MARROWTUNE_CARD");
+  return card.empty() ? std::filesystem::path() : Absolute(card);
+}
+
 DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::string& registryOption) {
   DeviceConfig config;
   std::string root = !rootOption.empty() ? rootOption : Environment("MARROWTUNE_ROOT");
+  config.rootGiven = !root.empty();
   config.root = !root.empty() ? std::filesystem::path(root)
                               : XdgFolder("XDG_DATA_HOME", ".local/share") / "marrowtune" / "device";
   std::string registry =
@@ -100,15 +121,31 @@ DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::strin
   return config;
 }
 
-bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error) {
+bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error, DeviceStart* start) {
+  DeviceStart ignored;
+  DeviceStart& report = start ? *start : ignored;
+  report = {};
   std::error_code code;
-  std::filesystem::create_directories(config.root, code);
+  if (config.rootGiven && !std::filesystem::exists(config.root, code)) {
+    // A mistyped root is never made: only the program's own default device is.
+    report.rootMissing = true;
+    error = "the device root " + config.root.string() + " does not exist";
+    return false;
+  }
+  if (!config.rootGiven) std::filesystem::create_directories(config.root, code);
   if (!std::filesystem::is_directory(config.root, code)) {
     error = "the device root " + config.root.string() + " is not a folder and cannot be made";
     return false;
   }
+  if (!config.card.empty() && !std::filesystem::is_directory(config.card, code)) {
+    error = "the storage card " + config.card.string() + " is not a folder";
+    return false;
+  }
   SetDeviceRoot(config.root);
   LoadRegistry(config.registry);
+  SetStorageCardForRun(config.card.empty() ? std::nullopt
+                                           : std::optional<std::filesystem::path>(config.card));
+  report.madeFolders = MakeDeviceFolders(report.failedFolder);
   SetTagCacheFile(config.tagCache);
   return true;
 }

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/network_share.h"
+#include "platform/storage_card.h"
 
 namespace platform {
 
@@ -51,6 +52,12 @@ bool NameMatchesPattern(std::u16string_view upperPattern, std::u16string_view up
     return WildcardMatch(upperPattern.substr(0, upperPattern.size() - 2), upperName);
   }
   return false;
+}
+
+// While a card is bound, "\Storage Card" is the card: a host entry of that name in the root
+// is not listed.
+bool IsCardsPlace(std::string_view raw) {
+  return EqualNoCase(NarrowToWide(raw), kStorageCardName);
 }
 
 // Listing entries with their upper-cased names, which serve both the pattern and the sort,
@@ -237,10 +244,12 @@ struct WalkListing {
 WalkListing ListFolderForWalk(HostFolder& folder, bool isDeviceRoot) {
   WalkListing listing;
   const bool network = isDeviceRoot && NetworkRootPresent();
+  const bool card = isDeviceRoot && StorageCardFolder().has_value();
   ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
     if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
     // While the network root is present it takes the place of a host folder of that name.
     if (network && UpperCase(NarrowToWide(raw)) == kNetworkRootName) return;
+    if (card && IsCardsPlace(raw)) return;
     bool link = false;
     bool isFolder = false;
     struct stat status {};
@@ -252,6 +261,10 @@ WalkListing ListFolderForWalk(HostFolder& folder, bool isDeviceRoot) {
   if (network) {
     listing.Add(WideToNarrow(kNetworkListedName), kAttributeDirectory, true,
                 std::u16string(kNetworkListedName));
+  }
+  if (card) {
+    listing.Add(WideToNarrow(kStorageCardName), kAttributeDirectory, true,
+                std::u16string(kStorageCardName));
   }
   return listing;
 }
@@ -266,12 +279,14 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
   const bool basic = level == FindInfoLevel::Basic;
   const bool everyName = MatchesEveryName(upperPattern);
   bool network = isDeviceRoot && NetworkRootPresent();
+  const bool card = isDeviceRoot && StorageCardFolder().has_value();
   ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
     if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
     std::u16string name = NarrowToWide(raw);
     std::u16string upper = UpperCase(name);
     // While the network root is present it takes the place of a host folder of that name.
     if (network && upper == kNetworkRootName) return;
+    if (card && IsCardsPlace(raw)) return;
     if (!everyName && !NameMatchesPattern(upperPattern, upper)) return;
     bool link = false;
     bool isFolder = false;
@@ -296,6 +311,10 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
   std::u16string networkUpper = UpperCase(kNetworkListedName);
   if (network && NameMatchesPattern(upperPattern, networkUpper)) {
     listing.AddFolder(std::u16string(kNetworkListedName), std::move(networkUpper));
+  }
+  std::u16string cardUpper = UpperCase(kStorageCardName);
+  if (card && NameMatchesPattern(upperPattern, cardUpper)) {
+    listing.AddFolder(std::u16string(kStorageCardName), std::move(cardUpper));
   }
   return listing;
 }

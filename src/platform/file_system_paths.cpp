@@ -17,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/file_system_internal.h"
 #include "platform/network_share.h"
+#include "platform/storage_card.h"
 
 namespace platform {
 
@@ -213,6 +214,17 @@ bool OpenBase(const std::vector<std::u16string_view>& names, internal::Place& pl
     place.walk = internal::Walk(shareFd.Get(), canonicalShare, canonicalShare);
     place.host = canonicalShare;
     next = 2;
+  } else if (std::optional<std::filesystem::path> card =
+                 !names.empty() && EqualNoCase(names[0], kStorageCardName) ? StorageCardFolder()
+                                                                           : std::nullopt) {
+    // The storage card is a base of its own: nothing below it reaches back into the root.
+    std::filesystem::path canonicalCard = CanonicalOrEmpty(*card);
+    internal::UniqueFd cardFd(canonicalCard.empty()
+                                  ? -1
+                                  : open(canonicalCard.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    place.walk = internal::Walk(cardFd.Get(), canonicalCard, card->lexically_normal());
+    place.host = *card;
+    next = 1;
   } else {
     place.walk = internal::Walk(RootDescriptor(), CanonicalRoot(), deviceRoot.lexically_normal());
     place.host = deviceRoot;
@@ -480,7 +492,10 @@ int OpenObject(const Place& place, int flags) {
 
 std::optional<std::string> ExactRelativePath(std::u16string_view devicePath) {
   std::vector<std::u16string_view> names = SplitDevicePath(devicePath);
-  if (!names.empty() && EqualNoCase(names[0], kNetworkRootName)) return std::nullopt;
+  if (!names.empty() && (EqualNoCase(names[0], kNetworkRootName) ||
+                         IsStorageCardName(names[0]))) {
+    return std::nullopt;
+  }
   std::string relative;
   for (std::u16string_view name : names) {
     if (CheckName(name) != NameCheck::Ok) return std::nullopt;

@@ -16,12 +16,15 @@ bool IsValidShareName(std::u16string_view name) {
   });
 }
 
+}  // namespace
+
 // Host folders are stored as their UTF-8 text; a path whose bytes are not valid UTF-8 would
 // not come back whole from that, so it is stored as "bytes:" and its bytes in hex. (A stored
 // absolute path always starts with "/", so the two forms cannot be mistaken for each other.)
 constexpr std::u16string_view kBytesPrefix = u"bytes:";
 
-std::u16string HostFolderText(const std::string& bytes) {
+std::u16string StoredHostFolderText(const std::filesystem::path& folder) {
+  const std::string& bytes = folder.native();
   std::u16string text = NarrowToWide(bytes);
   if (WideToNarrow(text) == bytes) return text;
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
@@ -34,7 +37,7 @@ std::u16string HostFolderText(const std::string& bytes) {
   return text;
 }
 
-std::optional<std::filesystem::path> HostFolderFromText(std::u16string_view text) {
+std::optional<std::filesystem::path> HostFolderFromStoredText(std::u16string_view text) {
   if (!text.starts_with(kBytesPrefix)) return std::filesystem::path(WideToNarrow(text));
   text.remove_prefix(kBytesPrefix.size());
   if (text.size() % 2 != 0) return std::nullopt;
@@ -53,8 +56,6 @@ std::optional<std::filesystem::path> HostFolderFromText(std::u16string_view text
   return std::filesystem::path(bytes);
 }
 
-}  // namespace
-
 bool NetworkRootPresent() {
   RegistryKey key = OpenRegistryKey(kRedirectorKey);
   std::optional<uint32_t> value = key ? key.ReadDword(kRegisterFSRoot) : std::nullopt;
@@ -68,7 +69,7 @@ bool MapNetworkShare(std::u16string_view name, const std::filesystem::path& host
   if (error) return false;
   RegistryKey key = CreateRegistryKey(kNetworkMappingsKey);
   if (!key) return false;
-  key.WriteString(name, HostFolderText(absolute.string()));
+  key.WriteString(name, StoredHostFolderText(absolute));
   key.Close();
   return true;
 }
@@ -88,7 +89,7 @@ std::vector<NetworkShare> NetworkShares() {
   for (const std::u16string& name : key.ValueNames()) {
     if (!IsValidShareName(name)) continue;
     std::optional<std::u16string> text = key.ReadString(name);
-    if (std::optional<std::filesystem::path> folder = text ? HostFolderFromText(*text) : std::nullopt) {
+    if (std::optional<std::filesystem::path> folder = text ? HostFolderFromStoredText(*text) : std::nullopt) {
       shares.push_back({name, *folder});
     }
   }
@@ -103,7 +104,7 @@ std::optional<std::filesystem::path> NetworkShareFolder(std::u16string_view name
   if (!IsValidShareName(name)) return std::nullopt;
   RegistryKey key = OpenRegistryKey(kNetworkMappingsKey);
   std::optional<std::u16string> folder = key ? key.ReadString(name) : std::nullopt;
-  return folder ? HostFolderFromText(*folder) : std::nullopt;
+  return folder ? HostFolderFromStoredText(*folder) : std::nullopt;
 }
 
 }  // namespace platform

@@ -37,4 +37,9 @@ std::vector<NetworkShare> NetworkShares();
 // The host folder of the share named `name` (without regard to case).
 std::optional<std::filesystem::path> NetworkShareFolder(std::u16string_view name);
 
+// A host folder as the registry store keeps it (the storage card's too): its UTF-8 text, or
+// "bytes:" and its bytes in hex when they are not valid UTF-8; nullopt for a damaged text.
+std::u16string StoredHostFolderText(const std::filesystem::path& folder);
+std::optional<std::filesystem::path> HostFolderFromStoredText(std::u16string_view text);
+
 }  // namespace platform

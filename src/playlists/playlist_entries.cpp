@@ -221,6 +221,55 @@ EntriesEnd FindLstEntries(const ReadBytes& read, const TakeEntry& take) {
   });
 }
 
+// Runs `onLine` on every line of UTF-8 text with any line end: LF, CR LF or CR alone.
+template <class OnLine>
+EntriesEnd ForEachTextLine(const ReadBytes& read, OnLine onLine) {
+  return ForEachByteLine(read, [&](std::string_view line) {
+    for (;;) {
+      size_t cr = line.find('\r');
+      if (!onLine(line.substr(0, cr))) return false;
+      if (cr == std::string_view::npos) return true;
+      line.remove_prefix(cr + 1);
+    }
+  });
+}
+
+bool IsBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Every line but the blank ones and those starting with "#" (the header, #EXTINF and the
+// other directives).
+EntriesEnd FindM3u8Entries(const ReadBytes& read, const TakeEntry& take) {
+  std::u16string path;
+  return ForEachTextLine(read, [&](std::string_view line) {
+    if (IsBlank(line) || line.starts_with('#')) return true;
+    AssignWideText(path, line);
+    return take(path);
+  });
+}
+
+// The value of every "FileN=" line, N any number, the key in any case; "[playlist]",
+// "TitleN=", "LengthN=", "NumberOfEntries=" and "Version=" hold no entry.
+EntriesEnd FindPlsEntries(const ReadBytes& read, const TakeEntry& take) {
+  std::u16string path;
+  return ForEachTextLine(read, [&](std::string_view line) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string_view::npos || line.size() - at < 5 ||
+        !SameNameNoCase(line.substr(at, 4), "FILE")) {
+      return true;
+    }
+    size_t equals = line.find('=', at + 4);
+    std::string_view number = line.substr(at + 4, equals - (at + 4));
+    if (equals == std::string_view::npos || number.empty() ||
+        number.find_first_not_of("0123456789") != std::string_view::npos) {
+      return true;
+    }
+    AssignWideText(path, line.substr(equals + 1));
+    return take(path);
+  });
+}
+
 std::u16string_view AfterLastBackslash(std::u16string_view path) {
   size_t slash = path.rfind(u'\\');
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
@@ -229,10 +278,14 @@ std::u16string_view AfterLastBackslash(std::u16string_view path) {
 EntriesEnd FindPdlEntries(const ReadBytes& read, const TakeEntry& take) {
   LineSplitter<char16_t> lines(read);
   std::u16string line;
+  bool first = true;
   for (;;) {
     auto status = lines.Next(line);
     if (status == LineSplitter<char16_t>::Status::Failed) return EntriesEnd::ReadFailed;
     if (status == LineSplitter<char16_t>::Status::End) return EntriesEnd::Done;
+    // A byte-order mark before the first line, as other programs write UTF-16 files.
+    if (first && line.starts_with(u'\uFEFF')) line.erase(0, 1);
+    first = false;
     if (platform::EqualNoCase(AfterLastBackslash(line), kFillerOggName)) continue;
     if (!take(line)) return EntriesEnd::Stopped;
   }
@@ -358,6 +411,8 @@ FindEntries EntryFinderOf(PlaylistFormat format) {
     case PlaylistFormat::Plt: return FindPltEntries;
     case PlaylistFormat::Lst: return FindLstEntries;
     case PlaylistFormat::Wpl: return FindWplEntries;
+    case PlaylistFormat::M3u8: return FindM3u8Entries;
+    case PlaylistFormat::Pls: return FindPlsEntries;
   }
   return FindLstEntries;
 }

@@ -31,8 +31,11 @@ using FindEntries = EntriesEnd (*)(const ReadBytes& read, const TakeEntry& take)
 // - M3U: every line but the first "#EXTM3U" line and the "#EXTINF:" line before each path.
 // - LST: every line. PDL: every UTF-16 line but the filler song's.
 // - PLT: the text of every 524-byte record after the 54-byte header.
-// Lines end at LF; a CR before the LF is not part of the line. Only the first 64 KiB of a line
-// are kept (no entry is that long), so memory stays bounded whatever the file holds.
+// - M3U8: every line that is not blank and does not start with "#"; lines end at LF, CR LF or
+//   CR. PLS: the value of every "FileN=" line (other lines hold no entry), lines as in M3U8.
+// Lines end at LF; a CR before the LF is not part of the line. A byte-order mark before the
+// first line (UTF-8, or UTF-16 little-endian in PDL) is no part of it. Only the first 64 KiB
+// of a line are kept (no entry is that long), so memory stays bounded whatever the file holds.
 FindEntries EntryFinderOf(PlaylistFormat format);
 
 // XML character data to UTF-16: "&amp;" "&lt;" "&gt;" "&quot;" "&apos;" and numeric

@@ -7,9 +7,29 @@
 #include "platform/code_page.h"
 #include "platform/device_config.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "playlists/playlist_reader.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
+
+namespace {
+
+// The host file of an entry when the device holds it.
+std::optional<std::filesystem::path> HostFileOf(std::u16string_view devicePlaylist,
+                                                std::u16string_view entry) {
+  auto existing = [](std::u16string_view device) -> std::optional<std::filesystem::path> {
+    std::optional<uint32_t> attributes =
+        device.starts_with(u'\\') ? platform::GetFileAttributes(device) : std::nullopt;
+    if (!attributes || (*attributes & platform::kAttributeDirectory) != 0) return std::nullopt;
+    return platform::ResolveDevicePath(device);
+  };
+  if (std::optional<std::filesystem::path> host = existing(entry)) return host;
+  std::optional<std::u16string> device =
+      platform::DevicePathForPlaylistEntry(devicePlaylist, entry);
+  return device ? existing(*device) : std::nullopt;
+}
+
+}  // namespace
 
 PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
                                   const std::filesystem::path& hostFile) {
@@ -18,11 +38,10 @@ PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
   if (ReadPlaylistPaths(devicePlaylist, paths) != 1) return result;
   std::string text = "#EXTM3U\n";
   for (const std::u16string& path : paths) {
-    std::optional<std::filesystem::path> host;
-    if (path.starts_with(u'\\')) host = platform::ResolveDevicePath(path);
+    std::optional<std::filesystem::path> host = HostFileOf(devicePlaylist, path);
     // A line break in a name would split the entry.
     if (!host || host->empty() || host->string().find_first_of("\r\n") != std::string::npos) {
-      ++result.left;
+      result.leftOut.push_back(path);
       continue;
     }
     text += host->string();

@@ -7,14 +7,21 @@
 #include <optional>
 #include <string_view>
 
+#include <string>
+#include <vector>
+
 struct PlaylistExport {
   bool done = false;
   int32_t entries = 0;  // entries written
-  int32_t left = 0;     // entries left out: not a device path, or one that leaves the device
+  // Entries left out, as the playlist holds them: no song of the device (not a device path,
+  // one that leaves the device, or a file that is not there).
+  std::vector<std::u16string> leftOut;
 };
 
 // Reads `devicePlaylist` as the playlist contents view does and writes the copy to
-// `hostFile`. Failures are reported (the reader's messages, or "Couldn't write ...").
+// `hostFile`; an entry that is not found as it stands is taken as the host path, file:// URI
+// or relative path it may be, as the reader does. Failures are reported (the reader's
+// messages, or "Couldn't write ...").
 PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
                                   const std::filesystem::path& hostFile);
 

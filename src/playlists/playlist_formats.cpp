@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "text/messages.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -134,10 +135,19 @@ bool PltHeader(PlaylistOutput& out, std::u16string_view, int32_t entryCount) {
   return out.Put(header, kShortHeader);
 }
 
-// The path and a zero unit, the rest of the record zero; a longer path is cut to fit.
+// The path and a zero unit, the rest of the record zero. A longer path would be cut and read
+// back as no song at all, so it stops the save.
 bool PltEntry(PlaylistOutput& out, const SongRecord& song) {
+  std::u16string_view path = song.Path;
+  if (path.size() > kPltPathUnits) {
+    const std::u16string most = DecimalText(static_cast<int64_t>(kPltPathUnits));
+    ReportError(u"Couldn't save \"" + song.Title + u"\": a withMP3 playlist holds paths of up to " +
+                    most + u" characters.\r\n" + std::u16string(path),
+                kEntryOrFooter);
+    return false;
+  }
   std::string record;
-  AppendUtf16le(record, FittedView(song.Path, kPltPathUnits + 1));
+  AppendUtf16le(record, path);
   record.resize(kPltRecordBytes, '\0');
   return out.Put(record, kEntryOrFooter);
 }
@@ -167,6 +177,8 @@ const PlaylistFormatWriter& FormatWriterOf(PlaylistFormat format) {
     case PlaylistFormat::Plt: return kPlt;
     case PlaylistFormat::Lst: return kLst;
     case PlaylistFormat::Wpl: return kWpl;
+    case PlaylistFormat::M3u8:
+    case PlaylistFormat::Pls: break;  // no player type writes them
   }
   return kLst;
 }

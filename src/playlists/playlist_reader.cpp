@@ -6,6 +6,7 @@
 
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/host_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_entries.h"
@@ -58,18 +59,53 @@ std::u16string_view FileNamePart(std::u16string_view path) {
   return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Song List mode for one entry: the song appended, or the user told; false stops the reading.
-bool MatchEntry(SongMatcher& matcher, std::u16string_view path, int checkImage) {
-  std::u16string_view name = FileNamePart(path);
-  if (name.find(u'.') == std::u16string_view::npos) return false;
-  if (std::optional<int32_t> song = matcher.Find(path, name)) {
-    if (const auto& append = CurrentPlaylistHooks().appendSongListRow) append(*song, checkImage);
-    return true;
-  }
+// Asks about a song that is not in the library (when warnings are on); false stops the reading.
+bool GoOnWithoutSong(std::u16string_view path) {
   if (!Preferences.showWarnings) return true;
   std::u16string text = u"Path:" + std::u16string(path);
   return ShowMessage(text, u"File Not In Library",
                      platform::kMbOkCancel | platform::kMbIconInformation) != platform::kIdCancel;
+}
+
+struct EntryMatch {
+  SongMatcher& matcher;
+  std::u16string_view playlistPath;
+  int checkImage;
+  bool otherProgramsFormat;
+  PlaylistReading& reading;
+};
+
+std::optional<int32_t> FindSong(SongMatcher& matcher, std::u16string_view path) {
+  return matcher.Find(path, FileNamePart(path));
+}
+
+// Song List mode for one entry: the song appended, or the user told; false stops the reading.
+// The formats of other programs come with their entries already taken as device paths, and an
+// entry without a "." there is one more song not found, not the end of the list.
+bool MatchEntry(EntryMatch& match, std::u16string_view path, std::u16string_view asWritten) {
+  PlaylistReading& reading = match.reading;
+  ++reading.entries;
+  if (!match.otherProgramsFormat && FileNamePart(path).find(u'.') == std::u16string_view::npos) {
+    reading.stop = ReadingStop::NoFileName;
+    reading.stopEntry = asWritten;
+    return false;
+  }
+  std::optional<int32_t> song = FindSong(match.matcher, path);
+  if (!song && !match.otherProgramsFormat) {
+    std::optional<std::u16string> device =
+        platform::DevicePathForPlaylistEntry(match.playlistPath, path);
+    if (device) song = FindSong(match.matcher, *device);
+  }
+  if (song) {
+    ++reading.songs;
+    const auto& append = CurrentPlaylistHooks().appendSongListRow;
+    if (append) append(*song, match.checkImage);
+    return true;
+  }
+  if (GoOnWithoutSong(path)) return true;
+  reading.stop = ReadingStop::Cancelled;
+  reading.stopEntry = asWritten;
+  return false;
 }
 
 std::u16string_view ExtensionOf(std::u16string_view path, bool& found) {
@@ -89,7 +125,7 @@ bool ViewPossible(platform::File& file, std::u16string_view path) {
 
 // The common course of both modes; `view` is null in Song List mode.
 int ReadPlaylistFile(std::u16string_view path, int checkImage,
-                     std::vector<std::u16string>* view) {
+                     std::vector<std::u16string>* view, PlaylistReading& reading) {
   if (path.empty()) return 0;
   platform::File file = platform::CreateFile(path, platform::Access::Read, platform::Share::None,
                                              platform::Disposition::OpenExisting);
@@ -105,15 +141,20 @@ int ReadPlaylistFile(std::u16string_view path, int checkImage,
   bool stopped = false;
   if (std::optional<PlaylistFormat> format = PlaylistFormatOfExtension(extension)) {
     SongMatcher matcher;
+    const bool hostEntries = IsOtherProgramsFormat(*format);
+    EntryMatch match{matcher, path, checkImage, hostEntries, reading};
     ReadBytes read = [&file](void* buffer, uint32_t count, uint32_t& got) {
       return file.Read(buffer, count, got);
     };
     TakeEntry take = [&](std::u16string_view entry) {
+      std::optional<std::u16string> device;
+      if (hostEntries) device = platform::DevicePathForPlaylistEntry(path, entry);
+      std::u16string_view used = device ? std::u16string_view(*device) : entry;
       if (view) {
-        view->emplace_back(entry);
+        view->emplace_back(used);
         return true;
       }
-      return MatchEntry(matcher, entry, checkImage);
+      return MatchEntry(match, used, entry);
     };
     EntriesEnd end = EntryFinderOf(*format)(read, take);
     stopped = end == EntriesEnd::Stopped;
@@ -130,9 +171,10 @@ int ReadPlaylistFile(std::u16string_view path, int checkImage,
 }  // namespace
 
 int ReadPlaylist(std::u16string_view path, int checkImage, platform::WindowHandle textControl) {
-  if (textControl == 0) return ReadPlaylistFile(path, checkImage, nullptr);
+  PlaylistReading reading;
+  if (textControl == 0) return ReadPlaylistFile(path, checkImage, nullptr, reading);
   std::vector<std::u16string> paths;
-  int result = ReadPlaylistFile(path, checkImage, &paths);
+  int result = ReadPlaylistFile(path, checkImage, &paths, reading);
   std::u16string text;
   for (const std::u16string& entry : paths) {
     text += entry;
@@ -143,5 +185,11 @@ int ReadPlaylist(std::u16string_view path, int checkImage, platform::WindowHandl
 }
 
 int ReadPlaylistPaths(std::u16string_view path, std::vector<std::u16string>& paths) {
-  return ReadPlaylistFile(path, 0, &paths);
+  PlaylistReading reading;
+  return ReadPlaylistFile(path, 0, &paths, reading);
+}
+
+int ReadPlaylistToSongList(std::u16string_view path, int checkImage, PlaylistReading& reading) {
+  reading = PlaylistReading{};
+  return ReadPlaylistFile(path, checkImage, nullptr, reading);
 }

@@ -160,8 +160,8 @@ std::optional<std::u16string> AskNewName(const std::u16string& current) {
 
 // The lower-case extension of a playlist path's type, empty when it is none of the six.
 std::u16string_view PlaylistExtension(std::u16string_view path) {
-  static constexpr std::array<std::u16string_view, 6> kExtensions = {u".asx", u".pdl", u".m3u",
-                                                                      u".plt", u".lst", u".wpl"};
+  static constexpr std::array<std::u16string_view, 8> kExtensions = {
+      u".asx", u".pdl", u".m3u", u".plt", u".lst", u".wpl", u".m3u8", u".pls"};
   size_t dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos) return {};
   for (std::u16string_view extension : kExtensions) {

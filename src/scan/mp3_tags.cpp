@@ -1,10 +1,10 @@
 #include "scan/mp3_tags.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "formats/id3.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "library/genre_list.h"
 #include "platform/system_error.h"
@@ -17,37 +17,21 @@ constexpr int kReadErrorCode = 2001;
 constexpr int kTailSeekErrorCode = 1055;
 constexpr int kTailReadErrorCode = 1255;
 
-enum class TagValue { Title, Artist, Album, Genre, Track };
-
-struct TextFrame {
-  std::string_view v22;
-  std::string_view v23;  // also ID3v2.4
-  TagValue value;
-};
-
-constexpr std::array<TextFrame, 5> kTextFrames{{
-    {"TT2", "TIT2", TagValue::Title},
-    {"TP1", "TPE1", TagValue::Artist},
-    {"TAL", "TALB", TagValue::Album},
-    {"TCO", "TCON", TagValue::Genre},
-    {"TRK", "TRCK", TagValue::Track},
-}};
-
-void TakeTextValue(TagValue value, std::u16string_view text, SongInfo& song, FoundTags& found) {
-  switch (value) {
-    case TagValue::Title:
+void TakeTextValue(TagField field, std::u16string_view text, SongInfo& song, FoundTags& found) {
+  switch (field) {
+    case TagField::Title:
       AssignFitted(song.title, text, kNameWidth);
       found.title = true;
       break;
-    case TagValue::Artist:
+    case TagField::Artist:
       AssignFitted(song.artist, text, kNameWidth);
       found.artist = true;
       break;
-    case TagValue::Album:
+    case TagField::Album:
       AssignFitted(song.album, text, kNameWidth);
       found.album = true;
       break;
-    case TagValue::Genre: {
+    case TagField::Genre: {
       const int32_t index = Id3GenreIndex(text);
       if (index >= 0 && index < GenreTable.count) {
         song.genreIndex = index;
@@ -55,28 +39,16 @@ void TakeTextValue(TagValue value, std::u16string_view text, SongInfo& song, Fou
       }
       break;
     }
-    case TagValue::Track:
+    case TagField::Track:
       song.trackNumber = LeadingNumber(text);
       found.track = true;
       break;
   }
 }
 
-const TextFrame* FindTextFrame(const Id3FrameHeader& header, uint8_t major) {
-  // Every text frame's identifier starts with "T": most other frames are told apart at once.
-  if (header.id.empty() || header.id[0] != 'T') return nullptr;
-  for (const TextFrame& frame : kTextFrames) {
-    const std::string_view id = major == 2 ? frame.v22 : frame.v23;
-    if (header.id.size() == id.size() && std::equal(id.begin(), id.end(), header.id.begin())) {
-      return &frame;
-    }
-  }
-  return nullptr;
-}
-
 // Reads one text frame's value. False on a read failure.
 bool ReadTextFrame(ByteWindow& window, const Id3Frame& frame, uint8_t major,
-                   bool tagUnsynchronised, TagValue value, SongInfo& song, FoundTags& found) {
+                   bool tagUnsynchronised, TagField field, SongInfo& song, FoundTags& found) {
   const Id3FrameContent content = Id3FrameContentOf(frame.header, major, tagUnsynchronised);
   const uint64_t start = frame.offset + Id3FrameHeaderSize(major) + content.skip;
   if (!content.readable || start >= frame.end) return true;
@@ -91,7 +63,7 @@ bool ReadTextFrame(ByteWindow& window, const Id3Frame& frame, uint8_t major,
     bytes = resynchronised;
   }
   thread_local std::u16string text;
-  if (DecodeId3Text(bytes[0], bytes.subspan(1), text)) TakeTextValue(value, text, song, found);
+  if (DecodeId3Text(bytes[0], bytes.subspan(1), text)) TakeTextValue(field, text, song, found);
   return true;
 }
 
@@ -106,9 +78,9 @@ bool WalkFrames(ByteWindow& window, uint64_t pos, uint64_t end, const Id3v2Heade
   while (!found.All()) {
     if (!walk.Next(frame)) return false;
     if (!frame) break;
-    const TextFrame* text = FindTextFrame(frame->header, header.major);
-    if (text != nullptr && !ReadTextFrame(window, *frame, header.major, tagUnsynchronised,
-                                          text->value, song, found)) {
+    const std::optional<TagField> field = Id3TextFrameField(frame->header.id, header.major);
+    if (field && !ReadTextFrame(window, *frame, header.major, tagUnsynchronised, *field, song,
+                                found)) {
       return false;
     }
   }

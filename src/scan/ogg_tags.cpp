@@ -5,6 +5,7 @@
 
 #include "formats/byte_order.h"
 #include "formats/ogg.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -13,50 +14,34 @@ namespace {
 
 constexpr int kReadErrorCode = 2001;
 
-// Comment keys are at most this long ("TRACKNUMBER=").
-constexpr size_t kMaxKeyBytes = 12;
-
-enum class CommentKey { Artist, Title, Album, Genre, Track, Other };
-
-// Which of the five a comment's field name is (in any letter case), told first by its length.
-CommentKey CommentKeyOf(std::span<const uint8_t> key) {
-  switch (key.size()) {
-    case 5:
-      if (VorbisNameIs(key, "TITLE")) return CommentKey::Title;
-      if (VorbisNameIs(key, "ALBUM")) return CommentKey::Album;
-      if (VorbisNameIs(key, "GENRE")) return CommentKey::Genre;
-      return CommentKey::Other;
-    case 6: return VorbisNameIs(key, "ARTIST") ? CommentKey::Artist : CommentKey::Other;
-    case 11: return VorbisNameIs(key, "TRACKNUMBER") ? CommentKey::Track : CommentKey::Other;
-    default: return CommentKey::Other;
-  }
-}
+// Comment keys are at most this long, "=" included ("TRACKNUMBER=").
+constexpr size_t kMaxKeyBytes = LongestVorbisCommentKey() + 1;
 
 // Takes one comment ("KEY=value") if its key is one of the five; the values of other comments
 // are not decoded.
 void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& found) {
   const std::optional<size_t> nameLength = VorbisNameLength(comment);
   if (!nameLength) return;
-  const CommentKey key = CommentKeyOf(comment.first(*nameLength));
-  if (key == CommentKey::Other) return;
+  const std::optional<TagField> field = VorbisCommentField(comment.first(*nameLength));
+  if (!field) return;
   thread_local std::u16string value;
   DecodeByteText(comment.subspan(*nameLength + 1), value);
-  switch (key) {
-    case CommentKey::Artist:
+  switch (*field) {
+    case TagField::Artist:
       AssignFitted(song.artist, value, kNameWidth);
       found.artist = true;
       break;
-    case CommentKey::Title:
+    case TagField::Title:
       song.title = value;
       TrimTrailingBlanks(song.title);
       FitInPlace(song.title, kNameWidth);
       found.title = true;
       break;
-    case CommentKey::Album:
+    case TagField::Album:
       AssignFitted(song.album, value, kNameWidth);
       found.album = true;
       break;
-    case CommentKey::Genre: {
+    case TagField::Genre: {
       if (value.empty()) break;
       const int32_t index = FindOrAddGenre(FittedView(value, kGenreNameWidth));
       if (index >= 0 && index < GenreTable.count) {
@@ -65,11 +50,10 @@ void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& fo
       }
       break;
     }
-    case CommentKey::Track:
+    case TagField::Track:
       song.trackNumber = LeadingNumber(value);
       found.track = true;
       break;
-    case CommentKey::Other: break;
   }
 }
 

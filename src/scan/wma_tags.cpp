@@ -7,6 +7,7 @@
 #include "formats/asf.h"
 #include "formats/byte_order.h"
 #include "formats/id3.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "library/genre_list.h"
 #include "platform/ui/message_box.h"
@@ -15,8 +16,6 @@
 #include "text/text_helpers.h"
 
 namespace {
-
-using namespace std::string_view_literals;
 
 constexpr int kHeaderReadErrorCode = 1054;
 constexpr int kReadErrorCode = 2001;
@@ -127,11 +126,10 @@ void ScanEmbeddedFrames(std::span<const uint8_t> bytes, WmaValues& values) {
     const std::optional<Id3FrameHeader> header =
         bytes[i] == 'T' ? ParseId3FrameHeader(bytes.subspan(i), kMajor) : std::nullopt;
     const std::string_view id = header ? std::string_view(header->id) : std::string_view();
-    const bool known = id == "TIT2" || id == "TPE1" || id == "TALB" || id == "TCON" ||
-                       id == "TRCK";
+    const std::optional<TagField> field = Id3TextFrameField(id, kMajor);
     std::u16string& text = ScratchText();
     bool decoded = false;
-    if (known && header->size >= 2) {
+    if (field && header->size >= 2) {
       const std::span<const uint8_t> body = bytes.subspan(
           i + headerSize, std::min<size_t>(header->size, bytes.size() - i - headerSize));
       decoded = DecodeId3Text(body[0], body.subspan(1), text);
@@ -140,11 +138,13 @@ void ScanEmbeddedFrames(std::span<const uint8_t> bytes, WmaValues& values) {
       ++i;
       continue;
     }
-    if (id == "TIT2") AssignFitted(values.frameTitle.Give(), text, kNameWidth);
-    if (id == "TPE1") AssignFitted(values.frameArtist.Give(), text, kNameWidth);
-    if (id == "TALB") AssignFitted(values.frameAlbum.Give(), text, kNameWidth);
-    if (id == "TCON") values.frameGenre.Give() = text;
-    if (id == "TRCK") values.frameTrack = LeadingNumber(text);
+    switch (*field) {
+      case TagField::Title: AssignFitted(values.frameTitle.Give(), text, kNameWidth); break;
+      case TagField::Artist: AssignFitted(values.frameArtist.Give(), text, kNameWidth); break;
+      case TagField::Album: AssignFitted(values.frameAlbum.Give(), text, kNameWidth); break;
+      case TagField::Genre: values.frameGenre.Give() = text; break;
+      case TagField::Track: values.frameTrack = LeadingNumber(text); break;
+    }
     i += std::min<size_t>(headerSize + header->size, bytes.size() - i);
   }
 }
@@ -153,25 +153,25 @@ void ScanEmbeddedFrames(std::span<const uint8_t> bytes, WmaValues& values) {
 bool TakeAttribute(ByteWindow& window, std::u16string_view name, AsfValueType type,
                    uint64_t valueStart, uint64_t valueLength, WmaValues& values) {
   const bool isText = type == AsfValueType::String;
+  const bool isTrack = name == AsfAttributeName(TagField::Track);
   std::span<const uint8_t> value;
   const size_t viewed = static_cast<size_t>(std::min<uint64_t>(valueLength, kMaxTextBytes));
-  if (name == u"WM/Genre"sv && isText) {
+  if (name == AsfAttributeName(TagField::Genre) && isText) {
     if (!ReadString(window, valueStart, valueLength, values.genre.Give())) return false;
-  } else if (name == u"WM/AlbumTitle"sv && isText) {
+  } else if (name == AsfAttributeName(TagField::Album) && isText) {
     if (!ReadString(window, valueStart, valueLength, values.album.Give())) return false;
-  } else if (name == u"WM/Track"sv || name == u"WM/GenreID"sv) {
+  } else if (isTrack || name == kAsfGenreId) {
     if (!window.View(valueStart, viewed, value)) return false;
     std::optional<int32_t> number;
     if (isText) {
       std::u16string& text = ScratchText();
       DecodeUtf16(value, false, text);
-      number = name == u"WM/Track"sv ? std::optional<int32_t>(LeadingNumber(text))
-                                     : GenreNumberText(text);
+      number = isTrack ? std::optional<int32_t>(LeadingNumber(text)) : GenreNumberText(text);
     } else {
       number = NumberValue(type, value);
     }
-    if (number) (name == u"WM/Track"sv ? values.track : values.genreNumber) = number;
-  } else if (type == AsfValueType::Bytes && name != u"WM/Picture"sv) {
+    if (number) (isTrack ? values.track : values.genreNumber) = number;
+  } else if (type == AsfValueType::Bytes && name != kAsfPicture) {
     // Pictures are skipped unread. Other binary values may hold a whole ID3v2 tag, cover and
     // all; one larger than the window is copied out (its length field is 16-bit, so at most
     // 64 KB).

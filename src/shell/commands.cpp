@@ -70,6 +70,10 @@ void QuitProgram() {
 
 void RebuildLibrary() {
   if (!Preferences.hideRebuildMessage && RunNoticeDialog(NoticeMode::Rebuild) != 1) return;
+  RebuildLibraryNow();
+}
+
+void RebuildLibraryNow() {
   platform::SetWaitCursor();
   ClearSongList();
   platform::TreeDeleteAll(LibraryTreeView());

@@ -26,6 +26,8 @@ void QuitProgram();
 // After the rebuild notice (unless it is switched off): tables reset, playlist search and song
 // scan, the tree rebuilt.
 void RebuildLibrary();
+// The rebuild itself, without its notice (the user has asked for it already).
+void RebuildLibraryNow();
 void ToggleRepeat();
 void ToggleShuffle();
 // `playlistType` set from the Player item, its check moved there, the preferences saved.

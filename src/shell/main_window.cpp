@@ -21,6 +21,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/commands.h"
 #include "shell/menus.h"
+#include "shell/music_folder_offer.h"
 #include "shell/player_launch.h"
 #include "shell/preferences_dialog.h"
 #include "shell/program_state.h"
@@ -334,6 +335,7 @@ bool StartUp(const StartOptions& options) {
   ShowLibraryPageForLoading();
   LoadLibrary(forceRebuild, options);
   ShowReadyWindow();
+  if (options.offerMusicFolder) OfferMusicFolder();
   Tell(options, StartUpStep::WindowReady);
   return true;
 }

@@ -38,6 +38,8 @@ struct StartOptions {
   bool preferencesAtStart = false;
   // Told as each step is reached (the start-up benchmark's clock); may be empty.
   std::function<void(StartUpStep)> stepReached = nullptr;
+  // On an empty library without a storage card, offer once to choose the music folder.
+  bool offerMusicFolder = false;
 };
 
 // The start-up sequence up to the message loop. False when the run ends at once: another run

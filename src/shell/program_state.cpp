@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/shell_execution.h"
 #include "platform/single_instance.h"
+#include "platform/storage_card.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
@@ -48,6 +49,7 @@ void ResetPlatformState() {
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
   platform::EndStartedProcesses();
+  platform::SetStorageCardForRun(std::nullopt);
 }
 
 // Play Selection writes through the playlist writer, reads checked playlists through the

@@ -103,6 +103,13 @@ TEST_F(CliPlaylists, ExportWritesTheHostCopy) {
   std::string root = device_.Root().string();
   EXPECT_EQ(HostFile(out), "#EXTM3U\n" + root + "/Music/Two.ogg\n" + root + "/Music/One.mp3\n");
 
+  // A song the device does not hold is left out and named.
+  test::CliResult zed = Run({"playlist", "export", "\\Lists\\Zed.lst", out.string()});
+  EXPECT_EQ(zed.status, 0) << zed.err;
+  EXPECT_EQ(zed.out, "Exported 1 entries to " + out.string() +
+                         " (1 left out: not on the device)\nLeft out: \\Music\\Gone.mp3\n");
+  EXPECT_EQ(HostFile(out), "#EXTM3U\n" + root + "/Music/Three.mp3\n");
+
   test::CliResult missing = Run({"playlist", "export", "\\Lists\\none.m3u", out.string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("does not exist!"), std::string::npos) << missing.err;
@@ -166,6 +173,95 @@ TEST_F(CliPlaylists, SaveBuildsTheSongListFromItsSourcesAndReadsTheFileBack) {
   test::CliResult noNode = Run({"playlist", "save", "\\x", "--select", "Nobody"});
   EXPECT_EQ(noNode.status, 1);
   EXPECT_NE(noNode.err.find("no node \"Nobody\""), std::string::npos) << noNode.err;
+}
+
+// A reading that stops keeps what it read: the rows are printed, then where and why it stopped.
+TEST_F(CliPlaylists, ReadTellsWhereAReadingStoppedAndWhenAFileGivesNoSongs) {
+  struct Case {
+    const char16_t* file;
+    std::string bytes;
+    int status;
+    std::string out;
+    std::string err;  // a part of standard error
+  };
+  const Case cases[] = {
+      {u"\\Lists\\blank.m3u", "\\Music\\One.mp3\r\n\r\n\\Music\\Two.ogg\r\n", 1, "One\t\\Music\\One.mp3\n",
+       "the reading stopped at entry 2 \"\": its file name has no \".\""},
+      {u"\\Lists\\info.m3u", "#EXTM3U\r\n\\Music\\Two.ogg\r\n#EXTINF:1,a\r\n#EXTINF:2,b\r\n\\Music\\One.mp3\r\n",
+       1, "Two\t\\Music\\Two.ogg\n", "stopped at entry 2 \"#EXTINF:2,b\""},
+      {u"\\Lists\\comment.m3u", "#EXTM3U\r\n#PLAYLIST:Mine\r\n\\Music\\One.mp3\r\n", 1, "",
+       "stopped at entry 1 \"#PLAYLIST:Mine\""},
+      {u"\\Lists\\gone.lst", "\\Music\\Gone.mp3\r\n", 0, "", "gone.lst gives no songs (1 entries found)"},
+      {u"\\Lists\\empty.m3u8", "#EXTM3U\n\n", 0, "", "empty.m3u8 gives no songs (0 entries found)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(test::Printable(c.file));
+    test::WriteDeviceFile(c.file, c.bytes);
+    test::CliResult result = Run({"playlist", "read", test::Printable(c.file)});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
+// Host paths under the device root stand for their device paths wherever a command takes one;
+// a host path elsewhere is refused with where the device is.
+TEST_F(CliPlaylists, HostPathArgumentsNameTheirDevicePaths) {
+  const std::string root = device_.Root().string();
+  const std::filesystem::path out = device_.Root().parent_path() / "out.m3u8";
+  const std::string elsewhere = device_.Root().parent_path().string() + "/elsewhere.m3u";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;  // a part of standard output
+  };
+  const Case taken[] = {
+      {{"playlist", "show", root + "/Lists/mix.m3u"}, 0, "\\Music\\Two.ogg\n\\Music\\One.mp3\n"},
+      {{"playlist", "show", "/Lists/mix.m3u"}, 0, "\\Music\\Two.ogg\n\\Music\\One.mp3\n"},
+      {{"playlist", "read", root + "/Lists/../Lists/mix.m3u"}, 0, "Two\t\\Music\\Two.ogg\n"},
+      {{"playlist", "export", root + "/Lists/mix.m3u", out.string()}, 0, "Exported 2 entries"},
+      {{"playlist", "save", root + "/Lists/copy.lst", "--player", "lst", "--playlist", root + "/Lists/mix.m3u"},
+       0, "Two\t\\Music\\Two.ogg\nOne\t\\Music\\One.mp3\n"},
+      {{"tags", root + "/Music/Two.ogg", "--track", "5", "--file-tags", "off"}, 0, "Two"},
+      {{"delete", root + "/Music/Three.mp3"}, 0, "Deleted \\Music\\Three.mp3\n"},
+  };
+  for (const Case& c : taken) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    test::CliResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Lists\\copy.lst"), "\\Music\\Two.ogg\r\n\\Music\\One.mp3\r\n");
+  EXPECT_FALSE(test::DeviceFileExists(u"\\Music\\Three.mp3"));
+
+  const std::vector<std::vector<std::string>> refused = {
+      {"playlist", "show", elsewhere},
+      {"playlist", "read", elsewhere},
+      {"playlist", "export", elsewhere, out.string()},
+      {"playlist", "save", elsewhere, "--all"},
+      {"playlist", "save", "\\x.m3u", "--playlist", elsewhere},
+      {"tags", elsewhere, "--track", "1"},
+      {"delete", elsewhere},
+  };
+  for (const std::vector<std::string>& arguments : refused) {
+    test::CliResult result = Run(arguments);
+    EXPECT_EQ(result.status, 2) << arguments[0];
+    EXPECT_NE(result.err.find(elsewhere + " is not on the device (\\ is " + root + ")"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+}
+
+TEST_F(CliPlaylists, M3u8AndPlsFilesAreListedAndCounted) {
+  test::WriteDeviceFile(u"\\Lists\\linux.m3u8", "../Music/One.mp3\n");
+  test::WriteDeviceFile(u"\\Lists\\Old.PLS", "[playlist]\nFile1=../Music/Two.ogg\n");
+  EXPECT_EQ(Run({"playlists"}).out,
+            "abc\t\\abc.asx\nlinux\t\\Lists\\linux.m3u8\nmix\t\\Lists\\mix.m3u\nOld\t\\Lists\\Old.PLS\n"
+            "Zed\t\\Lists\\Zed.lst\n");
+  test::CliResult stats = Run({"stats"});
+  EXPECT_NE(stats.out.find("Playlists: 5"), std::string::npos) << stats.out;
+  EXPECT_EQ(Run({"playlist", "read", "\\Lists\\Old.PLS"}).out, "Two\t\\Music\\Two.ogg\n");
 }
 
 }  // namespace

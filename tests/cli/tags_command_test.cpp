@@ -96,10 +96,18 @@ TEST_F(CliTags, RefusedEditsAndTheirExitStatus) {
       {{"\\Music\\none.mp3", "--title", "X"}, 1, "", "no song at \\Music\\none.mp3"},
       {{"\\Music\\lame.mp3", "--artist", "Nobody Yet"}, 1, "The library keeps the old values.",
        "Album Title Required: This artist does not have any associated albums."},
-      {{"\\Music\\lame.mp3", "--track", "40", "--file-tags", "off"}, 0,
+      // A track out of range is not taken, said so; with nothing else asked nothing changes.
+      {{"\\Music\\lame.mp3", "--track", "40", "--file-tags", "off"}, 1,
        "New Data\n  Title:  Second Song\n  Artist: Lame Artist\n  Album:  Lame Album\n"
        "  Genre:  Jazz\n  Track:  7\n",
-       ""},
+       "--track 40 was not taken: a track is 0 to 32 (the song keeps track 7)\n"
+       "marrowtune-cli tags: nothing changed"},
+      {{"\\Music\\lame.mp3", "--track", "-3", "--title", "Second Song"}, 1, "",
+       "--track -3 was not taken"},
+      {{"\\Music\\lame.mp3", "--track", "33", "--title", "Retitled", "--file-tags", "off"}, 0,
+       "New Data\n  Title:  Retitled\n  Artist: Lame Artist\n  Album:  Lame Album\n"
+       "  Genre:  Jazz\n  Track:  7\n",
+       "--track 33 was not taken"},
       {{"\\Music\\lame.mp3", "--track", "seven"}, 2, "", "--track takes a number"},
       {{"\\Music\\lame.mp3", "--file-tags", "maybe"}, 2, "", "--file-tags takes on or off"},
       {{"--title", "X"}, 2, "", "no song path given"},

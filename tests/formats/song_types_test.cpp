@@ -57,8 +57,10 @@ TEST_F(SongTypesTest, TheOriginalTypesAreAlwaysCountedAndInTotalsLineOrder) {
   for (const SongTypeRow& row : kSongTypes) {
     EXPECT_EQ(SongTypeShown(row.type, counts), row.alwaysCounted);
   }
-  for (const SongTypeRow& row : kSongTypes) counts[SongTypeIndex(row.type)] = 1;
+  // One song of the last type brings every counter into the totals line.
+  counts.back() = 1;
   EXPECT_EQ(CountersWritten(counts), kSongTypeCount);
+  for (const SongTypeRow& row : kSongTypes) EXPECT_TRUE(SongTypeShown(row.type, counts));
 }
 
 // FLAC and Opus are counted and shown only together, once either holds a song.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/device_config.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
@@ -37,6 +39,21 @@ class ScopedEnvironment {
   std::string old_;
   bool had_ = false;
 };
+
+DeviceConfig Config(const std::filesystem::path& root, const std::filesystem::path& registry,
+                    bool rootGiven = false, const std::filesystem::path& card = {}) {
+  DeviceConfig config;
+  config.root = root;
+  config.registry = registry;
+  config.rootGiven = rootGiven;
+  config.card = card;
+  return config;
+}
+
+std::string SourceFile(const char* name) {
+  std::ifstream file(std::filesystem::path(MARROWTUNE_SOURCE_DIR) / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 }  // namespace
 
@@ -89,7 +106,7 @@ TEST_F(DeviceConfigTest, OptionsAreTakenOutOfTheArguments) {
 TEST_F(DeviceConfigTest, ApplyMakesTheRootAndLoadsTheRegistry) {
   test::TempDevice device;
   std::filesystem::path base = device.Root().parent_path();
-  DeviceConfig config{base / "new" / "device", base / "new.reg", {}};
+  DeviceConfig config = Config(base / "new" / "device", base / "new.reg");
   std::string error;
   ASSERT_TRUE(ApplyDeviceConfig(config, error)) << error;
   EXPECT_TRUE(std::filesystem::is_directory(config.root));
@@ -97,7 +114,45 @@ TEST_F(DeviceConfigTest, ApplyMakesTheRootAndLoadsTheRegistry) {
   EXPECT_EQ(RegistryFile(), config.registry);
 
   test::WriteDeviceFile(u"\\file", "x");
-  DeviceConfig onFile{DeviceRoot() / "file", base / "new.reg", {}};
+  DeviceConfig onFile = Config(DeviceRoot() / "file", base / "new.reg");
   EXPECT_FALSE(ApplyDeviceConfig(onFile, error));
   EXPECT_NE(error.find("not a folder"), std::string::npos);
+}
+
+// The default device is made whole at first start; a named one must exist and gets its
+// missing folders once.
+TEST_F(DeviceConfigTest, TheDeviceFoldersAndTheHelpPageAreMadeOnceAndANamedRootIsNeverMade) {
+  test::TempDevice device;
+  const std::filesystem::path base = device.Root().parent_path();
+  const std::vector<std::u16string> everything = {
+      u"\\My Documents", u"\\Program Files", u"\\Program Files\\Marrowtune",
+      u"\\Program Files\\Marrowtune\\Help",
+      u"\\Program Files\\Marrowtune\\Help\\marrowtune.htm", u"\\Windows"};
+  std::string error;
+  DeviceStart start;
+
+  DeviceConfig fresh = Config(base / "default" / "device", base / "r.reg");
+  ASSERT_TRUE(ApplyDeviceConfig(fresh, error, &start)) << error;
+  EXPECT_EQ(start.madeFolders, everything);
+  EXPECT_EQ(test::ReadDeviceFile(u"\\Program Files\\Marrowtune\\Help\\marrowtune.htm"),
+            SourceFile("docs/Marrowtune.htm"));
+  ASSERT_TRUE(ApplyDeviceConfig(fresh, error, &start)) << error;
+  EXPECT_TRUE(start.madeFolders.empty());
+
+  // A named root with a folder of its own in another case keeps it.
+  std::filesystem::create_directories(base / "named" / "my documents");
+  DeviceConfig named = Config(base / "named", base / "r.reg", true);
+  ASSERT_TRUE(ApplyDeviceConfig(named, error, &start)) << error;
+  EXPECT_EQ(start.madeFolders, std::vector<std::u16string>(everything.begin() + 1, everything.end()));
+  EXPECT_FALSE(std::filesystem::exists(base / "named" / "My Documents"));
+
+  DeviceConfig missing = Config(base / "typo", base / "typo.reg", true);
+  EXPECT_FALSE(ApplyDeviceConfig(missing, error, &start));
+  EXPECT_TRUE(start.rootMissing);
+  EXPECT_FALSE(std::filesystem::exists(base / "typo"));
+  EXPECT_FALSE(std::filesystem::exists(base / "typo.reg"));
+
+  DeviceConfig noCard = Config(base / "named", base / "r.reg", true, base / "no card");
+  EXPECT_FALSE(ApplyDeviceConfig(noCard, error, &start));
+  EXPECT_NE(error.find("storage card"), std::string::npos) << error;
 }

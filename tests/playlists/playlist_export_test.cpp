@@ -1,5 +1,5 @@
-// The host M3U8 copy of a device playlist: host paths in the playlist's order, entries that are
-// no device path left out, a copy that cannot be written reported.
+// The host M3U8 copy of a device playlist: host paths in the playlist's order, entries that name
+// no file of the device left out, a copy that cannot be written reported.
 
 #include <filesystem>
 #include <fstream>
@@ -19,23 +19,26 @@ std::string ReadHostFile(const std::filesystem::path& path) {
 
 class ExportTest : public PlaylistTest {};
 
-TEST_F(ExportTest, WritesHostPathsInOrderAndLeavesOutWhatIsNoDevicePath) {
+TEST_F(ExportTest, WritesHostPathsInOrderAndLeavesOutWhatIsNotOnTheDevice) {
   test::WriteDeviceFile(u"\\Music\\Caf\u00E9.mp3", "song");
   test::MakeDeviceFolder(u"\\Other");
   test::WriteDeviceFile(u"\\list.lst",
                         "\\MUSIC\\Caf\xC3\xA9.mp3\r\n"  // the device ignores case
                         "\\Other\\not yet there.mp3\r\n"
                         "relative.mp3\r\n"
+                        "Music/Caf\xC3\xA9.mp3\r\n"  // relative to the playlist's folder
                         "\\..\\outside.mp3\r\n"
+                        "\\Other\r\n"  // a folder
                         "\\Missing\\Folder\\song.mp3\r\n");
   const std::filesystem::path copy = device_.Root().parent_path() / "copy.m3u8";
   PlaylistExport result = ExportHostPlaylist(u"\\list.lst", copy);
   EXPECT_TRUE(result.done);
   EXPECT_EQ(result.entries, 2);
-  EXPECT_EQ(result.left, 3);
-  EXPECT_EQ(ReadHostFile(copy), "#EXTM3U\n" + test::HostPath(u"\\Music\\Caf\u00E9.mp3").string() +
-                                    "\n" + test::HostPath(u"\\Other\\not yet there.mp3").string() +
-                                    "\n");
+  EXPECT_EQ(Printable(result.leftOut),
+            (std::vector<std::string>{"\\Other\\not yet there.mp3", "relative.mp3", "\\..\\outside.mp3",
+                                      "\\Other", "\\Missing\\Folder\\song.mp3"}));
+  const std::string song = test::HostPath(u"\\Music\\Caf\u00E9.mp3").string();
+  EXPECT_EQ(ReadHostFile(copy), "#EXTM3U\n" + song + "\n" + song + "\n");
   EXPECT_TRUE(test::LoggedMessages().empty());
 }
 

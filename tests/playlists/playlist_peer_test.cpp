@@ -1,6 +1,7 @@
 // A real playlist parser judges our files: totem-pl-parser, the library GNOME's players use,
 // through its GObject bindings. It must find our entries, in our order, in the host M3U8 copy
-// of a device playlist and in our ASX, WPL and M3U files (with host paths as their entries).
+// of a device playlist and in our ASX, WPL and M3U files (with host paths as their entries), and
+// the same songs as our reader in other programs' M3U8 and PLS files.
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,9 @@
 
 #include "formats/playlist_types.h"
 #include "platform/code_page.h"
+#include "platform/host_paths.h"
 #include "playlists/playlist_export.h"
+#include "playlists/playlist_reader.h"
 #include "playlists/playlist_test_support.h"
 #include "playlists/playlist_writer.h"
 #include "preferences/preferences.h"
@@ -119,6 +122,41 @@ TEST_F(PeerTest, ReadsOurAsxWplAndM3uFiles) {
     const std::u16string path = u"\\Lists\\Ours" + std::u16string(PlaylistTypeOf(type).extension);
     ASSERT_EQ(WritePlaylist(path, WriteMode::PlayCheckedRows), 1);
     EXPECT_EQ(Parse(test::HostPath(path)), expected) << "playlistType " << type;
+  }
+}
+
+// Other programs' M3U8 and PLS files: the parser and our reader must find the same songs, in
+// the same order (the parser's host paths taken as device paths). No byte-order mark here: the
+// parser takes one as part of the first line.
+TEST_F(PeerTest, FindsTheSongsOurReaderFindsInM3u8AndPlsFiles) {
+  std::vector<std::u16string> songs = MakeSongFiles();
+  test::MakeDeviceFolder(u"\\Lists\\Road");
+  const std::string root = device_.Root().string();
+  const std::string cafe = "Rock%20%26%20Roll/Caf%C3%A9%20%231.mp3";
+  const std::vector<std::pair<std::u16string, std::string>> files = {
+      {u"\\Lists\\Road\\vlc.m3u8",
+       "#EXTM3U\n#EXTINF:10,Caf\xC3\xA9\nfile://" + root + "/Music/" + cafe + "\n#EXTINF:5,Live\n"
+       "file://" + root + "/Music/%3CLive%3E%20%22Set%22.ogg\nfile://" + root + "/Music/100%25%20Pure.wma\n"},
+      {u"\\Lists\\Road\\relative.m3u8",
+       "#EXTM3U\r\n../../Music/Rock & Roll/Caf\xC3\xA9 #1.mp3\r\n\r\n"
+       "../../Music/<Live> \"Set\".ogg\r\n" + root + "/Music/100% Pure.wma\r\n"},
+      {u"\\Lists\\Road\\audacious.pls",
+       "[playlist]\r\nNumberOfEntries=3\r\nFile1=file://" + root + "/Music/" + cafe + "\r\nTitle1=Caf\xC3\xA9\r\n"
+       "Length1=10\r\nFile2=../../Music/<Live> \"Set\".ogg\r\nFile3=" + root + "/Music/100% Pure.wma\r\n"
+       "Version=2\r\n"},
+  };
+  for (const auto& [file, bytes] : files) {
+    SCOPED_TRACE(test::Printable(file));
+    test::WriteDeviceFile(file, bytes);
+    std::vector<std::u16string> ours;
+    ASSERT_EQ(ReadPlaylistPaths(file, ours), 1);
+    EXPECT_EQ(Printable(ours), Printable(songs));
+    std::vector<std::string> theirs;
+    for (const std::string& host : Parse(test::HostPath(file))) {
+      std::optional<std::u16string> device = platform::DevicePathForHostPath(host);
+      theirs.push_back(device ? test::Printable(*device) : "not on the device: " + host);
+    }
+    EXPECT_EQ(theirs, Printable(songs));
   }
 }
 

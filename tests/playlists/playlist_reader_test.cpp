@@ -2,12 +2,15 @@
 // player types read back, files as other programs write them, the matching of entries to
 // songs, every result and message, and bad input.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "formats/playlist_types.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/network_share.h"
+#include "platform/registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_entries.h"
@@ -19,6 +22,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using test::WriteDeviceFile;
 
 std::vector<std::string> ViewEntries(std::u16string_view path, int expectedResult = 1) {
@@ -87,8 +91,11 @@ TEST_F(ReaderTest, ReadsPlaylistsOfOtherPrograms) {
        "#EXTM3U\r\n#EXTINF:245,Artist - One\r\n\\Music\\One.mp3\r\n#EXTINF:180,Artist - Two\r\n"
        "\\Music\\Two.mp3\r\n",
        {"\\Music\\One.mp3", "\\Music\\Two.mp3"}},
-      {u"\\bom.m3u8", "\xEF\xBB\xBF#EXTM3U\n\\Music\\One.mp3\n", {}},  // not one of the six
+      {u"\\bom.m3u8", "\xEF\xBB\xBF#EXTM3U\n\\Music\\One.mp3\n", {"\\Music\\One.mp3"}},
       {u"\\latin1.lst", "\\Music\\Bj\xF6rk.mp3\r\n", {"\\Music\\Bj\xC3\xB6rk.mp3"}},
+      // UTF-16 with its byte-order mark (FF FE) before the first path.
+      {u"\\bom.pdl", "\xFF\xFE\\\0A\0\\\0o\0n\0e\0.\0m\0p\0\x33\0\r\0\n\0\\\0b\0.\0o\0g\0g\0\r\0\n\0"s,
+       {"\\A\\one.mp3", "\\b.ogg"}},
   };
   for (const ForeignCase& c : cases) {
     WriteDeviceFile(c.name, c.bytes);
@@ -229,6 +236,104 @@ TEST_F(ReaderTest, BadInput) {
     for (const std::u16string& path : paths) units += path.size();
     EXPECT_LE(units, garbage.size()) << test::Printable(name);
   }
+}
+
+// ASX and WPL entries in the forms other programs write them: no spaces around "=", single
+// quotes, several entries on a line, the pattern far into its line, upper and lower case.
+TEST_F(ReaderTest, AsxAndWplEntriesInOtherProgramsForms) {
+  const std::string farIn(70, ' ');
+  const std::vector<ForeignCase> cases = {
+      {u"\\tight.asx", "<ref href=\"\\A\\one.mp3\"/>\r\n", {"\\A\\one.mp3"}},
+      {u"\\single.asx", "<REF HREF='\\A\\it\"s.mp3'/>\r\n", {"\\A\\it\"s.mp3"}},
+      {u"\\oneline.asx",
+       "<asx version=\"3.0\"><entry><ref href=\"\\A\\1.mp3\"/></entry><entry><ref href = '\\A\\2.mp3' />"
+       "</entry><entry><Ref Href=\"\\A\\3.mp3\"></Ref></entry></asx>",
+       {"\\A\\1.mp3", "\\A\\2.mp3", "\\A\\3.mp3"}},
+      {u"\\far.asx", farIn + "<entry>" + farIn + "<REF HREF = \"\\A\\far.mp3\" />\r\n", {"\\A\\far.mp3"}},
+      {u"\\params.asx",
+       "<PARAM NAME = \"Repeat\" VALUE = \"1\" />\r\n<PARAM NAME = \"Shuffle\" VALUE = \"0\" />\r\n"
+       "<ref href=\"\\A\\one.mp3\"/>\r\n",
+       {"\\A\\one.mp3"}},
+      {u"\\tight.wpl", "<media src=\"\\A\\one.mp3\"/>\r\n", {"\\A\\one.mp3"}},
+      {u"\\single.wpl", "<MEDIA SRC='\\A\\R&amp;B.mp3' tid='{1}'/>\r\n", {"\\A\\R&B.mp3"}},
+      {u"\\far.wpl", farIn + farIn + "<media\tsrc = \"\\A\\far.mp3\" />\r\n", {"\\A\\far.mp3"}},
+  };
+  for (const ForeignCase& c : cases) {
+    WriteDeviceFile(c.name, c.bytes);
+    EXPECT_EQ(ViewEntries(c.name), c.entries) << test::Printable(c.name);
+  }
+}
+
+// Songs of the library with the same file names in two folders, so that only an entry taken
+// as the right device path finds the second of each pair.
+class HostEntriesTest : public ReaderTest {
+ protected:
+  void SetUp() override {
+    ReaderTest::SetUp();
+    Preferences.showWarnings = false;
+    AddSongs({u"\\Old\\b.mp3", u"\\Old\\Caf\u00E9 Bleu.mp3", u"\\Music\\b.mp3",
+              u"\\Music\\Caf\u00E9 Bleu.mp3", u"\\Lists\\Sub\\local.ogg", u"\\NETWORK\\Net\\s.ogg"});
+    base_ = device_.Root().parent_path().string();
+    root_ = device_.Root().string();
+    std::filesystem::create_directories(device_.Root().parent_path() / "share");
+    ASSERT_TRUE(platform::MapNetworkShare(u"Net", device_.Root().parent_path() / "share"));
+    platform::CreateRegistryKey(platform::kRedirectorKey).WriteDword(platform::kRegisterFSRoot, 1);
+  }
+  std::string base_;
+  std::string root_;
+};
+
+// M3U8 and PLS as VLC, foobar2000, Rhythmbox, Audacious and Windows programs write them.
+TEST_F(HostEntriesTest, M3u8AndPlsEntriesAreTakenAsTheDevicePathsTheyName) {
+  const std::string cafe = "\\Music\\Caf\xC3\xA9 Bleu.mp3";
+  const std::vector<ForeignCase> cases = {
+      {u"\\Lists\\vlc.m3u8",
+       "#EXTM3U\n#EXTINF:200,Caf\xC3\xA9\nfile://" + root_ + "/Music/Caf%C3%A9%20Bleu.mp3\n"
+       "#EXTINF:100,b\nfile://localhost" + root_ + "/Music/b.mp3\n",
+       {cafe, "\\Music\\b.mp3"}},
+      {u"\\Lists\\foobar.m3u8", "\xEF\xBB\xBF#EXTM3U\r\n..\\Music\\b.mp3\r\n\r\n  \r\nSub/local.ogg\r\n",
+       {"\\Music\\b.mp3", "\\Lists\\Sub\\local.ogg"}},
+      {u"\\Lists\\mac.m3u8", root_ + "/Music/b.mp3\r" + base_ + "/share/s.ogg\r#comment\r",
+       {"\\Music\\b.mp3", "\\NETWORK\\Net\\s.ogg"}},
+      {u"\\Lists\\audacious.pls",
+       "[playlist]\r\nNumberOfEntries=2\r\nFile1=file://" + root_ + "/Music/Caf%C3%A9%20Bleu.mp3\r\n"
+       "Title1=Caf\xC3\xA9\r\nLength1=200\r\nfile2=../Music/b.mp3\r\nVersion=2\r\n",
+       {cafe, "\\Music\\b.mp3"}},
+      {u"\\Lists\\device.pls",
+       "\xEF\xBB\xBF[playlist]\nFile1=\\Music\\b.mp3\nFile2=" + base_ + "/elsewhere/b.mp3\nFileX=a.mp3\n"
+       "File3=Sub\\local.ogg\n",
+       {"\\Music\\b.mp3", "\\Lists\\Sub\\local.ogg"}},
+  };
+  for (const ForeignCase& c : cases) {
+    SCOPED_TRACE(test::Printable(c.name));
+    WriteDeviceFile(c.name, c.bytes);
+    ClearRows();
+    EXPECT_EQ(ReadPlaylist(c.name, 0), 1);
+    EXPECT_EQ(Printable(RowPaths()), c.entries);
+  }
+  // View mode shows the device paths; one that names no place of the device as it stands.
+  EXPECT_EQ(ViewEntries(u"\\Lists\\device.pls"),
+            (std::vector<std::string>{"\\Music\\b.mp3", base_ + "/elsewhere/b.mp3",
+                                      "\\Lists\\Sub\\local.ogg"}));
+  EXPECT_TRUE(test::LoggedMessages().empty());
+}
+
+// In the six formats the two passes come first; only what they do not find is taken as a host
+// path, file:// URI or relative path.
+TEST_F(HostEntriesTest, TheSixFormatsTryHostFormsOnlyForEntriesNotFound) {
+  WriteDeviceFile(u"\\Lists\\linux.m3u",
+                  "#EXTM3U\n"
+                  "..\\Music\\b.mp3\n"               // the name pass finds \Old\b.mp3
+                  "../Music/Caf\xC3\xA9 Bleu.mp3\n"  // found only relative to the playlist
+                  "file://" + root_ + "/Music/b.mp3\n"
+                  "../Nowhere/x.mp3\n");
+  WriteDeviceFile(u"\\Lists\\host.asx", "<ref href=\"" + root_ + "/Music/b.mp3\"/>\r\n");
+  EXPECT_EQ(ReadPlaylist(u"\\Lists\\linux.m3u", 0), 1);
+  EXPECT_EQ(ReadPlaylist(u"\\Lists\\host.asx", 0), 1);
+  EXPECT_EQ(Printable(RowPaths()),
+            Printable({u"\\Old\\b.mp3", u"\\Music\\Caf\u00E9 Bleu.mp3", u"\\Music\\b.mp3", u"\\Music\\b.mp3"}));
+  // View mode shows the entries as the file holds them.
+  EXPECT_EQ(ViewEntries(u"\\Lists\\host.asx"), std::vector<std::string>{root_ + "/Music/b.mp3"});
 }
 
 TEST(DecodeXmlText, DecodesCompleteEntitiesOnly) {

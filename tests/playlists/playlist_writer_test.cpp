@@ -260,6 +260,36 @@ TEST_F(WriterTest, PltCountBytesAreTheCheckedRowsOnce) {
   }
 }
 
+// A record holds 261 units and the ending zero; a longer path would be cut into a name that
+// reads back as nothing, so it stops the save and the previous file stays.
+TEST_F(WriterTest, APltPathBeyondItsRecordStopsTheSaveAndKeepsTheOldFile) {
+  const std::u16string folder = u"\\" + std::u16string(200, u'F') + u"\\";
+  const std::u16string fits = folder + std::u16string(261 - folder.size() - 4, u'n') + u".mp3";
+  const std::u16string tooLong = folder + std::u16string(262 - folder.size() - 4, u'n') + u".mp3";
+  ASSERT_EQ(fits.size(), 261u);
+  ClearRows();
+  AppendRows(AddSongs({fits}));
+  std::string bytes = Write(3, u"fits");
+  // The 261 units, one zero unit, and the record's last byte pair.
+  EXPECT_EQ(bytes, PltHeader(1, 0) + Utf16le(fits) + std::string(2, '\0'));
+
+  Preferences.playlistType = 3;
+  const std::u16string path = u"\\My Documents\\kept.plt";
+  const std::string previous = PltHeader(1, 0) + PltRecord(kThird);
+  test::WriteDeviceFile(path, previous);
+  ClearRows();
+  std::vector<int32_t> songs = AddSongs({tooLong});
+  SongTable[songs[0]].Title = u"Long One";
+  AppendRows({songs_[0], songs[0]});
+  EXPECT_EQ(WritePlaylist(path, WriteMode::Save), 0);
+  EXPECT_EQ(test::LoggedMessages(),
+            std::vector<std::string>{"Error 1077: Couldn't save \"Long One\": a withMP3 playlist holds "
+                                     "paths of up to 261 characters.\r\n" + test::Printable(tooLong)});
+  EXPECT_EQ(ReadDeviceFile(path), previous);
+  EXPECT_TRUE(test::ListDevice(u"\\My Documents\\*.tmp").empty());
+  EXPECT_EQ(RowPaths().size(), 2u);  // the Song List is not replaced by a read-back
+}
+
 TEST_F(WriterTest, OneSongPdlGetsTheFillerLine) {
   platform::ListSetRowImage(list_, 2, 1);  // one checked row left: kCafe
   const std::u16string filler = u"\\My Documents\\PocketMVPFiller.ogg";

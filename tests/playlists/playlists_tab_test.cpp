@@ -286,6 +286,19 @@ TEST_F(PlaylistsTabTest, RenamedRowSortsByItsNewName) {
   EXPECT_TRUE(test::DeviceFileExists(u"\\0 first.m3u"));
 }
 
+// Other programs' playlists are listed, so they are renamed as the six are, keeping their type.
+TEST_F(PlaylistsTabTest, M3u8AndPlsPlaylistsAreListedAndRenamed) {
+  ScanPlaylists({{u"\\Linux.M3U8", "x"}, {u"\\old.pls", "x"}, {u"\\notes.txt", "x"}});
+  SortPlaylistsByName();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Linux", "old"}));
+  platform::ListSetRowSelected(view_, RowOf(u"Linux"), true);
+  platform::ScriptDialog(150, {platform::SetTextAction(1027, u"Road.asx"),
+                               platform::TapAction(platform::kIdOk)});
+  RenamePlaylist();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"old", "Road"}));
+  EXPECT_TRUE(test::DeviceFileExists(u"\\Road.m3u8"));
+}
+
 TEST_F(PlaylistsTabTest, DeleteRemovesTheCheckedFilesAndReportsOneThatStays) {
   ScanPlaylists({{u"\\a.m3u", "1"}, {u"\\b.m3u", "2"}, {u"\\c.m3u", "3"}, {u"\\d.m3u", "4"}});
   test::WriteDeviceFile(u"\\song.mp3", "a song");

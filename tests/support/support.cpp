@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_page.h"
+#include "platform/device_folders.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/shell_execution.h"
@@ -212,8 +213,15 @@ std::vector<std::string> LoggedMessages() {
 }
 
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry) {
+                 const std::filesystem::path& registry, bool asMade) {
   CliResult result;
+  if (asMade && std::filesystem::is_directory(root)) {
+    const std::filesystem::path current = platform::DeviceRoot();
+    platform::SetDeviceRoot(root);
+    std::u16string failed;
+    platform::MakeDeviceFolders(failed);
+    platform::SetDeviceRoot(current);
+  }
   std::filesystem::path folder = MakeTemporaryFolder();
   std::filesystem::path outPath = folder / "out";
   std::filesystem::path errPath = folder / "err";

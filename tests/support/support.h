@@ -84,8 +84,10 @@ struct CliResult {
   std::string out;
   std::string err;
 };
+// The device folders the program makes at its first start are made in `root` before, so that
+// the run says nothing of them; `asMade` false runs it on the root as it is.
 CliResult RunCli(const std::vector<std::string>& arguments, const std::filesystem::path& root,
-                 const std::filesystem::path& registry);
+                 const std::filesystem::path& registry, bool asMade = true);
 
 // Writes a shell script (the "#!/bin/sh" line added) to `devicePath` and makes it executable.
 void WriteDeviceScript(std::u16string_view devicePath, std::string_view body);
