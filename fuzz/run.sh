@@ -20,7 +20,9 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DMARROWTUNE_FUZZ=ON -DMARROWTU
 targets=(fuzz_mp3_tags:mp3 fuzz_wma_tags:wma fuzz_ogg_tags:ogg fuzz_database_file:library
   fuzz_registry:library fuzz_device_paths: fuzz_playlist_reader:playlists
   fuzz_mp3_tag_writer:mp3 fuzz_wma_tag_writer:wma fuzz_ogg_comment_writer:ogg
-  fuzz_tag_cache: fuzz_playlist_export:playlists)
+  fuzz_tag_cache: fuzz_playlist_export:playlists
+  fuzz_flac_tags:flac fuzz_opus_tags:opus fuzz_flac_tag_writer:flac
+  fuzz_opus_comment_writer:opus)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]%%:*}"
 
 scratch=$(mktemp -d)

@@ -32,6 +32,13 @@ struct TagWriteOutcome {
 // trap itself on an outcome no writer may give.
 using TagWriteRefused = bool (*)(const TagWriteOutcome& outcome);
 
+// The writers that refuse by their result and close the file they refuse.
+inline bool RefusedAndClosed(const TagWriteOutcome& outcome) {
+  if (outcome.result == FormatUpdateResult::Continue) return false;
+  if (outcome.openAfterWrite) __builtin_trap();
+  return true;
+}
+
 using TagReadBack = bool (*)(platform::File&, SongInfo&, FoundTags&);
 
 // A text read back as written, or cut as a short field (ID3v1's 30 bytes) cuts it.

@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """Makes the song fixtures in tests/fixtures/ with real encoders and taggers.
 
-Needs lame, ffmpeg, vorbis-tools (oggenc, vorbiscomment) and python3-mutagen (Debian's, hence
-/usr/bin/python3). Each song is a short piece of silence at a low bitrate, so every file stays a
+Needs lame, ffmpeg, vorbis-tools (oggenc, vorbiscomment), flac, opus-tools (opusenc) and
+python3-mutagen (Debian's, hence /usr/bin/python3). Each song is a short piece of silence at a low bitrate, so every file stays a
 few kilobytes. Layouts that no tool writes (ID3v2.2, an unsynchronised tag, big-endian UTF-16,
 a picture ahead of the text frames, an unterminated ASF title, a comment packet split across
 two pages at a chosen byte) are built here from the encoders' output, field by field.
 
-Usage: /usr/bin/python3 tools/make_fixtures.py   (rewrites tests/fixtures/{mp3,wma,ogg,library})
+Usage: /usr/bin/python3 tools/make_fixtures.py [GROUP ...]
+  (rewrites tests/fixtures/{mp3,wma,ogg,flac,opus,library}, or only the groups named)
 """
 
 import base64
@@ -20,8 +21,9 @@ import zlib
 from pathlib import Path
 
 from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFUnicodeAttribute
-from mutagen.flac import Picture
+from mutagen.flac import FLAC, Picture
 from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TIT2, TPE1, TRCK
+from mutagen.oggopus import OggOpus
 from mutagen.oggvorbis import OggVorbis
 
 TOP = Path(__file__).resolve().parent.parent
@@ -589,6 +591,143 @@ def make_writer_ogg():
 
 
 # ---------------------------------------------------------------------------------------------
+# FLAC and Opus
+
+def quiet_noise_wav(seconds):
+    """Soft seeded noise: FLAC cannot squeeze it below the least song size (1024 bytes), yet
+    the file stays small."""
+    path = WORK / f"quiet-noise-{seconds}.wav"
+    if not path.exists():
+        run("ffmpeg", "-y", "-f", "lavfi", "-i", "anoisesrc=r=8000:a=0.004:seed=5", "-ac", "1",
+            "-t", str(seconds), "-f", "wav", str(path))
+    return path
+
+
+def ffmpeg_flac(name, *metadata):
+    """ffmpeg's flac encoder: STREAMINFO, VORBIS_COMMENT (its keys as given), 8 KB of PADDING."""
+    path = out(f"flac/{name}")
+    args = []
+    for m in metadata:
+        args += ["-metadata", m]
+    run("ffmpeg", "-y", "-i", str(quiet_noise_wav(0.4)), "-c:a", "flac", "-fflags", "+bitexact",
+        *args, str(path))
+    return path
+
+
+def flac_blocks(data):
+    """The metadata blocks after the marker: (type, body) each, and where the audio starts."""
+    assert data[:4] == b"fLaC"
+    blocks, pos = [], 4
+    while True:
+        head = data[pos]
+        length = int.from_bytes(data[pos + 1:pos + 4], "big")
+        blocks.append((head & 0x7F, data[pos + 4:pos + 4 + length]))
+        pos += 4 + length
+        if head & 0x80:
+            return blocks, pos
+
+
+def flac_without(path, block_types):
+    """Rewrites the FLAC file without the blocks of these types."""
+    data = path.read_bytes()
+    blocks, audio = flac_blocks(data)
+    kept = [(t, body) for t, body in blocks if t not in block_types]
+    meta = b""
+    for i, (t, body) in enumerate(kept):
+        meta += bytes([t | (0x80 if i == len(kept) - 1 else 0)]) + len(body).to_bytes(3, "big")
+        meta += body
+    path.write_bytes(b"fLaC" + meta + data[audio:])
+
+
+def png(width, height):
+    """A real PNG of pseudo-random pixels, which do not compress: about 3 bytes a pixel."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    rows = b"".join(b"\0" + bytes((x * 131 + y * 71 + (x * y) % 97) % 251
+                                   for x in range(width * 3)) for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
+
+
+def cover():
+    picture = Picture()
+    picture.type, picture.mime, picture.desc = 3, "image/png", "cover"
+    picture.width, picture.height, picture.depth = 120, 110, 24
+    picture.data = png(120, 110)
+    return picture
+
+
+def make_flac():
+    # ffmpeg writes the keys in lower case.
+    ffmpeg_flac("ffmpeg_tags.flac", "title=FLAC Title", "artist=FLAC Artist",
+                "album=FLAC Album", "genre=Jazz", "track=5")
+    # flac's own encoder, with its tags given as they come: mixed case, two artists, UTF-8,
+    # a track "7/12", a genre in lower case.
+    path = out("flac/flac_case.flac")
+    run("flac", "--silent", "-f", "--no-seektable", "-T", "Title=Case Title  ",
+        "-T", "artist=First Artist", "-T", "ARTIST=Second Artist", "-T", "aLbUm=Ålbum 東京",
+        "-T", "TrackNumber=7/12", "-T", "genre=rock", "-o", str(path), str(quiet_noise_wav(0.4)))
+    # A big cover picture ahead of the comments, replay gain among them (mutagen).
+    path = out("flac/mutagen_picture.flac")
+    path.write_bytes(out("flac/ffmpeg_tags.flac").read_bytes())
+    flac_without(path, {4})
+    tags = FLAC(str(path))
+    tags.add_picture(cover())
+    tags["TITLE"] = "Picture Title"
+    tags["ARTIST"] = "Picture Artist"
+    tags["REPLAYGAIN_TRACK_GAIN"] = "-6.50 dB"
+    tags["REPLAYGAIN_TRACK_PEAK"] = "0.98765"
+    tags.save()
+    data = path.read_bytes()
+    blocks, _ = flac_blocks(data)
+    assert [t for t, _ in blocks].index(6) < [t for t, _ in blocks].index(4), blocks
+    # No VORBIS_COMMENT block, no PADDING: the writer must add the block and rewrite.
+    path = out("flac/no_comments.flac")
+    path.write_bytes(out("flac/ffmpeg_tags.flac").read_bytes())
+    flac_without(path, {1, 4})
+    # An ID3v2 tag in front of the marker (mutagen writes one at the start of any file).
+    path = out("flac/id3_before.flac")
+    path.write_bytes(out("flac/ffmpeg_tags.flac").read_bytes())
+    tag = ID3()
+    tag.add(TIT2(encoding=3, text="ID3 Title"))
+    tag.save(str(path), v2_version=3)
+
+
+def make_opus():
+    # ffmpeg's libopus encoder and Ogg muxer, keys in lower case.
+    path = out("opus/ffmpeg_tags.opus")
+    run("ffmpeg", "-y", "-i", str(quiet_noise_wav(2.0)), "-c:a", "libopus", "-b:a", "8k",
+        "-fflags", "+bitexact", "-flags:a", "+bitexact", "-metadata", "title=Opus Title",
+        "-metadata", "artist=Opus Artist", "-metadata", "album=Opus Album",
+        "-metadata", "genre=Blues", "-metadata", "track=9", str(path))
+    # opusenc: mixed-case keys, two artists, UTF-8, padding after the comments.
+    path = out("opus/opusenc_case.opus")
+    run("opusenc", "--quiet", "--serial", "20061", "--bitrate", "8", "--title", "Case Title",
+        "--comment", "Artist=First Artist", "--comment", "ARTIST=Second Artist",
+        "--comment", "album=Ålbum 東京", "--comment", "TrackNumber=3/10",
+        "--comment", "GENRE=pop", str(quiet_noise_wav(2.0)), str(path))
+    # A cover picture of 40 KB: the comment packet spans many pages (mutagen).
+    path = out("opus/mutagen_picture.opus")
+    path.write_bytes(out("opus/ffmpeg_tags.opus").read_bytes())
+    tags = OggOpus(str(path))
+    kept = list(tags.items())
+    tags.clear()
+    # The picture ahead of the values, so that a reader walks past it to reach them.
+    tags["METADATA_BLOCK_PICTURE"] = [base64.b64encode(cover().write()).decode("ascii")]
+    for key, values in kept:
+        tags[key] = values
+    tags["R128_TRACK_GAIN"] = "-1234"
+    tags.save()
+    # No comments at all, only the vendor string.
+    path = out("opus/no_comments.opus")
+    path.write_bytes(out("opus/ffmpeg_tags.opus").read_bytes())
+    tags = OggOpus(str(path))
+    tags.delete()
+
+
+# ---------------------------------------------------------------------------------------------
 # Library database file (a seed for the reader's fuzzing)
 
 def make_library():
@@ -611,27 +750,36 @@ def make_library():
 
 def versions():
     def first_line(*args):
-        r = subprocess.run(args, capture_output=True, text=True)
+        try:
+            r = subprocess.run(args, capture_output=True, text=True)
+        except FileNotFoundError:
+            return f"{args[0]}: not installed"
         return ((r.stdout or r.stderr).strip().splitlines() or ["?"])[0]
     import mutagen
     return [first_line("lame", "--version"), first_line("ffmpeg", "-version"),
             first_line("oggenc", "--version"), first_line("vorbiscomment", "--version"),
+            first_line("flac", "--version"), first_line("opusenc", "--version"),
             f"mutagen {mutagen.version_string}"]
+
+
+GROUPS = {
+    "mp3": [make_mp3, make_writer_mp3, make_edit_mp3],
+    "wma": [make_wma, make_writer_wma, make_edit_wma],
+    "ogg": [make_ogg, make_writer_ogg],
+    "flac": [make_flac],
+    "opus": [make_opus],
+    "library": [make_library],
+}
 
 
 def main():
     os.environ["LC_ALL"] = "C.UTF-8"
-    make_mp3()
-    make_writer_mp3()
-    make_edit_mp3()
-    make_wma()
-    make_writer_wma()
-    make_edit_wma()
-    make_ogg()
-    make_writer_ogg()
-    make_library()
+    for group in sys.argv[1:] or GROUPS:
+        for make in GROUPS[group]:
+            make()
     print("\n".join(versions()))
-    total = sum(p.stat().st_size for p in OUT.rglob("*") if p.suffix in (".mp3", ".wma", ".ogg"))
+    total = sum(p.stat().st_size for p in OUT.rglob("*")
+                if p.suffix in (".mp3", ".wma", ".ogg", ".flac", ".opus"))
     print(f"{total} bytes of fixtures", file=sys.stderr)
 
 

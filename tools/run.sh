@@ -26,9 +26,10 @@ if [ -z "$root" ] && [ -z "$card" ]; then
   if [ ! -e "$root" ]; then
     demo="$root/My Documents/Demo"
     mkdir -p "$demo"
-    # A few real songs of the three formats, from the test fixtures.
+    # A few real songs of each format, from the test fixtures.
     for f in mp3/lame_id3v23.mp3 mp3/mutagen_id3v24_utf8.mp3 mp3/id3v22.mp3 \
-             wma/ffmpeg_tags.wma wma/mutagen_track_dword.wma ogg/oggenc_tags.ogg; do
+             wma/ffmpeg_tags.wma wma/mutagen_track_dword.wma ogg/oggenc_tags.ogg \
+             flac/ffmpeg_tags.flac opus/ffmpeg_tags.opus; do
       cp "$top/tests/fixtures/$f" "$demo/"
     done
     echo "Created a demo library in $demo" >&2

@@ -151,3 +151,12 @@ bool ByteWindow::CopyOut(uint64_t offset, size_t count, std::vector<uint8_t>& ou
   }
   return true;
 }
+
+bool ByteWindowStream::Take(size_t count, std::vector<uint8_t>& out) {
+  const auto wanted = static_cast<size_t>(std::min<uint64_t>(count, end_ - position_));
+  const size_t before = out.size();
+  if (!window_.CopyOut(position_, wanted, out)) return false;
+  // Past the end of the file nothing more comes.
+  position_ = out.size() - before < wanted ? end_ : position_ + wanted;
+  return true;
+}

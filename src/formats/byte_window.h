@@ -5,6 +5,7 @@
 // for a later offset, and a reader written against the window reads byte strings (tests,
 // fuzzing, a tag image a writer holds) exactly as it reads files.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,4 +75,23 @@ class ByteWindow {
   uint64_t sourceEnd_ = 0;
   uint64_t made_ = 0;
   bool afterFF_ = false;
+};
+
+// The bytes `start` to `end` of a window read as a stream, as OggPacketReader reads a packet:
+// Take appends the next bytes (fewer at the end), Skip passes over them without reading.
+class ByteWindowStream {
+ public:
+  ByteWindowStream(ByteWindow& window, uint64_t start, uint64_t end)
+      : window_(window), position_(start), end_(std::max(start, end)) {}
+
+  bool Take(size_t count, std::vector<uint8_t>& out);
+  bool Skip(uint64_t count) {
+    position_ += std::min(count, end_ - position_);
+    return true;
+  }
+
+ private:
+  ByteWindow& window_;
+  uint64_t position_;
+  uint64_t end_;
 };

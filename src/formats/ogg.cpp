@@ -337,7 +337,13 @@ bool IsVorbisHeader(std::span<const uint8_t> packet, uint8_t type, bool anyCase)
   return true;
 }
 
-bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
+namespace {
+
+using StreamTest = bool (*)(std::span<const uint8_t> firstPacket);
+
+// The first page of the first stream beginning within the searched bytes whose first packet
+// passes `isWanted` (it is given the packet's first kOpusSignatureSize bytes or fewer).
+bool FindOggStream(ByteWindow& window, StreamTest isWanted, std::optional<OggPage>& page) {
   page.reset();
   std::span<const uint8_t> start;
   // A capture pattern that starts within the searched bytes counts even when it ends past them.
@@ -352,29 +358,47 @@ bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
       return true;
     }
     std::span<const uint8_t> packet;
-    if (!window.View(page->BodyStart(), kVorbisSignatureSize, packet)) return false;
-    if (!page->header.lacing.empty() && IsVorbisHeader(packet, kVorbisIdentification)) {
-      return true;
-    }
+    if (!window.View(page->BodyStart(), kOpusSignatureSize, packet)) return false;
+    if (!page->header.lacing.empty() && isWanted(packet)) return true;
     pos = page->End();
   }
+}
+
+}  // namespace
+
+bool FindVorbisStream(ByteWindow& window, std::optional<OggPage>& page) {
+  return FindOggStream(
+      window, [](std::span<const uint8_t> p) { return IsVorbisHeader(p, kVorbisIdentification); },
+      page);
+}
+
+std::optional<VorbisComments> ParseVorbisCommentList(std::span<const uint8_t> bytes,
+                                                     size_t& pos) {
+  VorbisComments comments;
+  std::optional<std::string> vendor = TakeLengthAndBytes(bytes, pos);
+  if (!vendor || bytes.size() - pos < 4) return std::nullopt;
+  comments.vendor = std::move(*vendor);
+  uint32_t count = LittleEndian32(bytes.subspan(pos));
+  pos += 4;
+  for (; count > 0; --count) {
+    std::optional<std::string> comment = TakeLengthAndBytes(bytes, pos);
+    if (!comment) return std::nullopt;
+    comments.comments.push_back(std::move(*comment));
+  }
+  return comments;
+}
+
+void AppendVorbisCommentList(std::vector<uint8_t>& out, const VorbisComments& comments) {
+  AppendLengthAndBytes(out, comments.vendor);
+  AppendLittleEndian(out, comments.comments.size(), 4);
+  for (const std::string& comment : comments.comments) AppendLengthAndBytes(out, comment);
 }
 
 std::optional<VorbisComments> ParseVorbisComments(std::span<const uint8_t> packet) {
   if (!IsVorbisHeader(packet, kVorbisComment, true)) return std::nullopt;
   size_t pos = kVorbisSignatureSize;
-  VorbisComments comments;
-  std::optional<std::string> vendor = TakeLengthAndBytes(packet, pos);
-  if (!vendor || packet.size() - pos < 4) return std::nullopt;
-  comments.vendor = std::move(*vendor);
-  uint32_t count = LittleEndian32(packet.subspan(pos));
-  pos += 4;
-  for (; count > 0; --count) {
-    std::optional<std::string> comment = TakeLengthAndBytes(packet, pos);
-    if (!comment) return std::nullopt;
-    comments.comments.push_back(std::move(*comment));
-  }
-  if (pos >= packet.size() || (packet[pos] & 0x01) == 0) return std::nullopt;
+  std::optional<VorbisComments> comments = ParseVorbisCommentList(packet, pos);
+  if (!comments || pos >= packet.size() || (packet[pos] & 0x01) == 0) return std::nullopt;
   return comments;
 }
 
@@ -382,9 +406,7 @@ std::vector<uint8_t> RenderVorbisComments(const VorbisComments& comments) {
   std::vector<uint8_t> out(kVorbisSignatureSize);
   out[0] = kVorbisComment;
   std::copy(kVorbis.begin(), kVorbis.end(), out.begin() + 1);
-  AppendLengthAndBytes(out, comments.vendor);
-  AppendLittleEndian(out, comments.comments.size(), 4);
-  for (const std::string& comment : comments.comments) AppendLengthAndBytes(out, comment);
+  AppendVorbisCommentList(out, comments);
   out.push_back(0x01);  // the framing bit
   return out;
 }
@@ -400,4 +422,22 @@ bool VorbisNameIs(std::span<const uint8_t> name, std::string_view upperName) {
          std::equal(name.begin(), name.end(), upperName.begin(), [](uint8_t a, char b) {
            return (a >= 'a' && a <= 'z' ? a - 32 : a) == static_cast<uint8_t>(b);
          });
+}
+
+// ---- Opus headers ----
+
+bool IsOpusHeader(std::span<const uint8_t> packet, std::string_view signature) {
+  return packet.size() >= signature.size() &&
+         std::equal(signature.begin(), signature.end(), packet.begin());
+}
+
+bool FindOpusStream(ByteWindow& window, std::optional<OggPage>& page) {
+  return FindOggStream(
+      window, [](std::span<const uint8_t> p) { return IsOpusHeader(p, kOpusHead); }, page);
+}
+
+std::optional<VorbisComments> ParseOpusTags(std::span<const uint8_t> packet) {
+  if (!IsOpusHeader(packet, kOpusTags)) return std::nullopt;
+  size_t pos = kOpusSignatureSize;
+  return ParseVorbisCommentList(packet, pos);
 }

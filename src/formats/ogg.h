@@ -1,7 +1,8 @@
 #pragma once
 // Ogg (RFC 3533) and the Vorbis comment header, read and written: page headers, the page
 // checksum, lacing (packet sizes to segment tables and back), pages laid out for packets, the
-// packet reader that follows one logical stream across pages, and the comment packet.
+// packet reader that follows one logical stream across pages, the Vorbis comment packet, and
+// the two Opus header packets (RFC 7845).
 
 #include <cstddef>
 #include <cstdint>
@@ -173,7 +174,28 @@ struct VorbisComments {
 std::optional<VorbisComments> ParseVorbisComments(std::span<const uint8_t> packet);
 std::vector<uint8_t> RenderVorbisComments(const VorbisComments& comments);
 
+// The comment list alone (vendor string, count, comments), as the other formats that carry
+// Vorbis comments hold it, read from `pos` on, which ends after the list; none when a length
+// runs past the end of the bytes.
+std::optional<VorbisComments> ParseVorbisCommentList(std::span<const uint8_t> bytes, size_t& pos);
+void AppendVorbisCommentList(std::vector<uint8_t>& out, const VorbisComments& comments);
+
 // Where a comment's field name ends (the first '='); none when it has none.
 std::optional<size_t> VorbisNameLength(std::span<const uint8_t> comment);
 // Whether a field name is `upperName` (given in capitals) in any letter case.
 bool VorbisNameIs(std::span<const uint8_t> name, std::string_view upperName);
+
+// ---- Opus headers ----
+
+// An Opus stream's first packet is the identification header "OpusHead", its second the
+// comment header: "OpusTags", the comment list, then bytes that taggers keep as they are.
+inline constexpr std::string_view kOpusHead = "OpusHead";
+inline constexpr std::string_view kOpusTags = "OpusTags";
+inline constexpr size_t kOpusSignatureSize = 8;
+
+// Whether the packet starts with the signature (kOpusHead or kOpusTags), letter for letter.
+bool IsOpusHeader(std::span<const uint8_t> packet, std::string_view signature);
+// The first page of a file's Opus stream, looked for as FindVorbisStream looks for a Vorbis one.
+bool FindOpusStream(ByteWindow& window, std::optional<OggPage>& page);
+// The comments of an OpusTags packet; none when it is none or a length runs past its end.
+std::optional<VorbisComments> ParseOpusTags(std::span<const uint8_t> packet);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-enum class SongType : uint8_t { Mp3, Wma, Ogg };
+enum class SongType : uint8_t { Mp3, Wma, Ogg, Flac, Opus };
 
 struct SongTypeRow {
   SongType type;
@@ -27,10 +27,12 @@ struct SongTypeRow {
   bool alwaysCounted;
 };
 
-inline constexpr std::array<SongTypeRow, 3> kSongTypes{{
+inline constexpr std::array<SongTypeRow, 5> kSongTypes{{
     {SongType::Mp3, u"MP3", u"", u"MP3 Files:", true},
     {SongType::Wma, u"WMA", u"wm_start.wma", u"WMA Files:", true},
     {SongType::Ogg, u"OGG", u"PocketMVPFiller.ogg", u"OGG Files:", true},
+    {SongType::Flac, u"FLAC", u"", u"FLAC Files:", false},
+    {SongType::Opus, u"OPUS", u"", u"Opus Files:", false},
 }};
 
 inline constexpr size_t kSongTypeCount = kSongTypes.size();

@@ -25,6 +25,8 @@ std::array<int32_t, kSongTypeCount> SongTypeCounts{};
 int32_t& Mp3Count = SongTypeCounts[SongTypeIndex(SongType::Mp3)];
 int32_t& WmaCount = SongTypeCounts[SongTypeIndex(SongType::Wma)];
 int32_t& OggCount = SongTypeCounts[SongTypeIndex(SongType::Ogg)];
+int32_t& FlacCount = SongTypeCounts[SongTypeIndex(SongType::Flac)];
+int32_t& OpusCount = SongTypeCounts[SongTypeIndex(SongType::Opus)];
 int32_t RemovedCount = 0;
 bool LibraryChanged = false;
 

@@ -15,7 +15,7 @@
 
 // Field widths in UTF-16 units, terminator included.
 inline constexpr size_t kNameWidth = 128;
-inline constexpr size_t kFileTypeWidth = 4;
+inline constexpr size_t kFileTypeWidth = 5;  // "FLAC", "OPUS"
 inline constexpr size_t kPathWidth = 512;
 inline constexpr size_t kGenreNameWidth = 26;
 inline constexpr size_t kSizeTextWidth = 11;
@@ -103,12 +103,14 @@ extern Table<GenreRecord> GenreTable;
 extern Table<SongListEntry> SongListTable;
 extern Table<PlaylistIndexRecord> PlaylistIndexTable;
 
-// Live songs per song type, indexed by the row of kSongTypes; Mp3Count, WmaCount and OggCount
-// name the counters of the three original types.
+// Live songs per song type, indexed by the row of kSongTypes; Mp3Count, WmaCount, OggCount,
+// FlacCount and OpusCount name its elements.
 extern std::array<int32_t, kSongTypeCount> SongTypeCounts;
 extern int32_t& Mp3Count;
 extern int32_t& WmaCount;
 extern int32_t& OggCount;
+extern int32_t& FlacCount;
+extern int32_t& OpusCount;
 int32_t& SongTypeCounter(SongType type);
 // The sum of the per-type counters: the live songs when the counters add up.
 int64_t CountedSongs();

@@ -57,60 +57,100 @@ void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& fo
   }
 }
 
-// Reads the comment header, the stream's second packet: vendor string, comment count and the
-// comments, each a 32-bit length and "KEY=value". It is read as it streams past, so that long
-// comments (pictures among them) cost no more than their first bytes. `present` is false when
-// it is not there.
-bool ReadCommentHeader(OggPacketReader& packets, SongInfo& song, FoundTags& found,
-                       bool& present) {
+// Reads the comment header, the stream's second packet: its signature (`isSignature` given
+// the packet's first `signatureSize` bytes), then the comment list. `present` is false when it
+// is not there.
+bool ReadCommentHeader(OggPacketReader& packets, size_t signatureSize,
+                       bool (*isSignature)(std::span<const uint8_t>), SongInfo& song,
+                       FoundTags& found, bool& present) {
   present = false;
   thread_local std::vector<uint8_t> bytes;
   bytes.clear();
-  if (!packets.NextPacket() || !packets.Take(kVorbisSignatureSize, bytes)) return false;
-  if (!IsVorbisHeader(bytes, kVorbisComment, true)) return true;
+  if (!packets.NextPacket() || !packets.Take(signatureSize, bytes)) return false;
+  if (!isSignature(bytes)) return true;
   present = true;
-  bytes.clear();
-  if (!packets.Take(4, bytes)) return false;
-  if (bytes.size() < 4) return true;
-  if (!packets.Skip(LittleEndian32(bytes))) return false;
-  bytes.clear();
-  if (!packets.Take(4, bytes)) return false;
-  if (bytes.size() < 4) return true;
-  for (uint32_t remaining = LittleEndian32(bytes); remaining > 0 && !found.All(); --remaining) {
-    bytes.clear();
-    if (!packets.Take(4, bytes)) return false;
-    if (bytes.size() < 4) break;  // the packet ends: the count was larger than the list
-    const uint32_t length = LittleEndian32(bytes);
-    const size_t taken = std::min<size_t>(length, kMaxKeyBytes + 1 + kMaxTextBytes);
-    bytes.clear();
-    if (!packets.Take(taken, bytes) || !packets.Skip(length - taken)) return false;
-    TakeComment(bytes, song, found);
-  }
-  return true;
+  return ReadVorbisCommentList(packets, song, found);
 }
 
-// False on a read failure; `present` tells whether a Vorbis comment header was read.
-bool ReadVorbisComments(ByteWindow& window, SongInfo& song, FoundTags& found, bool& present) {
+using StreamFinder = bool (*)(ByteWindow&, std::optional<OggPage>&);
+
+// False on a read failure; `present` tells whether the stream's comment header was read.
+bool ReadStreamComments(ByteWindow& window, StreamFinder findStream, size_t signatureSize,
+                        bool (*isSignature)(std::span<const uint8_t>), SongInfo& song,
+                        FoundTags& found, bool& present) {
   present = false;
   std::optional<OggPage> first;
-  if (!FindVorbisStream(window, first)) return false;
+  if (!findStream(window, first)) return false;
   if (!first) return true;
   OggPacketReader packets(window, std::move(*first));
-  return ReadCommentHeader(packets, song, found, present);
+  return ReadCommentHeader(packets, signatureSize, isSignature, song, found, present);
 }
 
-}  // namespace
+bool IsVorbisCommentSignature(std::span<const uint8_t> bytes) {
+  return IsVorbisHeader(bytes, kVorbisComment, true);
+}
 
-// A file without a Vorbis comment header yields no song, without a word.
-bool ReadOggTagCore(ByteWindow& window, std::u16string_view, SongInfo& song, FoundTags& found) {
+bool IsOpusTagsSignature(std::span<const uint8_t> bytes) {
+  return IsOpusHeader(bytes, kOpusTags);
+}
+
+// A file without the stream's comment header yields no song, without a word.
+bool ReadOggStreamTags(ByteWindow& window, StreamFinder findStream, size_t signatureSize,
+                       bool (*isSignature)(std::span<const uint8_t>), SongInfo& song,
+                       FoundTags& found) {
   bool present = false;
-  if (!ReadVorbisComments(window, song, found, present)) {
+  if (!ReadStreamComments(window, findStream, signatureSize, isSignature, song, found, present)) {
     ReportError(u"Error Reading Ogg File!", kReadErrorCode);
     return false;
   }
   return present;
 }
 
+}  // namespace
+
+// The comment list: vendor string, comment count and the comments, each a 32-bit length and
+// "KEY=value". It is read as it streams past, so that long comments (pictures among them) cost
+// no more than their first bytes.
+template <class Stream>
+bool ReadVorbisCommentList(Stream& stream, SongInfo& song, FoundTags& found) {
+  thread_local std::vector<uint8_t> bytes;
+  bytes.clear();
+  if (!stream.Take(4, bytes)) return false;
+  if (bytes.size() < 4) return true;
+  if (!stream.Skip(LittleEndian32(bytes))) return false;
+  bytes.clear();
+  if (!stream.Take(4, bytes)) return false;
+  if (bytes.size() < 4) return true;
+  for (uint32_t remaining = LittleEndian32(bytes); remaining > 0 && !found.All(); --remaining) {
+    bytes.clear();
+    if (!stream.Take(4, bytes)) return false;
+    if (bytes.size() < 4) break;  // the list ends: the count was larger than the list
+    const uint32_t length = LittleEndian32(bytes);
+    const size_t taken = std::min<size_t>(length, kMaxKeyBytes + 1 + kMaxTextBytes);
+    bytes.clear();
+    if (!stream.Take(taken, bytes) || !stream.Skip(length - taken)) return false;
+    TakeComment(bytes, song, found);
+  }
+  return true;
+}
+
+template bool ReadVorbisCommentList(OggPacketReader&, SongInfo&, FoundTags&);
+template bool ReadVorbisCommentList(ByteWindowStream&, SongInfo&, FoundTags&);
+
+bool ReadOggTagCore(ByteWindow& window, std::u16string_view, SongInfo& song, FoundTags& found) {
+  return ReadOggStreamTags(window, FindVorbisStream, kVorbisSignatureSize,
+                           IsVorbisCommentSignature, song, found);
+}
+
+bool ReadOpusTagCore(ByteWindow& window, std::u16string_view, SongInfo& song, FoundTags& found) {
+  return ReadOggStreamTags(window, FindOpusStream, kOpusSignatureSize, IsOpusTagsSignature, song,
+                           found);
+}
+
 bool ReadOggTags(platform::File& file, SongInfo& song, FoundTags& found) {
   return ReadTagsWith(ReadOggTagCore, file, song, found);
+}
+
+bool ReadOpusTags(platform::File& file, SongInfo& song, FoundTags& found) {
+  return ReadTagsWith(ReadOpusTagCore, file, song, found);
 }

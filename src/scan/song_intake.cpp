@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
+#include "scan/flac_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
@@ -21,7 +22,8 @@
 namespace {
 
 // The tag reader of each song type, by its row in kSongTypes.
-constexpr TagReaderCore kTagReaders[] = {ReadMp3TagCore, ReadWmaTagCore, ReadOggTagCore};
+constexpr TagReaderCore kTagReaders[] = {ReadMp3TagCore, ReadWmaTagCore, ReadOggTagCore,
+                                         ReadFlacTagCore, ReadOpusTagCore};
 static_assert(std::size(kTagReaders) == kSongTypeCount);
 
 bool SameName(std::u16string_view a, std::u16string_view b) {

@@ -8,9 +8,15 @@
 
 namespace {
 
+// The file name without its extension: three letters (".mp3") or four (".flac", ".opus").
 std::u16string_view DefaultTitleView(std::u16string_view path) {
   std::u16string_view name = path.substr(FileNameStart(path));
-  if (name.size() >= 4 && name[name.size() - 4] == u'.') name.remove_suffix(4);
+  for (const size_t cut : {4, 5}) {
+    if (name.size() >= cut && name[name.size() - cut] == u'.') {
+      name.remove_suffix(cut);
+      break;
+    }
+  }
   return name;
 }
 

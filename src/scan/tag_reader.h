@@ -33,7 +33,7 @@ inline constexpr size_t kMaxTextBytes = 4 * kNameWidth + 4;
 
 // Fills every value the tags did not give with its default: artist and album "Unknown", the
 // title from the file name (without its extension: the last four characters are cut when the
-// fourth from the end is "."), genre "  None", track -1.
+// fourth from the end is ".", else the last five when the fifth is), genre "  None", track -1.
 void ApplyTagDefaults(SongInfo& song, const FoundTags& found, std::u16string_view path);
 
 // Whether the per-file warnings of the scan are shown (the `showWarnings` preference).

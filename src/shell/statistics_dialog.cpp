@@ -1,5 +1,9 @@
 #include "shell/statistics_dialog.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_list_view.h"
 #include "platform/ui/ui_model.h"
@@ -33,14 +37,53 @@ void FillGenreList(WindowHandle list, const LibraryStatistics& statistics) {
   }
 }
 
+// The rows of the song types shown only when the library holds songs of them (label and
+// number), and what lies below them, which moves down by as many rows when they are shown; the
+// genre list gives up that height.
+struct MoreTypeRow {
+  int label;
+  int number;
+};
+constexpr MoreTypeRow kMoreTypeRows[] = {{1018, 1014}, {1019, 1015}};
+constexpr int kBelowMoreTypes[] = {1020, 1009, 1021, 1010, 1022, 1011, 1023, 1012, kGenreTitle};
+constexpr int kRowHeight = 14;
+
+void ShowMoreTypeRows(WindowHandle dialog, const std::vector<StatisticsNumber>& numbers) {
+  size_t shown = 0;
+  for (const MoreTypeRow& row : kMoreTypeRows) {
+    const bool listed = std::any_of(numbers.begin(), numbers.end(), [&](const StatisticsNumber& n) {
+      return n.controlId == row.number;
+    });
+    if (!listed) continue;
+    platform::ShowWindow(platform::DialogItem(dialog, row.label), true);
+    platform::ShowWindow(platform::DialogItem(dialog, row.number), true);
+    ++shown;
+  }
+  if (shown == 0) return;
+  const int room = static_cast<int>(std::size(kMoreTypeRows)) * kRowHeight;
+  for (const int id : kBelowMoreTypes) {
+    const WindowHandle control = platform::DialogItem(dialog, id);
+    platform::Rect rect = platform::WindowRect(control);
+    rect.y += room;
+    platform::MoveWindow(control, rect);
+  }
+  const WindowHandle list = platform::DialogItem(dialog, kGenreList);
+  platform::Rect rect = platform::WindowRect(list);
+  rect.y += room;
+  rect.height -= room;
+  platform::MoveWindow(list, rect);
+}
+
 void Open(WindowHandle dialog) {
   platform::EnableWindow(platform::MainWindow(), false);
   platform::InitShellDialog(dialog, platform::kDsDoneButton);
   platform::SetWaitCursor();
   LibraryStatistics statistics = CountLibrary(PlaylistsRowCount());
-  for (const StatisticsNumber& number : StatisticsNumbers(statistics)) {
+  const auto numbers = StatisticsNumbers(statistics);
+  for (const StatisticsNumber& number : numbers) {
     platform::SetItemText(dialog, number.controlId, UnsignedText(number.value));
   }
+  ShowMoreTypeRows(dialog, {std::begin(numbers), std::end(numbers)});
   if (TitleFont.created) {
     platform::SetFont(platform::DialogItem(dialog, kTitle), platform::FontRole::Title);
     platform::SetFont(platform::DialogItem(dialog, kGenreTitle), platform::FontRole::Title);

@@ -47,6 +47,26 @@ constexpr int kCancelCloseCode = 1093;
 
 using Outcome = std::optional<Failure>;  // none: it worked
 
+// What sets the two kinds of stream apart: Vorbis (identification, comment and setup headers;
+// a framing bit after the comments) and Opus (OpusHead and OpusTags, whose comment list may be
+// followed by padding or by data that is kept as it is).
+struct StreamKind {
+  bool (*find)(ByteWindow& window, std::optional<OggPage>& page);
+  size_t headerPackets;
+  size_t signatureSize;
+  bool (*isCommentHeader)(std::span<const uint8_t> packet);
+  bool framingBit;
+  bool paddingAfterList;
+};
+
+constexpr StreamKind kVorbisStream{
+    FindVorbisStream, 3, kVorbisSignatureSize,
+    [](std::span<const uint8_t> p) { return IsVorbisHeader(p, kVorbisComment, true); }, true,
+    false};
+constexpr StreamKind kOpusStream{
+    FindOpusStream, 2, kOpusSignatureSize,
+    [](std::span<const uint8_t> p) { return IsOpusHeader(p, kOpusTags); }, false, true};
+
 // ---- the comments ----
 
 enum Field : size_t { kArtist, kTitle, kAlbum, kGenre, kTrack, kFieldCount };
@@ -88,8 +108,9 @@ struct CommentHeader {
   size_t tail = 0;  // the offset of the framing bit; it and what follows are kept
 };
 
-Outcome ParseCommentHeader(std::span<const uint8_t> packet, CommentHeader& header) {
-  size_t pos = kVorbisSignatureSize;
+Outcome ParseCommentHeader(std::span<const uint8_t> packet, const StreamKind& kind,
+                           CommentHeader& header) {
+  size_t pos = kind.signatureSize;
   if (packet.size() - pos < 4) return kDamagedHeader;
   const uint64_t vendor = LittleEndian32(packet.subspan(pos));
   pos += 4;
@@ -108,7 +129,9 @@ Outcome ParseCommentHeader(std::span<const uint8_t> packet, CommentHeader& heade
     header.comments.emplace_back(text.begin(), text.end());
     pos += length;
   }
-  if (pos >= packet.size() || (packet[pos] & 0x01) == 0) return kDamagedHeader;
+  if (kind.framingBit && (pos >= packet.size() || (packet[pos] & 0x01) == 0)) {
+    return kDamagedHeader;
+  }
   header.tail = pos;
   return std::nullopt;
 }
@@ -196,6 +219,20 @@ std::vector<uint8_t> RenderCommentPacket(std::span<const uint8_t> old, const Com
   return packet;
 }
 
+// The bytes after an Opus comment list are padding when there are none or the first has its
+// lowest bit clear (RFC 7845): the packet keeps its old size by giving up padding to longer
+// comments or by taking as padding the bytes shorter ones free. False when that cannot be.
+bool FitInPadding(std::span<const uint8_t> old, const CommentHeader& header,
+                  std::vector<uint8_t>& packet) {
+  const size_t after = old.size() - header.tail;
+  if (after > 0 && (old[header.tail] & 0x01) != 0) return false;  // data, kept as it is
+  const size_t listEnd = packet.size() - after;
+  if (listEnd > old.size()) return false;
+  packet.resize(listEnd);
+  packet.resize(old.size(), 0);
+  return true;
+}
+
 // ---- the header pages ----
 
 // A page of the Vorbis stream that holds part of the comment or the setup header, read whole.
@@ -216,6 +253,7 @@ struct PacketPiece {
 // between them.
 struct HeaderLayout {
   uint32_t serial = 0;
+  size_t headerPackets = 3;  // identification, comment and (Vorbis) setup
   std::vector<HeaderPage> pages;
   std::vector<OggPage> foreign;
   std::vector<PacketPiece> commentPieces;
@@ -236,10 +274,10 @@ struct HeaderLayout {
 
 // Whether a page of the stream holds a segment of the comment or the setup packet, when
 // `packet` header packets have ended before it.
-bool HoldsHeaderSegment(const OggPageHeader& header, size_t packet) {
+bool HoldsHeaderSegment(const OggPageHeader& header, size_t packet, size_t headerPackets) {
   for (const uint8_t value : header.lacing) {
-    if (packet == 1 || packet == 2) return true;
-    if (value < 255 && ++packet >= 3) return false;
+    if (packet >= 1 && packet < headerPackets) return true;
+    if (value < 255 && ++packet >= headerPackets) return false;
   }
   return false;
 }
@@ -251,7 +289,7 @@ void TakeHeaderSegments(HeaderLayout& layout, size_t& packet) {
   const bool continued = (page.page.header.type & kOggContinued) != 0;
   size_t offset = page.page.header.Size();
   for (const uint8_t value : page.page.header.lacing) {
-    if (packet >= 3) {  // a packet after the setup packet on its page
+    if (packet >= layout.headerPackets) {  // a packet after the last header on its page
       layout.framed = false;
       return;
     }
@@ -275,12 +313,13 @@ void TakeHeaderSegments(HeaderLayout& layout, size_t& packet) {
 // was left open) and each header page's checksum must be right: a damaged page is not
 // written over.
 Outcome ReadHeaderLayout(ByteWindow& window, uint64_t fileSize, const OggPage& first,
-                         HeaderLayout& layout) {
+                         const StreamKind& kind, HeaderLayout& layout) {
+  layout.headerPackets = kind.headerPackets;
   layout.serial = first.header.serial;
   size_t packet = 0;  // header packets ended so far: identification, comment, setup
   bool open = false;  // the stream's last segment so far left its packet open
   uint64_t headerBytes = 0;
-  for (uint64_t pos = first.offset; packet < 3;) {
+  for (uint64_t pos = first.offset; packet < layout.headerPackets;) {
     std::optional<OggPage> page;
     if (!ReadOggPage(window, pos, page)) return kReadingPages;
     // The stream ends before its headers do.
@@ -293,7 +332,7 @@ Outcome ReadHeaderLayout(ByteWindow& window, uint64_t fileSize, const OggPage& f
     }
     if (((page->header.type & kOggContinued) != 0) != open) return kDamagedHeader;
     if (!page->header.lacing.empty()) open = page->header.lacing.back() == 255;
-    if (!HoldsHeaderSegment(page->header, packet)) {
+    if (!HoldsHeaderSegment(page->header, packet, layout.headerPackets)) {
       for (const uint8_t value : page->header.lacing) packet += value < 255 ? 1 : 0;
       continue;
     }
@@ -309,7 +348,7 @@ Outcome ReadHeaderLayout(ByteWindow& window, uint64_t fileSize, const OggPage& f
     layout.pages.push_back(std::move(header));
     TakeHeaderSegments(layout, packet);
   }
-  if (!IsVorbisHeader(layout.comment, kVorbisComment, true)) return kNoCommentHeader;
+  if (!kind.isCommentHeader(layout.comment)) return kNoCommentHeader;
   return std::nullopt;
 }
 
@@ -317,8 +356,9 @@ Outcome ReadHeaderLayout(ByteWindow& window, uint64_t fileSize, const OggPage& f
 
 class OggUpdate {
  public:
-  OggUpdate(platform::File& file, uint64_t fileSize, const SongRecord& song, bool ask)
-      : file_(file), fileSize_(fileSize), song_(song), ask_(ask), window_(file) {}
+  OggUpdate(platform::File& file, uint64_t fileSize, const SongRecord& song, bool ask,
+            const StreamKind& kind)
+      : file_(file), fileSize_(fileSize), song_(song), ask_(ask), kind_(kind), window_(file) {}
 
   FormatUpdateResult Run();
 
@@ -335,6 +375,7 @@ class OggUpdate {
   uint64_t fileSize_;
   const SongRecord& song_;
   bool ask_;
+  const StreamKind& kind_;
   ByteWindow window_;
   HeaderLayout layout_;
 };
@@ -351,14 +392,15 @@ FormatUpdateResult OggUpdate::Fail(const Failure& failure) {
 
 FormatUpdateResult OggUpdate::Run() {
   std::optional<OggPage> first;
-  if (!FindVorbisStream(window_, first)) return Fail(kReadingStart);
+  if (!kind_.find(window_, first)) return Fail(kReadingStart);
   if (!first) return Fail(kNoCommentHeader);
-  if (Outcome failed = ReadHeaderLayout(window_, fileSize_, *first, layout_)) return Fail(*failed);
+  if (Outcome failed = ReadHeaderLayout(window_, fileSize_, *first, kind_, layout_)) return Fail(*failed);
   CommentHeader header;
-  if (Outcome failed = ParseCommentHeader(layout_.comment, header)) return Fail(*failed);
+  if (Outcome failed = ParseCommentHeader(layout_.comment, kind_, header)) return Fail(*failed);
 
   std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_), song_);
   std::vector<uint8_t> packet = RenderCommentPacket(layout_.comment, header, comments);
+  if (kind_.paddingAfterList) FitInPadding(layout_.comment, header, packet);
   if (packet.size() < layout_.comment.size()) {
     PadComments(comments, layout_.comment.size() - packet.size());
     packet = RenderCommentPacket(layout_.comment, header, comments);
@@ -421,7 +463,7 @@ Outcome OggUpdate::Rewrite(const std::vector<uint8_t>& packet) {
   std::vector<std::vector<uint8_t>> packets;
   if (!layout_.leading.empty()) packets.push_back(layout_.leading);
   packets.push_back(packet);
-  packets.push_back(layout_.setup);
+  if (layout_.headerPackets == 3) packets.push_back(layout_.setup);
   const std::vector<std::vector<uint8_t>> pages =
       PaginateOggPackets(packets, first, lastPage.header.type & kOggEndOfStream);
   uint64_t newHeaderBytes = 0;
@@ -502,12 +544,32 @@ Outcome OggUpdate::CopyFailure(RewriteStep step) {
 
 }  // namespace
 
-FormatUpdateResult UpdateOggComments(platform::File& file, uint64_t fileSize,
-                                     const SongRecord& song, bool ask, TagUpdateFlags& flags) {
+namespace {
+
+FormatUpdateResult UpdateStreamComments(platform::File& file, uint64_t fileSize,
+                                        const SongRecord& song, bool ask, TagUpdateFlags& flags,
+                                        const StreamKind& kind) {
   flags.IoOk = true;
   // The file as it is now: it may have changed since it was sized.
   uint64_t size = 0;
   if (file.Size(size)) fileSize = size;
-  OggUpdate update(file, fileSize, song, ask);
+  OggUpdate update(file, fileSize, song, ask, kind);
   return update.Run();
+}
+
+}  // namespace
+
+FormatUpdateResult UpdateOggComments(platform::File& file, uint64_t fileSize,
+                                     const SongRecord& song, bool ask, TagUpdateFlags& flags) {
+  return UpdateStreamComments(file, fileSize, song, ask, flags, kVorbisStream);
+}
+
+FormatUpdateResult UpdateOpusComments(platform::File& file, uint64_t fileSize,
+                                      const SongRecord& song, bool ask, TagUpdateFlags& flags) {
+  return UpdateStreamComments(file, fileSize, song, ask, flags, kOpusStream);
+}
+
+std::vector<std::string> EditVorbisCommentList(const std::vector<std::string>& comments,
+                                               const SongRecord& song) {
+  return EditedComments(comments, ValuesOf(song), song);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The Ogg Vorbis comment writer: puts the edited song's artist, title, album, genre and track
+// The Ogg Vorbis (and Opus) comment writer: puts the edited song's artist, title, album, genre and track
 // into the Vorbis comment header (the stream's second packet), in UTF-8. A packet that comes
 // out shorter is padded back to its old size (blanks after the title, or a "FILLER=" comment of
 // blanks) and written where it is; a packet that must grow goes through a rewrite of the file
@@ -7,6 +7,8 @@
 // renumbered when the header takes a different number of pages).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "library/tables.h"
 #include "platform/file_system.h"
@@ -25,3 +27,12 @@ inline constexpr uint64_t kMaxOggHeaderBytes = 16u << 20;
 // the file left as it was; otherwise Continue.
 FormatUpdateResult UpdateOggComments(platform::File& file, uint64_t fileSize,
                                      const SongRecord& song, bool ask, TagUpdateFlags& flags);
+// The same for an Ogg Opus file: its OpusTags packet. Padding after the comment list gives
+// longer comments their room and takes the bytes shorter ones free; data there is kept.
+FormatUpdateResult UpdateOpusComments(platform::File& file, uint64_t fileSize,
+                                      const SongRecord& song, bool ask, TagUpdateFlags& flags);
+
+// The comment list with the song's values, as this writer edits it (without the padding): the
+// FLAC writer edits its VORBIS_COMMENT block's list the same way.
+std::vector<std::string> EditVorbisCommentList(const std::vector<std::string>& comments,
+                                               const SongRecord& song);

@@ -128,6 +128,16 @@ bool CloseSongFile(platform::File& file, TagUpdateFlags& flags) {
   return false;
 }
 
+FormatUpdateResult AbortFormatUpdate(platform::File& file, int closeCode) {
+  if (file.IsOpen() && !file.Close()) ReportError(u"Error Closing file!", closeCode);
+  return FormatUpdateResult::Aborted;
+}
+
+FormatUpdateResult FailFormatUpdate(platform::File& file, const FormatFailure& failure) {
+  ReportError(failure.text, failure.code);
+  return AbortFormatUpdate(file, failure.closeCode);
+}
+
 // ---- progress dialog ----
 
 void CreateTagProgressDialog(std::u16string_view subject) {

@@ -66,6 +66,18 @@ struct StoredTextForm {
 bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
                      StoredTextForm form = {});
 
+// A format update's failure: its error box, and the code of the "Error Closing file!" box
+// that follows when the file cannot be closed either.
+struct FormatFailure {
+  std::u16string_view text;
+  int code;
+  int closeCode;
+};
+// Closes the file (a failed close shows "Error Closing file!" with `closeCode`): Aborted.
+FormatUpdateResult AbortFormatUpdate(platform::File& file, int closeCode);
+// Shows the failure's error box, then closes the file as AbortFormatUpdate does.
+FormatUpdateResult FailFormatUpdate(platform::File& file, const FormatFailure& failure);
+
 // Closes the song file; a failure shows "Error Closing file!" (1093) and clears UpdateOk.
 // False when the close failed.
 bool CloseSongFile(platform::File& file, TagUpdateFlags& flags);
@@ -149,6 +161,23 @@ struct SongWriteResult {
 // changes. On any failure the file is as it was.
 SongWriteResult WriteSongImage(platform::File& file, uint64_t fileSize, const SongImage& image,
                                bool stoppable = false);
+
+
+// A writer's failures for the steps of a rewrite; any other step counts as `write`.
+struct RewriteFailures {
+  FormatFailure create;
+  FormatFailure read;
+  FormatFailure write;
+  FormatFailure replace;
+  const FormatFailure& Of(RewriteStep step) const {
+    switch (step) {
+      case RewriteStep::Create: return create;
+      case RewriteStep::Read: return read;
+      case RewriteStep::Replace: return replace;
+      default: return write;
+    }
+  }
+};
 
 // The new content of a song file, written to a temporary file in the same folder, which takes
 // the file's place only once it is complete and on disk. Until Commit succeeds the original

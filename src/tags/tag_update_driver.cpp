@@ -13,6 +13,7 @@
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "scan/tag_cache.h"
+#include "tags/flac_tag_writer.h"
 #include "tags/mp3_tag_writer.h"
 #include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
@@ -33,7 +34,8 @@ bool InTable(const Table<Record>& table, int32_t index) {
 // The format update of each song type, by its row in kSongTypes. The scan adds only files of
 // those types, so an extension no row has comes from a library file edited by hand; it goes to
 // the Ogg update, which finds no Ogg stream in such a file and leaves it as it is.
-constexpr FormatTagUpdate kFormatWriters[] = {UpdateMp3Tags, UpdateWmaTags, UpdateOggComments};
+constexpr FormatTagUpdate kFormatWriters[] = {UpdateMp3Tags, UpdateWmaTags, UpdateOggComments,
+                                              UpdateFlacTags, UpdateOpusComments};
 static_assert(std::size(kFormatWriters) == kSongTypeCount);
 constexpr FormatTagUpdate kOtherFormatUpdate = UpdateOggComments;
 

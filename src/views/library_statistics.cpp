@@ -9,7 +9,7 @@
 namespace {
 
 // The Statistics dialog's control for each song type's files, by its row in kSongTypes.
-constexpr int kSongFilesControls[] = {1007, 1008, 1013};
+constexpr int kSongFilesControls[] = {1007, 1008, 1013, 1014, 1015};
 static_assert(std::size(kSongFilesControls) == kSongTypeCount);
 
 int32_t TitleOfSong(int32_t song) {

@@ -1,4 +1,5 @@
-// `find` and `stats` on a device of five real songs in two folders and one playlist.
+// `find` and `stats` on a device of five real songs in two folders and one playlist (and an
+// Opus song beside them).
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,21 @@ TEST_F(FindStatsCommandTest, StatsPrintsTheDialogsLabelsAndTheGenreTotals) {
             "Jazz:    2\n"
             "Rock:    3\n");
   EXPECT_EQ(Run({"stats", "now"}).status, 2);
+}
+
+// A library holding an Opus song counts FLAC and Opus files too, under the Ogg line.
+TEST_F(FindStatsCommandTest, StatsCountFlacAndOpusFilesOnceTheLibraryHoldsOne) {
+  test::CopyFixture("opus/ffmpeg_tags.opus", u"\\Music\\misc\\speech.opus");
+  test::CliResult result = Run({"stats"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(0, result.out.find("Artists:")),
+            "MP3 Files: 3\n"
+            "WMA Files: 1\n"
+            "OGG Files: 1\n"
+            "FLAC Files: 0\n"
+            "Opus Files: 1\n"
+            "Total Files: 6\n");
+  EXPECT_NE(result.out.find("Blues:    1\n"), std::string::npos) << result.out;
 }
 
 }  // namespace

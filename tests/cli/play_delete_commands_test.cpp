@@ -165,3 +165,32 @@ TEST_F(CliPlayAndDelete, DeleteFailuresKeepTheSongAndTheLibraryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// FLAC and Opus songs go into the playlists of every player and are played as the others are.
+TEST_F(CliPlayAndDelete, EveryPlayerTakesFlacAndOpusSongs) {
+  const std::string library =
+      "V\t1.0\t" MARROWTUNE_VERSION "\r\nT\t3\t1\t0\t0\t1\t1\r\n"
+      "S\tAnn\tFirst\tOne\t1\t0\t0\tmp3\t1\t1\tRock\t\\Music\\One.mp3\r\n"
+      "S\tAnn\tFirst\tFour\t2\t0\t0\tflac\t1\t4\tRock\t\\Music\\Four.flac\r\n"
+      "S\tAnn\tFirst\tFive\t2\t0\t0\topus\t1\t5\tRock\t\\Music\\Five.opus\r\n";
+  test::WriteDeviceFile(u"\\My Documents\\Marrowtune.tsv", library);
+  test::WriteDeviceFile(u"\\Music\\Four.flac", "song bytes");
+  test::WriteDeviceFile(u"\\Music\\Five.opus", "song bytes");
+  const std::string songs =
+      "One\t\\Music\\One.mp3\nFour\t\\Music\\Four.flac\nFive\t\\Music\\Five.opus\n";
+  for (const char* player : {"asx", "pdl", "m3u", "plt", "lst", "gsplayer", "wpl"}) {
+    SCOPED_TRACE(player);
+    const test::CliResult saved =
+        Run({"playlist", "save", std::string("\\Lists\\all-") + player, "--player", player,
+             "--all"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out.substr(saved.out.find("One\t")), songs);
+  }
+  const test::CliResult played = Run({"play", "--player", "m3u", "--all"});
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_EQ(played.out, songs + "Playlist: \\My Documents\\Marrowtune.m3u\n");
+}
+
+}  // namespace

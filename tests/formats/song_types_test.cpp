@@ -25,7 +25,9 @@ TEST_F(SongTypesTest, TypeTextsAndFileNamesFindTheirRowWithoutRegardToCase) {
       {u".ogg", SongType::Ogg},        {u"mp3", std::nullopt},
       {u"a.mp3.txt", std::nullopt},     {u"a.mp", std::nullopt},
       {u"a.mp3 ", std::nullopt},        {u"a.", std::nullopt},
-      {u"a.aac", std::nullopt},
+      {u"a.aac", std::nullopt},       {u"Live.FLAC", SongType::Flac},
+      {u"b.opus", SongType::Opus},    {u"b.fla", std::nullopt},
+      {u"b.ogg.opus", SongType::Opus},
   };
   for (const Case& c : cases) {
     const SongTypeRow* row = SongTypeOfFileName(c.fileName);
@@ -59,6 +61,20 @@ TEST_F(SongTypesTest, TheOriginalTypesAreAlwaysCountedAndInTotalsLineOrder) {
   counts.back() = 1;
   EXPECT_EQ(CountersWritten(counts), kSongTypeCount);
   for (const SongTypeRow& row : kSongTypes) EXPECT_TRUE(SongTypeShown(row.type, counts));
+}
+
+// FLAC and Opus are counted and shown only together, once either holds a song.
+TEST_F(SongTypesTest, FlacAndOpusAreShownTogetherOnceEitherHoldsASong) {
+  for (const SongType type : {SongType::Flac, SongType::Opus}) {
+    std::array<int32_t, kSongTypeCount> counts{};
+    counts[SongTypeIndex(SongType::Mp3)] = 4;
+    EXPECT_FALSE(SongTypeShown(SongType::Flac, counts));
+    EXPECT_EQ(CountersWritten(counts), 3u);
+    counts[SongTypeIndex(type)] = 1;
+    EXPECT_TRUE(SongTypeShown(SongType::Flac, counts));
+    EXPECT_TRUE(SongTypeShown(SongType::Opus, counts));
+    EXPECT_EQ(CountersWritten(counts), 5u);
+  }
 }
 
 }  // namespace

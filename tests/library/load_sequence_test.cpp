@@ -591,3 +591,43 @@ TEST_F(CommandLineTest, LoadWithRebuildOnScansTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// FLAC and Opus songs are scanned, counted and saved beside the three; the totals line holds
+// their two counters only while one of them holds a song, so the library of the three alone is
+// saved byte for byte as before, and a saved line of five counters loads back as it was.
+TEST_F(LoadSequenceTest, FlacAndOpusAreCountedInTheLibraryFileOnlyWhilePresent) {
+  Preferences.rebuild = false;
+  PutThreeSongs();
+  RunScan(ScanKind::Library);
+  const std::string threeTypes = test::ReadDeviceFile(kLibraryFile);
+  ASSERT_NE(threeTypes.find("\r\nT\t3\t1\t1\t1\r\n"), std::string::npos) << threeTypes;
+
+  test::CopyFixture("flac/ffmpeg_tags.flac", u"\\Music\\d.flac");
+  test::CopyFixture("opus/ffmpeg_tags.opus", u"\\Music\\e.Opus");
+  test::CopyFixture("opus/no_comments.opus", u"\\Music\\f.opus");
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount, FlacCount, OpusCount),
+            std::tuple(1, 1, 1, 1, 2));
+  const std::string fiveTypes = test::ReadDeviceFile(kLibraryFile);
+  EXPECT_NE(fiveTypes.find("\r\nT\t6\t1\t1\t1\t1\t2\r\n"), std::string::npos) << fiveTypes;
+  // The type as the name spells it, four letters kept whole.
+  EXPECT_NE(fiveTypes.find("\tflac\t"), std::string::npos);
+  EXPECT_NE(fiveTypes.find("\tOpus\t"), std::string::npos);
+
+  ASSERT_TRUE(ResetAllTables());
+  LoadSongLibrary(false);
+  EXPECT_EQ(SongTable.count, 6);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount, FlacCount, OpusCount),
+            std::tuple(1, 1, 1, 1, 2));
+  EXPECT_TRUE(test::LoggedMessages().empty()) << test::LoggedMessages().front();
+
+  for (const char16_t* gone : {u"\\Music\\d.flac", u"\\Music\\e.Opus", u"\\Music\\f.opus"}) {
+    ASSERT_TRUE(platform::DeleteFile(gone));
+  }
+  RunScan(ScanKind::Library);
+  EXPECT_TRUE(test::ReadDeviceFile(kLibraryFile) == threeTypes);
+}
+
+}  // namespace

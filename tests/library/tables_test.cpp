@@ -325,13 +325,13 @@ TEST_F(TablesTest, AddSongCutsLongTextsToTheirFields) {
   SongInfo info = Song(std::u16string(200, u'a'), std::u16string(200, u'b'),
                        std::u16string(200, u'c'));
   info.path = std::u16string(600, u'p');
-  info.fileType = u"mpeg";
+  info.fileType = u"mpeg3";
   ASSERT_TRUE(AddSong(info));
   EXPECT_EQ(ArtistTable[0].Name.size(), kNameWidth - 1);
   EXPECT_EQ(AlbumTitleTable[0].Title.size(), kNameWidth - 1);
   EXPECT_EQ(SongTable[0].Title.size(), kNameWidth - 1);
   EXPECT_EQ(SongTable[0].Path.size(), kPathWidth - 1);
-  EXPECT_EQ(SongTable[0].FileType, u"mpe");
+  EXPECT_EQ(SongTable[0].FileType, u"mpeg");  // four units: "FLAC" and "OPUS" fit
 }
 
 TEST_F(TablesTest, ReorderSongTableMovesEveryRecordToItsPlace) {

@@ -1,4 +1,4 @@
-// The Ogg Vorbis reader on hand-built pages: streams side by side, broken counts and lengths,
+// The Ogg Vorbis and Opus readers on hand-built pages: streams side by side, broken counts and lengths,
 // files that are not Vorbis, read failures.
 
 #include "scan/ogg_tags.h"
@@ -104,6 +104,45 @@ TEST_F(OggTagsTest, CommentHeadersGiveWhatTheyHold) {
        {"Across Pages", "Unknown", "Unknown", "  None", -1}},
   };
   tags_test::ExpectByteCases(ReadOggTags, cases, u"\\f.ogg");
+}
+
+// The Opus identification header: "OpusHead", version, channels, pre-skip, rate, gain,
+// mapping family.
+const std::string kOpusHead = "OpusHead\x01\x01"s + std::string(9, '\0');
+
+// An Opus stream: OpusHead on the first page, then the comment header's pages, some audio.
+std::string Opus(const std::string& tags, uint32_t serial = 1) {
+  return Page(kFirstPage, serial, 0, Lacing(kOpusHead.size()), kOpusHead) +
+         Page(0, serial, 1, Lacing(tags.size()), tags) +
+         Page(0, serial, 2, Lacing(1000), std::string(1000, 'a'));
+}
+
+// OpusTags: the signature, the comment list as Vorbis's, no framing bit; the padding after it.
+std::string OpusTags(const std::vector<std::string>& comments, const std::string& after = "") {
+  return "OpusTags" + Comments(comments).substr(7, Comments(comments).size() - 8) + after;
+}
+
+TEST_F(OggTagsTest, OpusTagsGiveWhatTheyHold) {
+  const std::string tags = OpusTags({"title=Song", "ARTIST=Singer"});
+  const tags_test::ByteCase cases[] = {
+      {"keys in any case, the later of two values, padding after the list",
+       Opus(OpusTags({"tItLe=Song", "Artist=First", "ARTIST=Second", "genre=jazz",
+                      "TrackNumber=03/10", "ALBUM=Disc"},
+                     std::string(200, '\0'))),
+       {"Song", "Second", "Disc", "Jazz", 3}},
+      {"no comments", Opus(OpusTags({})), {"f", "Unknown", "Unknown", "  None", -1}},
+      {"a Vorbis stream beginning first, beside the Opus stream",
+       Page(kFirstPage, 7, 0, Lacing(kIdentification.size()), kIdentification) + Opus(tags),
+       {"Song", "Singer", "Unknown", "  None", -1}},
+  };
+  tags_test::ExpectByteCases(ReadOpusTags, cases, u"\\f.opus");
+  // An Ogg Vorbis file is no Opus file, nor the other way round.
+  platform::ClearMessageLog();
+  EXPECT_FALSE(ReadBytes(ReadOpusTags, Vorbis(Comments({"TITLE=x"})), u"\\f.opus").yielded);
+  EXPECT_FALSE(ReadBytes(ReadOggTags, Opus(tags), u"\\f.ogg").yielded);
+  // The second packet must be the comment header, its signature letter for letter.
+  EXPECT_FALSE(ReadBytes(ReadOpusTags, Opus("OPUSTAGS" + tags.substr(8)), u"\\f.opus").yielded);
+  EXPECT_TRUE(platform::MessageLog().empty());
 }
 
 TEST_F(OggTagsTest, FilesWithoutAVorbisCommentHeaderYieldNoSongSilently) {

@@ -56,7 +56,8 @@ class TagCacheTest : public test::ProgramTest {
     const char* fixtures[] = {"mp3/lame_id3v23.mp3",    "mp3/id3v22.mp3",
                               "mp3/id3v1_genre255.mp3", "mp3/lame_notag.mp3",
                               "wma/ffmpeg_tags.wma",    "wma/mutagen_genreid_only.wma",
-                              "ogg/oggenc_tags.ogg",    "ogg/vorbiscomment_case.ogg"};
+                              "ogg/oggenc_tags.ogg",    "ogg/vorbiscomment_case.ogg",
+                              "flac/flac_case.flac",    "opus/opusenc_case.opus"};
     for (const char* fixture : fixtures) {
       test::CopyFixture(fixture, test::Wide("\\Music\\"s + fixture));
     }
@@ -111,7 +112,7 @@ class TagCacheTest : public test::ProgramTest {
   std::filesystem::path cache_;
 };
 
-constexpr int64_t kSongs = 10;
+constexpr int64_t kSongs = 12;
 
 TEST_F(TagCacheTest, RebuildFromTheCacheSavesTheLibraryAFullReadSaves) {
   const std::string full = RebuildWithoutCache();

@@ -1,8 +1,9 @@
-// The three readers on the song fixtures made by real encoders and taggers (tests/fixtures).
+// The readers on the song fixtures made by real encoders and taggers (tests/fixtures).
 
 #include <string>
 
 #include "library/database_file.h"
+#include "scan/flac_tags.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tags_test_support.h"
@@ -82,11 +83,30 @@ const FixtureCase kFixtures[] = {
     // The values lie past the first 4096 bytes, on the comment packet's later pages.
     {"ogg/big_comment_pages.ogg", "Far Artist", "Far Album", "Far Title", "Pop", 6},
     {"ogg/comment_split_pages.ogg", "Split Artist", "Split Album", "Split Title", "Blues", 1},
+
+    // Keys in lower case beside an upper-case TRACKNUMBER.
+    {"flac/ffmpeg_tags.flac", "FLAC Artist", "FLAC Album", "FLAC Title", "Jazz", 5},
+    // Mixed-case keys; of two artists the later counts, as in Ogg.
+    {"flac/flac_case.flac", "Second Artist", "Ålbum 東京", "Case Title", "Rock", 7},
+    // A 32 KB PICTURE block ahead of the comments; replay gain comments among them.
+    {"flac/mutagen_picture.flac", "Picture Artist", "Unknown", "Picture Title", "  None", -1},
+    // No VORBIS_COMMENT block: a song with the defaults, titled by its file name.
+    {"flac/no_comments.flac", "Unknown", "Unknown", "no_comments", "  None", -1},
+    // An ID3v2 tag ahead of the marker is stepped over; its title is not taken.
+    {"flac/id3_before.flac", "FLAC Artist", "FLAC Album", "FLAC Title", "Jazz", 5},
+
+    {"opus/ffmpeg_tags.opus", "Opus Artist", "Opus Album", "Opus Title", "Blues", 9},
+    {"opus/opusenc_case.opus", "Second Artist", "Ålbum 東京", "Case Title", "Pop", 3},
+    // The picture comment comes first and spans many pages.
+    {"opus/mutagen_picture.opus", "Opus Artist", "Opus Album", "Opus Title", "Blues", 9},
+    {"opus/no_comments.opus", "Unknown", "Unknown", "no_comments", "  None", -1},
 };
 
 tags_test::Reader ReaderFor(std::string_view fixture) {
   if (fixture.ends_with(".mp3")) return ReadMp3Tags;
   if (fixture.ends_with(".wma")) return ReadWmaTags;
+  if (fixture.ends_with(".flac")) return ReadFlacTags;
+  if (fixture.ends_with(".opus")) return ReadOpusTags;
   return ReadOggTags;
 }
 

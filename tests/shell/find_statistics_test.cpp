@@ -280,3 +280,57 @@ TEST_F(FindStatisticsTest, StatisticsCountTheLibraryOnEveryTabAndADeletedSongAtO
 }
 
 }  // namespace
+
+namespace {
+
+// Where a control of the Statistics dialog lies and whether it is shown.
+struct Placed {
+  bool visible;
+  int y;
+  bool operator==(const Placed&) const = default;
+};
+
+// FLAC and Opus rows appear under the Ogg row only when the library holds such songs; the rows
+// below them move down to make room, and the genre list ends where it did.
+TEST_F(FindStatisticsTest, StatisticsShowFlacAndOpusRowsOnlyForALibraryHoldingThem) {
+  struct Seen {
+    std::vector<std::string> numbers;  // MP3 .. Opus, total
+    std::vector<Placed> rows;          // the FLAC label, the Opus number, Total, Playlists
+    int listBottom = 0;
+  };
+  auto show = [] {
+    Seen seen;
+    platform::ScriptDialog(131, {platform::RunAction([&seen](WindowHandle dialog) {
+                                   for (int id : {1007, 1008, 1013, 1014, 1015, 1009}) {
+                                     seen.numbers.push_back(
+                                         test::Printable(platform::ItemText(dialog, id)));
+                                   }
+                                   for (int id : {1018, 1015, 1020, 1012}) {
+                                     const WindowHandle control = platform::DialogItem(dialog, id);
+                                     seen.rows.push_back({platform::IsWindowVisible(control),
+                                                          platform::WindowRect(control).y});
+                                   }
+                                   const platform::Rect list =
+                                       platform::WindowRect(platform::DialogItem(dialog, 1052));
+                                   seen.listBottom = list.y + list.height;
+                                 }),
+                                 platform::TapAction(1005)});
+    EXPECT_TRUE(platform::UserChooseMenuItem(kCommandStatistics));
+    return seen;
+  };
+  Start();
+  const Seen without = show();
+  EXPECT_EQ(without.numbers, (std::vector<std::string>{"3", "2", "1", "0", "0", "6"}));
+  EXPECT_EQ(without.rows, (std::vector<Placed>{{false, 68}, {false, 82}, {true, 68}, {true, 110}}));
+
+  test::CopyFixture("flac/ffmpeg_tags.flac", u"\\Music\\lossless.flac");
+  ResetProgramState();
+  ShellTest::SetUp();
+  Start();
+  const Seen with = show();
+  EXPECT_EQ(with.numbers, (std::vector<std::string>{"3", "2", "1", "1", "0", "7"}));
+  EXPECT_EQ(with.rows, (std::vector<Placed>{{true, 68}, {true, 82}, {true, 96}, {true, 138}}));
+  EXPECT_EQ(with.listBottom, without.listBottom);
+}
+
+}  // namespace

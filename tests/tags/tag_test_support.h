@@ -36,6 +36,10 @@ inline constexpr DeviceSong kVersionTwoSong = {"mp3/id3v22.mp3", u"\\Music\\v22.
 inline constexpr DeviceSong kOggSong = {"ogg/oggenc_tags.ogg", u"\\Music\\vorbis.ogg"};
 // A WMA file made by ffmpeg: Content Description and Extended Content Description.
 inline constexpr DeviceSong kWmaSong = {"wma/ffmpeg_tags.wma", u"\\Music\\ffmpeg.wma"};
+// FLAC Artist / FLAC Album / "FLAC Title", Jazz, track 5; 8 KB of padding (ffmpeg).
+inline constexpr DeviceSong kFlacSong = {"flac/ffmpeg_tags.flac", u"\\Music\\lossless.flac"};
+// Opus Artist / Opus Album / "Opus Title", Blues, track 9 (ffmpeg's libopus).
+inline constexpr DeviceSong kOpusSong = {"opus/ffmpeg_tags.opus", u"\\Music\\speech.opus"};
 // An ID3v2.4 tag with padding (mutagen), UTF-8 frames.
 inline constexpr DeviceSong kPaddedSong = {"mp3/mutagen_id3v24_utf8.mp3", u"\\Music\\padded.mp3"};
 

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_menu.h"
 #include "preferences/preferences.h"
 #include "scan/mp3_tags.h"
+#include "scan/flac_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/wma_tags.h"
 #include "shell/commands.h"
@@ -35,7 +36,7 @@ struct VerifyTexts {
 class TagUpdateDriverTest : public TagEditTest {
  protected:
   void SetUp() override {
-    StartWith({kLameSong, kOggSong, kPaddedSong, kWmaSong});
+    StartWith({kLameSong, kOggSong, kPaddedSong, kWmaSong, kFlacSong, kOpusSong});
     LibraryChanged = false;
     platform::ClearUiEventLog();  // start-up's own dialogs
   }
@@ -261,7 +262,9 @@ TEST_F(TagUpdateDriverTest, EachFormatIsWrittenByItsOwnWriter) {
     DeviceSong song;
     bool (*reader)(platform::File&, SongInfo&, FoundTags&);
   };
-  const Case cases[] = {{kPaddedSong, ReadMp3Tags}, {kWmaSong, ReadWmaTags}, {kOggSong, ReadOggTags}};
+  const Case cases[] = {{kPaddedSong, ReadMp3Tags}, {kWmaSong, ReadWmaTags},
+                        {kOggSong, ReadOggTags},     {kFlacSong, ReadFlacTags},
+                        {kOpusSong, ReadOpusTags}};
   for (const Case& c : cases) {
     SCOPED_TRACE(test::Printable(c.song.path));
     int32_t song = SongAt(c.song.path);

@@ -40,6 +40,18 @@ struct Edit {
   int32_t track = 9;   // -1: the song has no track
 };
 
+// Values longer than every fixture's, with characters beyond U+00FF, and shorter ones.
+inline const Edit kLongerValues{"Ωmega Ünïcode 東京 — a title longer than before", "Кино и друзья",
+                                "Ágætis byrjun ☃ (deluxe edition)", 17, 9};
+inline const Edit kShorterValues{"Ω", "Кн", "Å", 17, 9};
+
+// A fault of a rewrite's step and the error box it brings.
+struct RewriteFault {
+  platform::FileOperation operation;
+  uint32_t error;
+  const char* message;
+};
+
 // A part of the question asked before the whole file is rewritten.
 inline constexpr std::u16string_view kRewriteQuestion = u"the entire file must be re-written";
 inline constexpr size_t kId3v1Bytes = 128;
@@ -252,6 +264,33 @@ class TagWriterTest : public test::ProgramTest {
     }
   }
 
+  // Runs the update of the fixture with each fault at each occurrence of its operation in
+  // turn, until the update runs past all of them: every run that fails leaves the original
+  // byte for byte, no temporary file beside it (`listing` is the folder's only name), the file
+  // closed; and each fault struck somewhere with its message.
+  static void ExpectFailedRewritesLeaveTheOriginal(FormatTagUpdate update,
+                                                   std::string_view fixture,
+                                                   std::u16string_view path,
+                                                   std::span<const RewriteFault> faults,
+                                                   std::u16string_view folderPattern,
+                                                   const std::string& listing) {
+    const std::string original = test::ReadFixture(fixture);
+    for (const RewriteFault& fault : faults) {
+      bool struck = false;
+      for (uint32_t skip = 0; skip < 200; ++skip) {
+        SCOPED_TRACE(testing::Message() << fixture << " " << fault.message << " at " << skip);
+        const FaultedRun run = RunWithFault(update, fixture, kLongerValues, path, true,
+                                            fault.operation, fault.error, skip);
+        if (run.result == FormatUpdateResult::Continue) break;
+        EXPECT_FALSE(run.leftOpen);
+        if (run.messages.size() >= 2 && run.messages[1] == fault.message) struck = true;
+        EXPECT_TRUE(test::ReadDeviceFile(path) == original);
+        EXPECT_EQ(test::ListDevice(folderPattern), std::vector<std::string>{listing});
+      }
+      EXPECT_TRUE(struck) << fixture << " " << fault.message;
+    }
+  }
+
   test::TempDevice device_;
 };
 
@@ -289,9 +328,11 @@ inline bool HaveTaglib() {
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
-// The MD5 of the file's audio stream as ffmpeg demuxes it (empty without ffmpeg).
+// ffmpeg's MD5 of the file's audio packets as they are (none when ffmpeg cannot read them).
 inline std::string AudioMd5(const std::string& hostPath) {
-  return RunTool("ffmpeg -v error -i " + Quoted(hostPath) + " -map 0:a -c copy -f md5 -").out;
+  const ToolOutput md5 =
+      RunTool("ffmpeg -v error -i " + Quoted(hostPath) + " -map 0:a -c copy -f md5 -");
+  return md5.ok ? md5.out : std::string();
 }
 
 // Where ffmpeg is installed: it demuxes the same audio from the file at `path` as from
@@ -320,6 +361,39 @@ inline std::string TaglibTags(const std::string& hostPath) {
 // `hostPath`, given as its first argument.
 inline std::string RunPythonOn(const std::string& script, const std::string& hostPath) {
   return RunTool("/usr/bin/python3 -c \"" + script + "\" " + Quoted(hostPath)).out;
+}
+
+inline bool HaveFfmpeg() {
+  static const bool have = RunTool("ffmpeg -version").ok;
+  return have;
+}
+
+// The values a mutagen reading of the five names gives ("name=value" lines, the track as
+// given), as the mutagen scripts of the writer tests print them. `genre` is the edit's genre
+// as the file spells it (a genre the file already held keeps its spelling).
+inline std::string MutagenLines(const Edit& edit, const std::string& genre = "Rock") {
+  return "title=" + edit.title + "\nartist=" + edit.artist + "\nalbum=" + edit.album +
+         "\ngenre=" + genre + "\ntracknumber=" + std::to_string(edit.track) + "\n";
+}
+
+// Where they are installed: ffmpeg's checksum of the written file's audio packets is the
+// fixture's, and ffprobe finds the edit's texts among the tags of `entries` (format_tags or
+// stream_tags), where it joins the values of a name with ";".
+inline void ExpectAudioAndTagsJudged(const std::string& hostPath, std::string_view fixture,
+                                     const std::string& entries, const Edit& edit) {
+  if (HaveFfmpeg()) {
+    const std::string md5 = AudioMd5(hostPath);
+    EXPECT_FALSE(md5.empty());
+    EXPECT_EQ(md5, AudioMd5(test::FixturePath(fixture).string()));
+  }
+  if (HaveFfprobe()) {
+    const std::string tags = RunTool("ffprobe -v error -show_entries " + entries +
+                                     " -of default=noprint_wrappers=1 " + Quoted(hostPath))
+                                 .out;
+    for (const std::string& value : {edit.title, edit.artist, edit.album}) {
+      EXPECT_NE(tags.find("=" + value), std::string::npos) << value << " in\n" << tags;
+    }
+  }
 }
 
 }  // namespace tag_write_test
