@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!result.done) {
     if (read || written != kEarlierCopy) __builtin_trap();
   } else {
-    if (!read || static_cast<size_t>(result.entries + result.left) != paths.size()) {
+    if (!read || static_cast<size_t>(result.entries) + result.leftOut.size() != paths.size()) {
       __builtin_trap();
     }
     if (!written.starts_with("#EXTM3U\n") || written.back() != '\n') __builtin_trap();
