@@ -277,6 +277,11 @@ class OpenFolder {
   // The status of the file entry `i` without opening it; false for an entry reached through a
   // link or the device's own, and when the host cannot tell.
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
+  // Whether the file entry `i` is reached from this folder's own descriptor (the folder is
+  // open, the entry neither a link nor the device's own). For such an entry, once Ready has
+  // been asked on the program thread, OpenFile with Share::Read and FileStatus may be called
+  // from any thread, several at once.
+  bool ReachesDirectly(const FolderListing& listing, size_t i) const;
 
  private:
   // The stamp of a folder not yet opened, by its names below the nearest open folder above.
@@ -399,6 +404,9 @@ class FileRewrite {
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();
+// Whether a fault waits to strike: work that could run on the I/O pool stays on the program
+// thread then, so the faults strike the calls they were meant for.
+bool FileFaultsInjected();
 // Test hook: resolve every path name by name, as on a kernel without openat2.
 void ResolveNameByName(bool always);
 

@@ -701,4 +701,9 @@ bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStat
   return true;
 }
 
+bool OpenFolder::ReachesDirectly(const FolderListing& listing, size_t i) const {
+  return fd_ >= 0 && !listing.entries_[i].virtualEntry &&
+         (listing.Attributes(i) & kAttributeReparsePoint) == 0;
+}
+
 }  // namespace platform

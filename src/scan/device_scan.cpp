@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "scan/file_prefetch.h"
 #include "scan/song_intake.h"
 #include "text/messages.h"
 
@@ -216,6 +217,30 @@ void ForgetKeptListing(KeptListing& kept) {
   kept = KeptListing{};
 }
 
+// The file entries of the listing that the reading pass reads as songs and the folder reaches
+// directly: the ones the I/O pool works ahead on. `walk.path` is as it was.
+std::vector<size_t> SongEntriesToRead(Walk& walk, const platform::OpenFolder& folder,
+                                      const platform::FolderListing& listing) {
+  std::vector<size_t> entries;
+  std::u16string& path = walk.path;
+  const size_t prefix = path.size();
+  for (size_t i = 0; i < listing.Count(); ++i) {
+    // The folder is opened here, on the program thread, before the pool reaches into it.
+    if (listing.IsDirectory(i) || !folder.Ready() || !folder.ReachesDirectly(listing, i)) {
+      continue;
+    }
+    path.resize(prefix);
+    listing.AppendName(i, path);
+    const std::u16string_view name = std::u16string_view(path).substr(prefix);
+    if ((listing.PlainName(i) || (UsableName(name) && StorableName(name))) &&
+        FitsPathField(path) && IsSongFileName(name)) {
+      entries.push_back(i);
+    }
+  }
+  path.resize(prefix);
+  return entries;
+}
+
 // Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),
 // `level` folders below the root; its listing is kept at `keptAt` (kNotKept: not yet). False
 // when stopped; the folder is closed on return either way, and so, by the callers returning,
@@ -229,6 +254,11 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint3
   // Where the subfolders' listings are kept; none while listings are not kept.
   std::vector<uint32_t>* subfolders =
       keepingListings && keptAt != kNotKept ? &keptListings[keptAt].subfolders : nullptr;
+  std::optional<FolderPrefetch> prefetch;
+  if (opensEntries && PrefetchOn()) {
+    std::vector<size_t> entries = SongEntriesToRead(walk, folder, *listing);
+    if (!entries.empty()) prefetch.emplace(folder, *listing, std::move(entries));
+  }
   std::u16string& path = walk.path;
   const size_t prefix = path.size();
   for (size_t i = 0; i < listing->Count(); ++i) {
@@ -266,11 +296,12 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint3
         return false;
       }
     } else {
-      const FoundFile found{folder, *listing, i};
+      const FoundFile found{folder, *listing, i, prefetch ? prefetch->Take(i) : nullptr};
       TakeFile(walk.kind, walk.countingPass, path, name, 1, 1, &found);
     }
   }
   path.resize(prefix);
+  prefetch.reset();
   // The reading pass is the last to walk a folder: its listing is given back as soon as it has
   // been walked, so that the listings and the growing tables are never held at their fullest
   // together.

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "scan/file_prefetch.h"
 #include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tag_cache.h"
@@ -62,14 +63,23 @@ const SongFileType* SongFileTypeOf(std::u16string_view type) {
 // Reading shares the file with other readers but not with a writer holding it (its lock
 // refuses ours). When it cannot be opened and warnings are on, the user may retry; a closed
 // file means the song is given up.
+platform::File OpenFromWhereFound(std::u16string_view path, const FoundFile* where) {
+  if (where != nullptr && where->ahead != nullptr && where->ahead->opened) {
+    // The I/O pool's open stands for the first one; a retry opens the file again here.
+    where->ahead->opened = false;
+    platform::SetLastError(where->ahead->openError);
+    return std::move(where->ahead->file);
+  }
+  return where != nullptr
+             ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
+             : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
+                                    platform::Disposition::OpenExisting);
+}
+
 platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName,
                             const FoundFile* where) {
   for (;;) {
-    platform::File file =
-        where != nullptr
-            ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
-            : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
-                                   platform::Disposition::OpenExisting);
+    platform::File file = OpenFromWhereFound(path, where);
     if (file || !Preferences.showWarnings) return file;
     std::u16string text = u"File does not exist or is in use!\r\nPath:";
     text += fileName;
@@ -103,7 +113,12 @@ TagReaderCore CoreOf(SongType type) {
   return nullptr;
 }
 
-bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info) {
+bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info,
+                  PrefetchedFile* ahead) {
+  if (ahead != nullptr && ahead->firstBytes) {
+    ByteWindow window(file, std::move(ahead->firstBytes), ahead->held);
+    return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
+  }
   ByteWindow window(file);
   return ReadTagsWith(CoreOf(type), window, path, info, DiscardedFoundTags());
 }
@@ -119,10 +134,11 @@ void AddCachedSong(const SongFileType& song, std::u16string_view path, std::u16s
 
 // Reads the tags with the genre table's lookups noted for the tag cache.
 bool ReadSongTagsNoted(SongType type, platform::File& file, std::u16string_view path,
-                       SongInfo& info, std::vector<std::u16string>& genreLookups) {
+                       SongInfo& info, std::vector<std::u16string>& genreLookups,
+                       PrefetchedFile* ahead) {
   genreLookups.clear();
   GenreLookupLog = &genreLookups;
-  const bool yielded = ReadSongTags(type, file, path, info);
+  const bool yielded = ReadSongTags(type, file, path, info, ahead);
   GenreLookupLog = nullptr;
   return yielded;
 }
@@ -132,8 +148,11 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
   TagCacheLookup lookup;
+  PrefetchedFile* ahead = where != nullptr ? where->ahead : nullptr;
+  const bool statusTaken = ahead != nullptr && ahead->statusTaken;
+  if (statusTaken) lookup = {ahead->statusKnown, ahead->status};
   // The cache writes into `info` only once it takes the song.
-  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
+  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup, statusTaken)) {
     AddCachedSong(song, path, type, sortOrder, info);
     return 1;
   }
@@ -165,7 +184,7 @@ int ReadSongFile(const SongFileType& song, std::u16string_view path, std::u16str
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
   thread_local std::vector<std::u16string> genreLookups;
-  if (ReadSongTagsNoted(song.song, file, path, info, genreLookups) && AddSong(info)) {
+  if (ReadSongTagsNoted(song.song, file, path, info, genreLookups, ahead) && AddSong(info)) {
     // A file whose reading showed a message is read again next time, and shows it again.
     if (MessagesShown() == messagesBefore) RecordInTagCache(path, lookup, info, genreLookups);
   } else {
