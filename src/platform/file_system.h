@@ -3,6 +3,7 @@
 // below a host folder, the device root. Operations follow the Win32 file calls and report Win32
 // error numbers through LastError().
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -113,6 +114,9 @@ class File {
  private:
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
   friend class OpenFolder;
+  friend class ReadAheadFolder;
+  // A walk's read-only open of the entry `name` of the open folder `folder` (no lock).
+  static File OpenForWalk(int folder, const char* name);
   // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
   bool Ready(FileOperation operation) const;
   int fd_ = -1;
@@ -201,6 +205,8 @@ class FolderListing {
   // The name holds no control character nor backslash and is none of "." and "..".
   bool PlainName(size_t i) const { return entries_[i].plain; }
   bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
+  // Listed by the host folder, not made up by the device (the network root and its shares).
+  bool HostEntry(size_t i) const { return !entries_[i].virtualEntry; }
   void Clear();
 
  private:
@@ -277,11 +283,6 @@ class OpenFolder {
   // The status of the file entry `i` without opening it; false for an entry reached through a
   // link or the device's own, and when the host cannot tell.
   bool FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const;
-  // Whether the file entry `i` is reached from this folder's own descriptor (the folder is
-  // open, the entry neither a link nor the device's own). For such an entry, once Ready has
-  // been asked on the program thread, OpenFile with Share::Read and FileStatus may be called
-  // from any thread, several at once.
-  bool ReachesDirectly(const FolderListing& listing, size_t i) const;
 
  private:
   // The stamp of a folder not yet opened, by its names below the nearest open folder above.
@@ -291,6 +292,7 @@ class OpenFolder {
   static constexpr size_t kHostPathBytes = 4096;  // PATH_MAX
   bool PathByNames(char (&path)[kHostPathBytes], int& anchor) const;
 
+  friend class ReadAheadFolder;
   mutable int fd_ = -1;
   // A subfolder not yet opened: its parent (open or not) and its name there (NUL-ended, in
   // the parent's listing).
@@ -299,6 +301,37 @@ class OpenFolder {
   bool networkRoot_ = false;
   bool deviceRoot_ = false;
   std::u16string devicePath_;  // without its closing backslash
+};
+
+// A folder below a walk's open folder, reached by its host names for the I/O pool, which
+// opens and looks at the files a walk will come to before the walk is there. Made on the
+// program thread; opened by the first thread that asks, and then used by any, several at once.
+// Nothing here is struck by injected faults: the pool is not used while faults wait.
+class ReadAheadFolder {
+ public:
+  // `relative`: the host names below `base` joined by '/' ("" for `base` itself). `base` must
+  // be open (Ready) and outlive this.
+  ReadAheadFolder(const OpenFolder& base, std::string relative);
+  ReadAheadFolder(const ReadAheadFolder&) = delete;
+  ReadAheadFolder& operator=(const ReadAheadFolder&) = delete;
+  ~ReadAheadFolder();
+
+  // As OpenFolder::OpenFile with Share::Read for the file `name` in this folder: a regular
+  // file, not through a link, refused when this process holds it with Share::None. A closed
+  // File when any of that fails (or the folder cannot be reached without links).
+  File OpenFile(const char* name);
+  // As OpenFolder::FileStatus.
+  bool FileStatus(const char* name, HostFileStatus& status);
+  // The folder's identity once opened (device, inode); false when it could not be.
+  bool Identity(uint64_t& device, uint64_t& inode);
+
+ private:
+  int Descriptor();
+  const OpenFolder& base_;
+  std::string relative_;
+  std::atomic<int> fd_{-2};  // -2: not yet tried, -1: cannot be had
+  std::atomic<uint64_t> device_{0};
+  std::atomic<uint64_t> inode_{0};
 };
 
 bool DeleteFile(std::u16string_view devicePath);

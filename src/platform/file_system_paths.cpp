@@ -28,8 +28,9 @@ std::filesystem::path deviceRoot;
 std::filesystem::path canonicalRoot;
 // The device root held open; -1 until first needed.
 int rootDescriptor = -1;
-bool beneathOpenWorks = true;
-bool beneathOpenDisabled = false;
+// Atomic: the I/O pool's threads open beneath a folder too.
+std::atomic<bool> beneathOpenWorks{true};
+std::atomic<bool> beneathOpenDisabled{false};
 
 constexpr FileTime kUnixEpoch = 116444736000000000ULL;
 // As the kernel: a chain of more links than this is taken for a loop.

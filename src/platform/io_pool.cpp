@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,6 +14,15 @@ namespace platform {
 namespace {
 
 constexpr int kMostIoThreads = 8;
+
+// A moment's wait in a spin, without a system call.
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 enum JobState : uint8_t { kFree, kRunning, kDone, kCancelled };
 
@@ -57,6 +67,7 @@ class Pool {
   }
 
   void Add(const std::shared_ptr<IoBatch::Shared>& batch, int threads) {
+    bool sleepers = false;
     {
       std::lock_guard lock(mutex_);
       active_ = threads;
@@ -65,8 +76,10 @@ class Pool {
         threads_.emplace_back([this, index] { Work(index); });
       }
       queue_.push_back(batch);
+      sleepers = sleeping_ > 0;
     }
-    wake_.notify_all();
+    added_.fetch_add(1, std::memory_order_release);
+    if (sleepers) wake_.notify_all();
   }
 
   void Remove(const std::shared_ptr<IoBatch::Shared>& batch) {
@@ -76,29 +89,51 @@ class Pool {
   }
 
  private:
+  bool HasWork(int index) const { return index < active_ && !queue_.empty(); }
+
+  // A thread out of work waits a little awake before it sleeps: a walk adds its next folder's
+  // batch soon, and waking a sleeping thread costs the program thread a system call.
+  void WaitAwake(std::unique_lock<std::mutex>& lock) {
+    const uint64_t seen = added_.load(std::memory_order_acquire);
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kAwake;
+    for (int spin = 1; added_.load(std::memory_order_acquire) == seen; ++spin) {
+      if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
+      Pause();
+    }
+    lock.lock();
+  }
+
   void Work(int index) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return quit_ || (index < active_ && !queue_.empty()); });
+      if (!quit_ && !HasWork(index)) {
+        ++sleeping_;
+        wake_.wait(lock, [&] { return quit_ || HasWork(index); });
+        --sleeping_;
+      }
       if (quit_) return;
       std::shared_ptr<IoBatch::Shared> batch = queue_.front();
-      const size_t i = batch->next.fetch_add(1, std::memory_order_relaxed);
-      if (i >= batch->count) {
-        if (!queue_.empty() && queue_.front() == batch) queue_.pop_front();
-        continue;
-      }
       lock.unlock();
-      batch->RunIfFree(i, true);
-      batch.reset();
+      // The batch's jobs, taken one after another without the lock.
+      for (size_t i = batch->next.fetch_add(1, std::memory_order_relaxed); i < batch->count;
+           i = batch->next.fetch_add(1, std::memory_order_relaxed)) {
+        batch->RunIfFree(i, true);
+      }
       lock.lock();
+      if (!queue_.empty() && queue_.front() == batch) queue_.pop_front();
     }
   }
+
+  static constexpr std::chrono::microseconds kAwake{50};
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<IoBatch::Shared>> queue_;
   std::vector<std::thread> threads_;
+  std::atomic<uint64_t> added_{0};
   int active_ = 0;
+  int sleeping_ = 0;
   bool quit_ = false;
 };
 

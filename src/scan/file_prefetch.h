@@ -1,15 +1,18 @@
 #pragma once
-// The reading pass's file work done ahead on the I/O pool: for each song file of a folder, in
-// listing order, the tag cache's status call, the open and the read of the first bytes the tag
-// readers look at. The program thread takes the results in walk order and does everything
-// else (the cache, the readers, the tables, every message) as it would with no pool. What was
-// done ahead is thrown away and done again once anything outside the scan has had a turn (a
-// message box, a scripted action), since the files may have changed meanwhile.
+// The reading pass's file work done ahead on the I/O pool: for the song files the walk will
+// come to, in walk order and a window ahead of it, the tag cache's status call, the open and
+// the read of the first bytes the tag readers look at. The program thread takes the results as
+// the walk meets each file and does everything else (the cache, the readers, the tables, every
+// message) as it would with no pool. What was done ahead is thrown away and done again once
+// anything outside the scan has had a turn (a message box, a scripted action), since the files
+// may have changed meanwhile; a file the walk meets other than planned is read by the walk.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -20,9 +23,8 @@ struct PrefetchedFile {
   bool statusTaken = false;  // the tag cache's status call was made
   bool statusKnown = false;
   platform::HostFileStatus status;
-  bool opened = false;  // the open was tried: `file`, or `openError`
+  bool opened = false;  // the open was made: `file` (results of a failed open are not kept)
   platform::File file;
-  uint32_t openError = 0;
   std::unique_ptr<uint8_t[]> firstBytes;  // ByteWindow::kCapacity bytes, `held` of them read
   size_t held = 0;
 };
@@ -31,39 +33,57 @@ struct PrefetchedFile {
 // to strike (the faults must strike the calls a test meant, in their order).
 bool PrefetchOn();
 
-class FolderPrefetch {
- public:
-  // Starts on `entries` (file entries of `listing`, ascending), which the folder reaches
-  // directly (OpenFolder::ReachesDirectly, after Ready). `folder` and `listing` must stay as
-  // they are while this lives.
-  FolderPrefetch(const platform::OpenFolder& folder, const platform::FolderListing& listing,
-                 std::vector<size_t> entries);
-  FolderPrefetch(const FolderPrefetch&) = delete;
-  FolderPrefetch& operator=(const FolderPrefetch&) = delete;
-  ~FolderPrefetch();
+// A song file the walk is expected to come to: the entry `entry` of `listing` (whose host name
+// is the file's name in `folder`).
+struct PlannedFile {
+  std::shared_ptr<platform::ReadAheadFolder> folder;
+  const platform::FolderListing* listing = nullptr;
+  size_t entry = 0;
+};
 
-  // The work done ahead for entry `entry` of the listing (entries are asked for in ascending
-  // order), or null when there is none for it. Valid until the next Take.
-  PrefetchedFile* Take(size_t entry);
+class WalkPrefetch {
+ public:
+  // `plan` gives the files in walk order, false after the last.
+  explicit WalkPrefetch(std::function<bool(PlannedFile&)> plan);
+  WalkPrefetch(const WalkPrefetch&) = delete;
+  WalkPrefetch& operator=(const WalkPrefetch&) = delete;
+  ~WalkPrefetch();
+
+  // What was done ahead for the entry `entry` of `listing`, met by the walk in the open folder
+  // whose identity is `device` and `inode`; null when nothing was (the walk then does it all).
+  // Valid until the next Take.
+  PrefetchedFile* Take(const platform::FolderListing& listing, size_t entry, uint64_t device,
+                       uint64_t inode);
 
  private:
+  struct Slot {
+    std::shared_ptr<platform::ReadAheadFolder> folder;
+    std::string name;
+    const platform::FolderListing* listing;
+    size_t entry;
+    PrefetchedFile result;
+  };
   struct Chunk {
     size_t first;
     size_t end;
     std::unique_ptr<platform::IoBatch> batch;
   };
-  void Run(size_t slot);
-  void StartChunk(size_t first);
+  Slot& At(size_t slot) { return slots_[slot - base_]; }
+  static void Run(Slot& slot, bool takesStatus, bool opens);
+  void Plan();
+  // Chunks of kChunk slots (of fewer only at the plan's end, or when `evenPart`).
+  void StartChunks(bool evenPart = false);
   void StartAgainAt(size_t slot);
+  void DropBehind(size_t slot);
 
-  const platform::OpenFolder& folder_;
-  const platform::FolderListing& listing_;
-  std::vector<size_t> entries_;
-  std::vector<PrefetchedFile> slots_;
+  std::function<bool(PlannedFile&)> plan_;
+  bool planEnded_ = false;
+  std::deque<Slot> slots_;  // from slot base_ to planned_
   std::deque<Chunk> chunks_;
-  size_t next_ = 0;        // the first slot not taken
-  size_t started_ = 0;     // the first slot no chunk covers
+  size_t base_ = 0;
+  size_t planned_ = 0;  // slots made
+  size_t started_ = 0;  // the first slot no chunk covers
+  size_t next_ = 0;     // the first slot the walk may still take
   bool takesStatus_ = false;
-  bool opens_ = true;
-  uint64_t turns_ = 0;     // OutsideTurns() when the chunks were started
+  uint64_t turns_ = 0;  // OutsideTurns() when the chunks were started
 };

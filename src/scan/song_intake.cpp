@@ -67,7 +67,7 @@ platform::File OpenFromWhereFound(std::u16string_view path, const FoundFile* whe
   if (where != nullptr && where->ahead != nullptr && where->ahead->opened) {
     // The I/O pool's open stands for the first one; a retry opens the file again here.
     where->ahead->opened = false;
-    platform::SetLastError(where->ahead->openError);
+    platform::SetLastError(platform::kErrorSuccess);
     return std::move(where->ahead->file);
   }
   return where != nullptr
