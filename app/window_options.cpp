@@ -61,7 +61,7 @@ void PrintWindowUsage() {
       "                  [--gallery DIR] [--preferences-at-start] [--no-tag-cache]\n"
       "                  [--io-threads N]\n"
       "  --scale N          draw the 240 by 320 screen N times as large (1 to 8)\n"
-      "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
+      "  --screenshot FILE  save a PNG of the screen once it is up and idle, then quit\n"
       "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"
       "  --preferences-at-start  offer the Preferences at start, as holding Down does\n"
       "  --no-tag-cache     read every song file in a rebuild; keep no tag cache\n"

@@ -12,7 +12,8 @@ namespace platform::qt {
 struct QtRunOptions {
   int scale = 0;             // whole factor of the 240 by 320 screen; 0: as suits the display
   bool show = true;          // false: the screen is drawn but never shown (gallery, offscreen)
-  std::string screenshot;    // when set: saved once the message loop runs, then the loop quits
+  std::string screenshot;    // when set: saved once the start-up is done and the window idle,
+                             // then the program quits
 };
 
 // Makes the application (with the scale), installs the Qt backend and message boxes, runs
