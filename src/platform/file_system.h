@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -54,6 +56,31 @@ const std::filesystem::path& DeviceRoot();
 // first entry matching without regard to case; a missing last name is kept as given).
 // Empty when the path cannot be resolved or would leave the device root.
 std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath);
+
+// ResolveDevicePath for many paths, most of them in a few folders (a playlist's songs): each
+// folder is reached from its parent's listing and listed once, and a name listed there exactly
+// as given costs no call.
+// Anything else is resolved as ResolveDevicePath does, with the same result.
+class DevicePathResolver {
+ public:
+  DevicePathResolver() = default;
+  DevicePathResolver(const DevicePathResolver&) = delete;
+  DevicePathResolver& operator=(const DevicePathResolver&) = delete;
+  std::optional<std::filesystem::path> Resolve(std::u16string_view devicePath);
+
+ private:
+  struct Folder {
+    std::filesystem::path host;
+    bool listed = false;
+    std::unordered_set<std::string> names;    // its entries that are no links
+    std::unordered_set<std::string> folders;  // those of them that are folders
+  };
+  // The folder at `path` (with its closing backslash), reached from its parent's listing
+  // where it can be; null when it cannot be listed.
+  const Folder* FolderOf(std::u16string_view path);
+  std::map<std::u16string, Folder, std::less<>> folders_;
+  std::map<std::u16string, Folder, std::less<>>::iterator last_ = folders_.end();
+};
 
 enum class Access { Read, Write, ReadWrite };
 // Share::None takes an exclusive lock: another open of the same file fails with error 32. A

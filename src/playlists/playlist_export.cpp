@@ -17,9 +17,10 @@ PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
   std::vector<std::u16string> paths;
   if (ReadPlaylistPaths(devicePlaylist, paths) != 1) return result;
   std::string text = "#EXTM3U\n";
+  platform::DevicePathResolver resolver;  // a playlist's songs lie in few folders
   for (const std::u16string& path : paths) {
     std::optional<std::filesystem::path> host;
-    if (path.starts_with(u'\\')) host = platform::ResolveDevicePath(path);
+    if (path.starts_with(u'\\')) host = resolver.Resolve(path);
     // A line break in a name would split the entry.
     if (!host || host->empty() || host->string().find_first_of("\r\n") != std::string::npos) {
       ++result.left;
