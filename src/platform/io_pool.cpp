@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,15 +13,6 @@ namespace platform {
 namespace {
 
 constexpr int kMostIoThreads = 8;
-
-// A moment's wait in a spin, without a system call.
-inline void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
 
 enum JobState : uint8_t { kFree, kRunning, kDone, kCancelled };
 
@@ -78,8 +68,9 @@ class Pool {
       queue_.push_back(batch);
       sleepers = sleeping_ > 0;
     }
-    added_.fetch_add(1, std::memory_order_release);
-    if (sleepers) wake_.notify_all();
+    // One thread is woken here; each thread that finds work left wakes the next, so the
+    // program thread makes one system call per batch, not one per thread.
+    if (sleepers) wake_.notify_one();
   }
 
   void Remove(const std::shared_ptr<IoBatch::Shared>& batch) {
@@ -91,19 +82,6 @@ class Pool {
  private:
   bool HasWork(int index) const { return index < active_ && !queue_.empty(); }
 
-  // A thread out of work waits a little awake before it sleeps: a walk adds its next folder's
-  // batch soon, and waking a sleeping thread costs the program thread a system call.
-  void WaitAwake(std::unique_lock<std::mutex>& lock) {
-    const uint64_t seen = added_.load(std::memory_order_acquire);
-    lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + kAwake;
-    for (int spin = 1; added_.load(std::memory_order_acquire) == seen; ++spin) {
-      if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) break;
-      Pause();
-    }
-    lock.lock();
-  }
-
   void Work(int index) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -114,7 +92,11 @@ class Pool {
       }
       if (quit_) return;
       std::shared_ptr<IoBatch::Shared> batch = queue_.front();
+      const bool more = batch->next.load(std::memory_order_relaxed) + 1 < batch->count ||
+                        queue_.size() > 1;
+      const bool wakeNext = more && sleeping_ > 0;
       lock.unlock();
+      if (wakeNext) wake_.notify_one();
       // The batch's jobs, taken one after another without the lock.
       for (size_t i = batch->next.fetch_add(1, std::memory_order_relaxed); i < batch->count;
            i = batch->next.fetch_add(1, std::memory_order_relaxed)) {
@@ -125,13 +107,10 @@ class Pool {
     }
   }
 
-  static constexpr std::chrono::microseconds kAwake{50};
-
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::shared_ptr<IoBatch::Shared>> queue_;
   std::vector<std::thread> threads_;
-  std::atomic<uint64_t> added_{0};
   int active_ = 0;
   int sleeping_ = 0;
   bool quit_ = false;
