@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/io_pool.h"
+
 namespace {
 
 bool ReadScale(std::string_view text, int& scale) {
@@ -46,6 +48,13 @@ bool ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
       options.preferencesAtStart = true;
     } else if (argument == "--no-tag-cache") {
       options.noTagCache = true;
+    } else if (argument == "--io-threads") {
+      int threads = 0;
+      if (!hasValue || !platform::ParseIoThreads(argv[++i], threads)) {
+        std::fprintf(stderr, "marrowtune: --io-threads takes a whole number from 1 to 8\n");
+        return false;
+      }
+      platform::SetIoThreads(threads);
     } else if (argument == "--scale") {
       if (!hasValue || !ReadScale(argv[++i], options.qt.scale)) {
         std::fprintf(stderr, "marrowtune: --scale takes a whole number from 1 to 8\n");
@@ -72,13 +81,15 @@ void PrintWindowUsage() {
   std::printf(
       "Usage: marrowtune [--root DIR] [--card DIR] [--registry FILE] [--scale N]\n"
       "                  [--screen WxH] [--screenshot FILE] [--gallery DIR]\n"
-      "                  [--preferences-at-start] [--no-tag-cache]\n"
+      "                  [--preferences-at-start] [--no-tag-cache] [--io-threads N]\n"
       "  --root DIR         an existing folder as the device's \"\\\" (default: the program's own)\n"
       "  --card DIR         the folder of your music as \"\\Storage Card\" for this run\n"
       "  --scale N          draw the device screen N times as large (1 to 8)\n"
       "  --screen WxH       a device screen of W by H pixels (240x320; VGA is 480x640)\n"
-      "  --screenshot FILE  save a PNG of the screen once it is up, then quit\n"
+      "  --screenshot FILE  save a PNG of the screen once it is up and idle, then quit\n"
       "  --gallery DIR      save every dialog and the main screen as PNGs into DIR\n"
       "  --preferences-at-start  offer the Preferences at start, as holding Down does\n"
-      "  --no-tag-cache     read every song file in a rebuild; keep no tag cache\n");
+      "  --no-tag-cache     read every song file in a rebuild; keep no tag cache\n"
+      "  --io-threads N     threads that open and read song files ahead of a rebuild (1 to 8;\n"
+      "                     1: on the program's own thread; default: the cores, at most 8)\n");
 }

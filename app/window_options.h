@@ -13,8 +13,8 @@ struct WindowOptions {
   bool noTagCache = false;          // --no-tag-cache: every rebuild reads every song file
 };
 
-// Reads --scale N, --screen WxH, --screenshot FILE, --gallery DIR, --preferences-at-start, --no-tag-cache
-// and --help; other
+// Reads --scale N, --screen WxH, --screenshot FILE, --gallery DIR, --preferences-at-start,
+// --no-tag-cache, --io-threads N (set at once) and --help; other
 // arguments are left for the rest of the program (--root, --registry). False, with a message on standard error, when
 // an option of these is malformed.
 bool ParseWindowOptions(int argc, char** argv, WindowOptions& options);

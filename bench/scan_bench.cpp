@@ -20,16 +20,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/database_file.h"
 #include "library/load_sequence.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
+#include "platform/io_pool.h"
 #include "platform/registry.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
@@ -100,8 +105,11 @@ bool EndsWithNoCase(std::string_view name, std::string_view ending) {
 
 // The bare-I/O floor: the host calls a scan cannot do without. Every folder listed once
 // (getdents64 on a descriptor opened from its parent's), every song file opened from its
-// folder's descriptor, its status taken, the bytes the readers need read, and closed.
-void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>& buffer) {
+// folder's descriptor, its status taken, the bytes the readers need read, and closed. Lists
+// the open `folder` and reads its song files; each subfolder is opened and handed on.
+template <class EnterFolder>
+void FloorFolder(int folder, int level, BareWalkCount& count, std::vector<uint8_t>& buffer,
+                 const EnterFolder& enter) {
   alignas(8) char entries[16384];
   for (;;) {
     const long got = syscall(SYS_getdents64, folder, entries, sizeof entries);
@@ -114,9 +122,7 @@ void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>
       if (entry->d_type == DT_DIR) {
         if (level >= 7) continue;
         const int child = openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (child < 0) continue;
-        FloorWalk(child, level + 1, count, buffer);
-        close(child);
+        if (child >= 0) enter(child, level + 1);
         continue;
       }
       ++count.files;
@@ -131,14 +137,65 @@ void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>
   }
 }
 
-double TimeFloor(const std::filesystem::path& root, BareWalkCount& count) {
+void FloorWalk(int folder, int level, BareWalkCount& count, std::vector<uint8_t>& buffer) {
+  FloorFolder(folder, level, count, buffer, [&](int child, int childLevel) {
+    FloorWalk(child, childLevel, count, buffer);
+    close(child);
+  });
+}
+
+// The same calls shared by `threads` threads: each takes a folder from a common queue, lists
+// it, queues its subfolders and reads its song files. The best bare walk with threads.
+struct SharedWalk {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::pair<int, int>> folders;  // descriptor, level
+  int busy = 0;
+  int64_t files = 0;
+  int64_t bytesRead = 0;
+};
+
+void SharedFloorWorker(SharedWalk& walk) {
+  std::vector<uint8_t> buffer;
+  BareWalkCount count;
+  std::unique_lock lock(walk.mutex);
+  for (;;) {
+    walk.wake.wait(lock, [&] { return !walk.folders.empty() || walk.busy == 0; });
+    if (walk.folders.empty()) break;
+    auto [folder, level] = walk.folders.front();
+    walk.folders.pop_front();
+    ++walk.busy;
+    lock.unlock();
+    FloorFolder(folder, level, count, buffer, [&walk](int child, int childLevel) {
+      std::lock_guard push(walk.mutex);
+      walk.folders.emplace_back(child, childLevel);
+      walk.wake.notify_one();
+    });
+    close(folder);
+    lock.lock();
+    --walk.busy;
+    if (walk.busy == 0 && walk.folders.empty()) walk.wake.notify_all();
+  }
+  walk.files += count.files;
+  walk.bytesRead += count.bytesRead;
+}
+
+double TimeFloor(const std::filesystem::path& root, BareWalkCount& count, int threads = 1) {
   std::vector<uint8_t> buffer;
   count = {};
   auto start = Clock::now();
   const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
+  if (folder >= 0 && threads <= 1) {
     FloorWalk(folder, 0, count, buffer);
     close(folder);
+  } else if (folder >= 0) {
+    SharedWalk walk;
+    walk.folders.emplace_back(folder, 0);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) workers.emplace_back([&walk] { SharedFloorWorker(walk); });
+    for (std::thread& worker : workers) worker.join();
+    count.files = walk.files;
+    count.bytesRead = walk.bytesRead;
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -158,7 +215,7 @@ std::filesystem::path CliPath() {
 // `registryText` (empty: the defaults).
 RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
                    const std::filesystem::path& registry, const std::string& registryText,
-                   bool tagCache = false) {
+                   bool tagCache = false, int ioThreads = 0) {
   RebuildRun run;
   std::filesystem::path outputFile = registry.parent_path() / "cli-output.txt";
   std::filesystem::remove(registry);
@@ -172,9 +229,17 @@ RebuildRun TimeCli(const char* command, const std::filesystem::path& root,
     (void)out;
     (void)err;
     std::string cli = CliPath().string();
-    execl(cli.c_str(), cli.c_str(), "--root", root.c_str(), "--registry", registry.c_str(),
-          tagCache ? command : "--no-tag-cache", tagCache ? nullptr : command,
-          static_cast<char*>(nullptr));
+    const std::string threads = std::to_string(ioThreads);
+    std::vector<const char*> arguments{cli.c_str(), "--root", root.c_str(), "--registry",
+                                       registry.c_str()};
+    if (!tagCache) arguments.push_back("--no-tag-cache");
+    if (ioThreads > 0) {
+      arguments.push_back("--io-threads");
+      arguments.push_back(threads.c_str());
+    }
+    arguments.push_back(command);
+    arguments.push_back(nullptr);
+    execv(cli.c_str(), const_cast<char* const*>(arguments.data()));
     std::_Exit(127);
   }
   int status = 0;
@@ -274,13 +339,18 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   BareWalkCount count;
   TimeFloor(root, count);  // warms the caches
   TimeCli("rebuild", root, registry, "");
-  std::vector<double> floors, rebuilds, songScans, playlistScans, saves;
+  std::vector<double> floors, floors4, floors8, rebuilds, oneThreadRebuilds, songScans,
+      playlistScans, saves;
   long peak = 0;
   int64_t tableBytes = 0;
   int status = 0;
   std::string output;
   for (int round = 0; round < roundCount; ++round) {
     floors.push_back(TimeFloor(root, count));
+    BareWalkCount threadedCount;
+    floors4.push_back(TimeFloor(root, threadedCount, 4));
+    floors8.push_back(TimeFloor(root, threadedCount, 8));
+    oneThreadRebuilds.push_back(TimeCli("rebuild", root, registry, "", false, 1).seconds);
     RebuildRun run = TimeCli("rebuild", root, registry, "");
     rebuilds.push_back(run.seconds);
     peak = std::max(peak, run.peakKilobytes);
@@ -307,6 +377,15 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
       Median(songScans), Median(playlistScans), Median(saves),
       static_cast<double>(load.peakKilobytes) / 1024.0,
       static_cast<double>(load.peakKilobytes) * 1024.0 / static_cast<double>(files));
+  const double floor4 = Median(floors4);
+  const double floor8 = Median(floors8);
+  std::printf(
+      "%8lld files, I/O pool (%d threads): floors 1/4/8 threads %6.3f / %6.3f / %6.3f s | "
+      "rebuild %6.3f s = %.2f x 1-thread floor, %.2f x 4, %.2f x 8 | one-thread rebuild "
+      "%6.3f s = %.2f x 1-thread floor\n",
+      static_cast<long long>(files), platform::DefaultIoThreads(), floor, floor4, floor8,
+      Median(rebuilds), Median(rebuilds) / floor, Median(rebuilds) / floor4,
+      Median(rebuilds) / floor8, Median(oneThreadRebuilds), Median(oneThreadRebuilds) / floor);
   const double peakBytes = static_cast<double>(peak) * 1024.0;
   std::printf(
       "%8lld files, memory: tables %6.1f MB (%4.0f B/song) | cli rebuild peak %6.1f MB | peak - "
@@ -320,9 +399,10 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
   // of the device with 1,000 files touched.
   std::filesystem::remove(cache);
   RebuildRun first = TimeCli("rebuild", root, registry, "", true);
-  std::vector<double> unchanged, changed;
+  std::vector<double> unchanged, oneThreadUnchanged, changed;
   long cachedPeak = 0;
   for (int round = 0; round < roundCount; ++round) {
+    oneThreadUnchanged.push_back(TimeCli("rebuild", root, registry, "", true, 1).seconds);
     RebuildRun run = TimeCli("rebuild", root, registry, "", true);
     unchanged.push_back(run.seconds);
     cachedPeak = std::max(cachedPeak, run.peakKilobytes);
@@ -340,6 +420,11 @@ void RunSize(const std::filesystem::path& work, int64_t files) {
       static_cast<double>(std::filesystem::file_size(cache)) / 1048576.0, Median(unchanged),
       Median(unchanged) / floor, static_cast<double>(cachedPeak) / 1024.0, Median(changed),
       Median(changed) / floor);
+  std::printf(
+      "%8lld files, tag cache, I/O pool: unchanged %6.3f s = %.2f x 1-thread floor, %.2f x 4 | "
+      "one-thread unchanged %6.3f s = %.2f x 1-thread floor\n",
+      static_cast<long long>(files), Median(unchanged), Median(unchanged) / floor,
+      Median(unchanged) / floor4, Median(oneThreadUnchanged), Median(oneThreadUnchanged) / floor);
   std::fflush(stdout);
 }
 
@@ -370,11 +455,13 @@ void RunColdSize(const std::filesystem::path& work, int64_t files) {
   std::filesystem::remove(registry.string() + ".tag-cache");
   platform::SetDeviceRoot(root);
   TimeCli("rebuild", root, registry, "", true);
-  std::vector<double> floors, rebuilds, cached;
+  std::vector<double> floors, floors8, rebuilds, cached;
   BareWalkCount count;
   for (int round = 0; round < kColdRounds; ++round) {
     if (!DropPageCache()) return;
     floors.push_back(TimeFloor(root, count));
+    DropPageCache();
+    floors8.push_back(TimeFloor(root, count, 8));
     DropPageCache();
     rebuilds.push_back(TimeCli("rebuild", root, registry, "").seconds);
     DropPageCache();
@@ -382,10 +469,12 @@ void RunColdSize(const std::filesystem::path& work, int64_t files) {
   }
   const double floor = Median(floors);
   std::printf(
-      "%8lld files, cold: floor %6.3f s | rebuild, no cache %6.3f s ratio %.2f | rebuild, tag "
-      "cache %6.3f s ratio %.2f | medians of %d, load average %s\n",
-      static_cast<long long>(files), floor, Median(rebuilds), Median(rebuilds) / floor,
-      Median(cached), Median(cached) / floor, kColdRounds, LoadAverage().c_str());
+      "%8lld files, cold: floor %6.3f s, 8 threads %6.3f s | rebuild, no cache %6.3f s ratio "
+      "%.2f (%.2f x 8-thread floor) | rebuild, tag cache %6.3f s ratio %.2f | medians of %d, "
+      "load average %s\n",
+      static_cast<long long>(files), floor, Median(floors8), Median(rebuilds),
+      Median(rebuilds) / floor, Median(rebuilds) / Median(floors8), Median(cached),
+      Median(cached) / floor, kColdRounds, LoadAverage().c_str());
   std::fflush(stdout);
 }
 

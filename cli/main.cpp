@@ -7,6 +7,7 @@
 
 #include "cli.h"
 #include "platform/device_config.h"
+#include "platform/io_pool.h"
 #include "platform/store_lock.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
@@ -32,6 +33,9 @@ void PrintHelp() {
       "  --no-tag-cache   read every song file in a rebuild and keep no tag cache\n"
       "                   (the cache: FILE.tag-cache beside a --registry FILE, else\n"
       "                   $XDG_CACHE_HOME/marrowtune/tag-cache)\n"
+      "  --io-threads N   threads that open and read song files ahead of a rebuild\n"
+      "                   (1 to 8; 1 reads on the program's own thread; default: the\n"
+      "                   cores, at most 8)\n"
       "  --help           this text\n"
       "\n"
       "Commands:\n");
@@ -82,6 +86,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool noTagCache = TakeFlag(arguments, "--no-tag-cache");
+  std::string ioThreads;
+  if (TakeOptionValue(arguments, "--io-threads", ioThreads)) {
+    int threads = 0;
+    if (!platform::ParseIoThreads(ioThreads, threads)) {
+      std::fprintf(stderr, "marrowtune-cli: --io-threads takes a whole number from 1 to 8\n");
+      return 2;
+    }
+    platform::SetIoThreads(threads);
+  }
   if (TakeFlag(arguments, "--help") || TakeFlag(arguments, "-h")) {
     PrintHelp();
     return WithOutputChecked(0);

@@ -16,10 +16,40 @@ std::unique_ptr<uint8_t[]> TakeBuffer() {
   return std::make_unique_for_overwrite<uint8_t[]>(ByteWindow::kCapacity);
 }
 
+// Reads `count` bytes (at most kCapacity) into `buffer`; fewer when the file ends early (it
+// shrank since its size was taken).
+bool ReadFully(platform::File& file, uint8_t* buffer, uint64_t count, size_t& got) {
+  const auto toRead = static_cast<uint32_t>(count);
+  got = 0;
+  while (got < toRead) {
+    uint32_t n = 0;
+    if (!file.Read(buffer + got, toRead - static_cast<uint32_t>(got), n)) return false;
+    if (n == 0) break;
+    got += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 ByteWindow::ByteWindow(platform::File& file) : file_(&file), buffer_(TakeBuffer()) {
   if (!file.Size(size_)) failure_ = Failure::Size;
+}
+
+ByteWindow::ByteWindow(platform::File& file, std::unique_ptr<uint8_t[]> buffer, size_t held)
+    : file_(&file), buffer_(std::move(buffer)) {
+  if (!file.Size(size_)) {
+    failure_ = Failure::Size;
+    return;
+  }
+  held_ = std::span<const uint8_t>(buffer_.get(), std::min(held, kCapacity));
+}
+
+bool ByteWindow::ReadFirstBytes(platform::File& file, uint8_t* buffer, size_t& held) {
+  held = 0;
+  uint64_t size = 0;
+  if (!file.Size(size)) return false;
+  return ReadFully(file, buffer, std::min<uint64_t>(kCapacity, size), held);
 }
 
 ByteWindow::~ByteWindow() {
@@ -108,16 +138,10 @@ bool ByteWindow::Move(uint64_t offset) {
     failure_ = Failure::Seek;
     return false;
   }
-  const auto toRead = static_cast<uint32_t>(std::min<uint64_t>(kCapacity, size_ - offset));
   size_t got = 0;
-  while (got < toRead) {
-    uint32_t n = 0;
-    if (!file_->Read(buffer_.get() + got, toRead - static_cast<uint32_t>(got), n)) {
-      failure_ = Failure::Read;
-      return false;
-    }
-    if (n == 0) break;  // the file ended early (it shrank since its size was taken)
-    got += n;
+  if (!ReadFully(*file_, buffer_.get(), std::min<uint64_t>(kCapacity, size_ - offset), got)) {
+    failure_ = Failure::Read;
+    return false;
   }
   start_ = offset;
   held_ = std::span<const uint8_t>(buffer_.get(), kCapacity).first(got);

@@ -21,6 +21,12 @@ class ByteWindow {
 
   // Over the open file, whose size is taken now; when that fails every View fails.
   explicit ByteWindow(platform::File& file);
+  // Over the open file, holding already its first `held` bytes (as many as a first move to
+  // offset 0 reads), read into `buffer` (kCapacity bytes) by whoever opened it.
+  ByteWindow(platform::File& file, std::unique_ptr<uint8_t[]> buffer, size_t held);
+  // The first bytes of the open file, as a window over it would read them first: at most
+  // kCapacity, fewer for a shorter file. False when the file could not be sized or read.
+  static bool ReadFirstBytes(platform::File& file, uint8_t* buffer, size_t& held);
   // Over bytes in memory, which must outlive the window; it never reads.
   explicit ByteWindow(std::span<const uint8_t> bytes);
   // Over the bytes `start` to `end` of `source` (which must outlive the window) with ID3

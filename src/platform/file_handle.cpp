@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,23 +39,31 @@ bool LockForShare(int fd, Share share) {
 
 namespace {
 
+// Guarded: the I/O pool's opens look at the list while the program thread may change it.
+std::mutex holdsMutex;
 std::vector<std::pair<uint64_t, uint64_t>> exclusiveHolds;  // device, inode; one per open
+std::atomic<size_t> holdCount{0};
 
 }  // namespace
 
 void RecordExclusiveHold(uint64_t device, uint64_t inode) {
+  std::lock_guard lock(holdsMutex);
   exclusiveHolds.emplace_back(device, inode);
+  holdCount.store(exclusiveHolds.size(), std::memory_order_release);
 }
 
 void ForgetExclusiveHold(uint64_t device, uint64_t inode) {
+  std::lock_guard lock(holdsMutex);
   auto held = std::find(exclusiveHolds.begin(), exclusiveHolds.end(), std::pair(device, inode));
   if (held != exclusiveHolds.end()) exclusiveHolds.erase(held);
+  holdCount.store(exclusiveHolds.size(), std::memory_order_release);
 }
 
 bool HeldExclusivelyHere(const struct stat& status) {
-  if (exclusiveHolds.empty()) return false;
+  if (holdCount.load(std::memory_order_acquire) == 0) return false;
   const std::pair<uint64_t, uint64_t> key(static_cast<uint64_t>(status.st_dev),
                                           static_cast<uint64_t>(status.st_ino));
+  std::lock_guard lock(holdsMutex);
   return std::find(exclusiveHolds.begin(), exclusiveHolds.end(), key) != exclusiveHolds.end();
 }
 

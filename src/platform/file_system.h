@@ -3,11 +3,14 @@
 // below a host folder, the device root. Operations follow the Win32 file calls and report Win32
 // error numbers through LastError().
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -53,6 +56,33 @@ const std::filesystem::path& DeviceRoot();
 // first entry matching without regard to case; a missing last name is kept as given).
 // Empty when the path cannot be resolved or would leave the device root.
 std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devicePath);
+
+// ResolveDevicePath for many paths, most of them in a few folders (a playlist's songs): each
+// folder is reached from its parent's listing and listed once, and a name listed there exactly
+// as given costs no call.
+// Anything else is resolved as ResolveDevicePath does, with the same result.
+class DevicePathResolver {
+ public:
+  DevicePathResolver() = default;
+  DevicePathResolver(const DevicePathResolver&) = delete;
+  DevicePathResolver& operator=(const DevicePathResolver&) = delete;
+  std::optional<std::filesystem::path> Resolve(std::u16string_view devicePath);
+  // The host file when `devicePath` names an existing file (not a folder); nullopt otherwise.
+  std::optional<std::filesystem::path> ResolveFile(std::u16string_view devicePath);
+
+ private:
+  struct Folder {
+    std::filesystem::path host;
+    bool listed = false;
+    std::unordered_set<std::string> names;    // its entries that are no links
+    std::unordered_set<std::string> folders;  // those of them that are folders
+  };
+  // The folder at `path` (with its closing backslash), reached from its parent's listing
+  // where it can be; null when it cannot be listed.
+  const Folder* FolderOf(std::u16string_view path);
+  std::map<std::u16string, Folder, std::less<>> folders_;
+  std::map<std::u16string, Folder, std::less<>>::iterator last_ = folders_.end();
+};
 
 enum class Access { Read, Write, ReadWrite };
 // Share::None takes an exclusive lock: another open of the same file fails with error 32. A
@@ -114,8 +144,11 @@ class File {
   friend File CreateFile(std::u16string_view, Access, Share, Disposition);
   friend class OpenFolder;
   friend class FileRewrite;
+  friend class ReadAheadFolder;
   // Takes the open descriptor `fd`, locked for `share`; false (fd closed) when the lock is refused.
   bool Adopt(int fd, std::u16string_view devicePath, Share share);
+  // A walk's read-only open of the entry `name` of the open folder `folder` (no lock).
+  static File OpenForWalk(int folder, const char* name);
   // Open, and not struck by an injected fault of `operation` (LastError set otherwise).
   bool Ready(FileOperation operation) const;
   int fd_ = -1;
@@ -205,6 +238,8 @@ class FolderListing {
   // The name holds no control character nor backslash and is none of "." and "..".
   bool PlainName(size_t i) const { return entries_[i].plain; }
   bool IsDirectory(size_t i) const { return (Attributes(i) & kAttributeDirectory) != 0; }
+  // Listed by the host folder, not made up by the device (the network root and its shares).
+  bool HostEntry(size_t i) const { return !entries_[i].virtualEntry; }
   void Clear();
 
  private:
@@ -290,6 +325,7 @@ class OpenFolder {
   static constexpr size_t kHostPathBytes = 4096;  // PATH_MAX
   bool PathByNames(char (&path)[kHostPathBytes], int& anchor) const;
 
+  friend class ReadAheadFolder;
   mutable int fd_ = -1;
   // A subfolder not yet opened: its parent (open or not) and its name there (NUL-ended, in
   // the parent's listing).
@@ -298,6 +334,37 @@ class OpenFolder {
   bool networkRoot_ = false;
   bool deviceRoot_ = false;
   std::u16string devicePath_;  // without its closing backslash
+};
+
+// A folder below a walk's open folder, reached by its host names for the I/O pool, which
+// opens and looks at the files a walk will come to before the walk is there. Made on the
+// program thread; opened by the first thread that asks, and then used by any, several at once.
+// Nothing here is struck by injected faults: the pool is not used while faults wait.
+class ReadAheadFolder {
+ public:
+  // `relative`: the host names below `base` joined by '/' ("" for `base` itself). `base` must
+  // be open (Ready) and outlive this.
+  ReadAheadFolder(const OpenFolder& base, std::string relative);
+  ReadAheadFolder(const ReadAheadFolder&) = delete;
+  ReadAheadFolder& operator=(const ReadAheadFolder&) = delete;
+  ~ReadAheadFolder();
+
+  // As OpenFolder::OpenFile with Share::Read for the file `name` in this folder: a regular
+  // file, not through a link, refused when this process holds it with Share::None. A closed
+  // File when any of that fails (or the folder cannot be reached without links).
+  File OpenFile(const char* name);
+  // As OpenFolder::FileStatus.
+  bool FileStatus(const char* name, HostFileStatus& status);
+  // The folder's identity once opened (device, inode); false when it could not be.
+  bool Identity(uint64_t& device, uint64_t& inode);
+
+ private:
+  int Descriptor();
+  const OpenFolder& base_;
+  std::string relative_;
+  std::atomic<int> fd_{-2};  // -2: not yet tried, -1: cannot be had
+  std::atomic<uint64_t> device_{0};
+  std::atomic<uint64_t> inode_{0};
 };
 
 bool DeleteFile(std::u16string_view devicePath);
@@ -424,6 +491,9 @@ class FileRewrite {
 // Test hook: make the next `skip`+1-th call of an operation fail with `error`.
 void InjectFileFault(FileOperation operation, uint32_t error, uint32_t skip = 0);
 void ClearFileFaults();
+// Whether a fault waits to strike: work that could run on the I/O pool stays on the program
+// thread then, so the faults strike the calls they were meant for.
+bool FileFaultsInjected();
 // Test hook: resolve every path name by name, as on a kernel without openat2.
 void ResolveNameByName(bool always);
 

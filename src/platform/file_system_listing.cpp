@@ -678,11 +678,14 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
   if (byPath || share == Share::None) {
     return CreateFile(devicePath, Access::Read, share, Disposition::OpenExisting);
   }
+  if (internal::FaultStrikes(FileOperation::Open)) return File{};
+  return File::OpenForWalk(fd_, listing.HostName(i).data());
+}
+
+File File::OpenForWalk(int folder, const char* name) {
   File file;
-  if (internal::FaultStrikes(FileOperation::Open)) return file;
-  const char* name = listing.HostName(i).data();
   // O_NOFOLLOW: a link put in the entry's place since it was listed is not followed.
-  const int fd = openat(fd_, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     SetLastError(errno == ELOOP ? kErrorFileNotFound : internal::ErrorFromErrno(errno));
     return file;
@@ -707,19 +710,76 @@ File OpenFolder::OpenFile(const FolderListing& listing, size_t i, std::u16string
   return file;
 }
 
-bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const {
-  if (!Ready() || fd_ < 0 || listing.entries_[i].virtualEntry ||
-      (listing.Attributes(i) & kAttributeReparsePoint) != 0) {
-    return false;
-  }
-  const char* name = listing.HostName(i).data();
+namespace {
+
+bool StatusInFolder(int folder, const char* name, HostFileStatus& status) {
   struct stat host {};
-  if (fstatat(fd_, name, &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
+  if (fstatat(folder, name, &host, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(host.st_mode)) {
     return false;
   }
   status = HostFileStatus{static_cast<uint64_t>(host.st_size), Nanoseconds(host.st_mtim),
                           Nanoseconds(host.st_ctim),      static_cast<uint64_t>(host.st_ino),
                           static_cast<uint64_t>(host.st_dev), internal::ToFileTime(host.st_mtim)};
+  return true;
+}
+
+}  // namespace
+
+bool OpenFolder::FileStatus(const FolderListing& listing, size_t i, HostFileStatus& status) const {
+  if (!Ready() || fd_ < 0 || listing.entries_[i].virtualEntry ||
+      (listing.Attributes(i) & kAttributeReparsePoint) != 0) {
+    return false;
+  }
+  return StatusInFolder(fd_, listing.HostName(i).data(), status);
+}
+
+ReadAheadFolder::ReadAheadFolder(const OpenFolder& base, std::string relative)
+    : base_(base), relative_(std::move(relative)) {}
+
+ReadAheadFolder::~ReadAheadFolder() {
+  const int fd = fd_.load(std::memory_order_acquire);
+  if (fd >= 0) close(fd);
+}
+
+int ReadAheadFolder::Descriptor() {
+  int fd = fd_.load(std::memory_order_acquire);
+  if (fd != -2) return fd;
+  int opened = base_.fd_ < 0 ? -1
+               : relative_.empty()
+                   ? fcntl(base_.fd_, F_DUPFD_CLOEXEC, 0)
+                   : internal::OpenBeneathWithoutLinks(base_.fd_, relative_.c_str(),
+                                                       kFolderFlags | O_NOFOLLOW);
+  struct stat status {};
+  if (opened >= 0 && fstat(opened, &status) == 0) {
+    device_.store(static_cast<uint64_t>(status.st_dev), std::memory_order_relaxed);
+    inode_.store(static_cast<uint64_t>(status.st_ino), std::memory_order_relaxed);
+  } else if (opened >= 0) {
+    close(opened);
+    opened = -1;
+  }
+  // Two threads may open it at once: the first to set it keeps its descriptor.
+  if (!fd_.compare_exchange_strong(fd, opened, std::memory_order_acq_rel)) {
+    if (opened >= 0) close(opened);
+    return fd;
+  }
+  return opened;
+}
+
+File ReadAheadFolder::OpenFile(const char* name) {
+  const int folder = Descriptor();
+  if (folder < 0) return File{};
+  return File::OpenForWalk(folder, name);
+}
+
+bool ReadAheadFolder::FileStatus(const char* name, HostFileStatus& status) {
+  const int folder = Descriptor();
+  return folder >= 0 && StatusInFolder(folder, name, status);
+}
+
+bool ReadAheadFolder::Identity(uint64_t& device, uint64_t& inode) {
+  if (Descriptor() < 0) return false;
+  device = device_.load(std::memory_order_relaxed);
+  inode = inode_.load(std::memory_order_relaxed);
   return true;
 }
 

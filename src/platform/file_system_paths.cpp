@@ -9,6 +9,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -29,8 +31,9 @@ std::filesystem::path deviceRoot;
 std::filesystem::path canonicalRoot;
 // The device root held open; -1 until first needed.
 int rootDescriptor = -1;
-bool beneathOpenWorks = true;
-bool beneathOpenDisabled = false;
+// Atomic: the I/O pool's threads open beneath a folder too.
+std::atomic<bool> beneathOpenWorks{true};
+std::atomic<bool> beneathOpenDisabled{false};
 
 constexpr FileTime kUnixEpoch = 116444736000000000ULL;
 // As the kernel: a chain of more links than this is taken for a loop.
@@ -558,6 +561,96 @@ std::optional<std::filesystem::path> ResolveDevicePath(std::u16string_view devic
   internal::Place place = internal::Resolve(devicePath);
   if (!internal::IsCreatable(place)) return std::nullopt;
   return place.host;
+}
+
+namespace {
+
+// A name that is its own UTF-8 host name: no control character, slash or lone surrogate, and
+// neither "." nor "..".
+bool PlainDeviceName(std::u16string_view name) {
+  return !name.empty() && name != u"." && name != u".." &&
+         std::all_of(name.begin(), name.end(), [](char16_t c) {
+           return c >= 0x20 && c != 0x7F && c != u'/' && (c < 0xD800 || c > 0xDFFF);
+         });
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DevicePathResolver::Resolve(std::u16string_view devicePath) {
+  const size_t cut = devicePath.rfind(u'\\');
+  if (cut == std::u16string_view::npos || beneathOpenDisabled ||
+      !PlainDeviceName(devicePath.substr(cut + 1))) {
+    return ResolveDevicePath(devicePath);
+  }
+  const Folder* folder = FolderOf(devicePath.substr(0, cut + 1));
+  const std::string name = WideToNarrow(devicePath.substr(cut + 1));
+  // Listed exactly so and no link: the resolution name by name finds the same entry.
+  if (folder == nullptr || folder->names.count(name) == 0) return ResolveDevicePath(devicePath);
+  return folder->host / name;
+}
+
+std::optional<std::filesystem::path> DevicePathResolver::ResolveFile(
+    std::u16string_view devicePath) {
+  const size_t cut = devicePath.rfind(u'\\');
+  if (cut != std::u16string_view::npos && !beneathOpenDisabled &&
+      PlainDeviceName(devicePath.substr(cut + 1))) {
+    const Folder* folder = FolderOf(devicePath.substr(0, cut + 1));
+    const std::string name = WideToNarrow(devicePath.substr(cut + 1));
+    if (folder != nullptr && folder->names.count(name) != 0) {
+      if (folder->folders.count(name) != 0) return std::nullopt;
+      return folder->host / name;
+    }
+  }
+  const std::optional<uint32_t> attributes = GetFileAttributes(devicePath);
+  if (!attributes || (*attributes & kAttributeDirectory) != 0) return std::nullopt;
+  return ResolveDevicePath(devicePath);
+}
+
+const DevicePathResolver::Folder* DevicePathResolver::FolderOf(std::u16string_view path) {
+  // A playlist's songs come mostly folder by folder.
+  if (last_ != folders_.end() && last_->first == path) {
+    return last_->second.listed ? &last_->second : nullptr;
+  }
+  auto known = folders_.find(path);
+  if (known != folders_.end()) last_ = known;
+  if (known != folders_.end()) return known->second.listed ? &known->second : nullptr;
+  // Kept for a playlist's worth of folders; past that they are found again.
+  if (folders_.size() >= 4096) {
+    folders_.clear();
+    last_ = folders_.end();
+  }
+  Folder folder;
+  const size_t cut = path.size() > 1 ? path.rfind(u'\\', path.size() - 2) : std::u16string_view::npos;
+  const std::u16string_view name =
+      cut == std::u16string_view::npos ? std::u16string_view()
+                                       : path.substr(cut + 1, path.size() - cut - 2);
+  const Folder* parent = cut != std::u16string_view::npos && PlainDeviceName(name)
+                             ? FolderOf(path.substr(0, cut + 1))
+                             : nullptr;
+  std::string hostName = parent != nullptr ? WideToNarrow(name) : std::string();
+  // A folder of "\" may be a bound one (the storage card, the network root) that hides the
+  // root's own entry of that name: those are resolved as every path is.
+  if (parent != nullptr && cut != 0 && parent->folders.count(hostName) != 0) {
+    folder.host = parent->host / hostName;
+  } else if (std::optional<std::filesystem::path> host = ResolveDevicePath(path)) {
+    folder.host = *host;
+  }
+  const int fd =
+      folder.host.empty() ? -1 : open(folder.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (DIR* listing = fd >= 0 ? fdopendir(fd) : nullptr) {
+    folder.listed = true;
+    while (const dirent* entry = readdir(listing)) {
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) continue;
+      folder.names.emplace(entry->d_name);
+      if (entry->d_type == DT_DIR) folder.folders.emplace(entry->d_name);
+    }
+    closedir(listing);
+  } else if (fd >= 0) {
+    close(fd);
+  }
+  auto added = folders_.emplace(std::u16string(path), std::move(folder)).first;
+  last_ = added;
+  return added->second.listed ? &added->second : nullptr;
 }
 
 void ResolveNameByName(bool always) { beneathOpenDisabled = always; }

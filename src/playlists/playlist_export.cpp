@@ -14,19 +14,17 @@
 
 namespace {
 
-// The host file of an entry when the device holds it.
-std::optional<std::filesystem::path> HostFileOf(std::u16string_view devicePlaylist,
+// The host file of an entry when the device holds it: as a device path, else as the host
+// path, file:// URI or relative path it may be.
+std::optional<std::filesystem::path> HostFileOf(platform::DevicePathResolver& resolver,
+                                                std::u16string_view devicePlaylist,
                                                 std::u16string_view entry) {
-  auto existing = [](std::u16string_view device) -> std::optional<std::filesystem::path> {
-    std::optional<uint32_t> attributes =
-        device.starts_with(u'\\') ? platform::GetFileAttributes(device) : std::nullopt;
-    if (!attributes || (*attributes & platform::kAttributeDirectory) != 0) return std::nullopt;
-    return platform::ResolveDevicePath(device);
-  };
-  if (std::optional<std::filesystem::path> host = existing(entry)) return host;
+  if (entry.starts_with(u'\\')) {
+    if (std::optional<std::filesystem::path> host = resolver.ResolveFile(entry)) return host;
+  }
   std::optional<std::u16string> device =
       platform::DevicePathForPlaylistEntry(devicePlaylist, entry);
-  return device ? existing(*device) : std::nullopt;
+  return device && device->starts_with(u'\\') ? resolver.ResolveFile(*device) : std::nullopt;
 }
 
 }  // namespace
@@ -37,8 +35,9 @@ PlaylistExport ExportHostPlaylist(std::u16string_view devicePlaylist,
   std::vector<std::u16string> paths;
   if (ReadPlaylistPaths(devicePlaylist, paths) != 1) return result;
   std::string text = "#EXTM3U\n";
+  platform::DevicePathResolver resolver;  // a playlist's songs lie in few folders
   for (const std::u16string& path : paths) {
-    std::optional<std::filesystem::path> host = HostFileOf(devicePlaylist, path);
+    std::optional<std::filesystem::path> host = HostFileOf(resolver, devicePlaylist, path);
     // A line break in a name would split the entry.
     if (!host || host->empty() || host->string().find_first_of("\r\n") != std::string::npos) {
       result.leftOut.push_back(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
+#include "scan/file_prefetch.h"
 #include "scan/song_intake.h"
 #include "text/messages.h"
 
@@ -27,6 +29,7 @@ struct Walk {
   bool skipNetwork;
   std::u16string root;
   std::u16string path;  // of the entry in hand: grown by a name and cut back as the walk goes
+  WalkPrefetch* prefetch = nullptr;  // the reading pass's file work done ahead, if any
 };
 
 bool NetworkAllowed(ScanKind kind) {
@@ -175,7 +178,8 @@ std::vector<uint32_t> SubfoldersCarriedOver(const KeptListing& kept,
 // `keptAt`) while the rebuild keeps listings. None when the folder cannot be read.
 const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
                                          std::u16string_view path, bool opensEntries,
-                                         uint32_t& keptAt, platform::FolderListing& scratch) {
+                                         uint32_t& keptAt, platform::FolderListing& scratch,
+                                         std::optional<platform::FolderStamp>& stamp) {
   if (!keepingListings) {
     if (!folder.Ready() || !folder.List(scratch)) return nullptr;
     return &scratch;
@@ -186,7 +190,6 @@ const platform::FolderListing* ListingOf(const platform::OpenFolder& folder,
   if (opensEntries && (keptAt == kNotKept || keptListings[keptAt].holdsFiles) && !folder.Ready()) {
     return nullptr;
   }
-  std::optional<platform::FolderStamp> stamp;
   if (keptAt != kNotKept && keptListings[keptAt].stamp.has_value()) {
     stamp = folder.Stamp();
     if (stamp.has_value() && *keptListings[keptAt].stamp == *stamp) {
@@ -216,6 +219,75 @@ void ForgetKeptListing(KeptListing& kept) {
   kept = KeptListing{};
 }
 
+// The song files the reading pass will come to, planned from the kept listings in walk order
+// with the walk's own rules, for the I/O pool. A folder whose kept listing will not hold (one
+// listed anew each time) is not planned; where the walk and the plan part, the walk reads the
+// file itself, so a plan only has to be right most of the time.
+class PlannedWalk {
+ public:
+  PlannedWalk(const Walk& walk, const platform::OpenFolder& root, uint32_t rootKept)
+      : walk_(walk), root_(root), device_(walk.root) {
+    stack_.push_back({rootKept, 0, 0, device_.size(), 0, nullptr});
+  }
+
+  bool Next(PlannedFile& file) {
+    while (!stack_.empty()) {
+      Frame& frame = stack_.back();
+      const KeptListing& kept = keptListings[frame.kept];
+      const platform::FolderListing& listing = kept.listing;
+      if (frame.next >= listing.Count()) {
+        stack_.pop_back();
+        continue;
+      }
+      const size_t i = frame.next++;
+      device_.resize(frame.deviceLength);
+      listing.AppendName(i, device_);
+      const std::u16string_view name = std::u16string_view(device_).substr(frame.deviceLength);
+      const bool plain = listing.PlainName(i);
+      if ((!plain && !(UsableName(name) && StorableName(name))) || !FitsPathField(device_) ||
+          (listing.Attributes(i) & platform::kAttributeReparsePoint) != 0) {
+        continue;
+      }
+      if (listing.IsDirectory(i)) {
+        if (frame.level == 0 && walk_.skipNetwork && IsNetworkFolder(walk_.root, name)) continue;
+        if (frame.level >= kDeepestListedLevel || i >= kept.subfolders.size()) continue;
+        const uint32_t child = kept.subfolders[i];
+        if (child == kNotKept || !keptListings[child].stamp.has_value()) continue;
+        host_.resize(frame.hostLength);
+        if (!host_.empty()) host_ += '/';
+        host_ += listing.HostName(i);
+        device_ += u'\\';
+        const int level = frame.level + 1;
+        stack_.push_back({child, 0, host_.size(), device_.size(), level, nullptr});
+        continue;
+      }
+      if (!listing.HostEntry(i) || !IsSongFileName(name)) continue;
+      if (frame.folder == nullptr) {
+        frame.folder = std::make_shared<platform::ReadAheadFolder>(
+            root_, host_.substr(0, frame.hostLength));
+      }
+      file = {frame.folder, &listing, i};
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Frame {
+    uint32_t kept;
+    size_t next;
+    size_t hostLength;    // of the folder's host path below the root in host_
+    size_t deviceLength;  // of its device path in device_, with the closing backslash
+    int level;
+    std::shared_ptr<platform::ReadAheadFolder> folder;  // made at its first song file
+  };
+  const Walk& walk_;
+  const platform::OpenFolder& root_;
+  std::vector<Frame> stack_;
+  std::string host_;
+  std::u16string device_;
+};
+
 // Visits the entries of the open folder whose path is `walk.path` (ending in a backslash),
 // `level` folders below the root; its listing is kept at `keptAt` (kNotKept: not yet). False
 // when stopped; the folder is closed on return either way, and so, by the callers returning,
@@ -223,8 +295,9 @@ void ForgetKeptListing(KeptListing& kept) {
 bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint32_t& keptAt) {
   platform::FolderListing scratch;
   const bool opensEntries = walk.kind == ScanKind::Library && !walk.countingPass;
+  std::optional<platform::FolderStamp> stamp;  // taken while listings are kept
   const platform::FolderListing* listing =
-      ListingOf(folder, walk.path, opensEntries, keptAt, scratch);
+      ListingOf(folder, walk.path, opensEntries, keptAt, scratch, stamp);
   if (listing == nullptr) return true;  // a folder that cannot be listed is passed over
   // Where the subfolders' listings are kept; none while listings are not kept.
   std::vector<uint32_t>* subfolders =
@@ -266,7 +339,10 @@ bool WalkFolder(Walk& walk, const platform::OpenFolder& folder, int level, uint3
         return false;
       }
     } else {
-      const FoundFile found{folder, *listing, i};
+      PrefetchedFile* ahead = walk.prefetch != nullptr && stamp.has_value()
+                                  ? walk.prefetch->Take(*listing, i, stamp->device, stamp->inode)
+                                  : nullptr;
+      const FoundFile found{folder, *listing, i, ahead};
       TakeFile(walk.kind, walk.countingPass, path, name, 1, 1, &found);
     }
   }
@@ -307,7 +383,15 @@ WalkResult WalkFolders(ScanKind kind, bool countingPass) {
   walk.path.reserve(kPathWidth);
   walk.path = walk.root;
   uint32_t keptAt = keepingListings ? KeptListingOfRoot(walk.root) : kNotKept;
+  std::optional<WalkPrefetch> prefetch;
+  if (kind == ScanKind::Library && !countingPass && keptAt != kNotKept && PrefetchOn() &&
+      root.Ready()) {
+    auto plan = std::make_shared<PlannedWalk>(walk, root, keptAt);
+    prefetch.emplace([plan](PlannedFile& file) { return plan->Next(file); });
+    walk.prefetch = &*prefetch;
+  }
   const bool completed = WalkFolder(walk, root, 0, keptAt);
+  prefetch.reset();
   if (keepingListings && keptAt != kNotKept && KeptRootAt(walk.root) == kNotKept) {
     keptRoots.push_back({walk.root, keptAt});
   }

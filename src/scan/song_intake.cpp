@@ -11,8 +11,9 @@
 #include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
-#include "scan/mp3_tags.h"
+#include "scan/file_prefetch.h"
 #include "scan/flac_tags.h"
+#include "scan/mp3_tags.h"
 #include "scan/ogg_tags.h"
 #include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
@@ -47,14 +48,23 @@ int TakePlaylistFile(std::u16string_view path, std::u16string_view fileName,
 // Reading shares the file with other readers but not with a writer holding it (its lock
 // refuses ours). When it cannot be opened and warnings are on, the user may retry; a closed
 // file means the song is given up.
+platform::File OpenFromWhereFound(std::u16string_view path, const FoundFile* where) {
+  if (where != nullptr && where->ahead != nullptr && where->ahead->opened) {
+    // The I/O pool's open stands for the first one; a retry opens the file again here.
+    where->ahead->opened = false;
+    platform::SetLastError(platform::kErrorSuccess);
+    return std::move(where->ahead->file);
+  }
+  return where != nullptr
+             ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
+             : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
+                                    platform::Disposition::OpenExisting);
+}
+
 platform::File OpenSongFile(std::u16string_view path, std::u16string_view fileName,
                             const FoundFile* where) {
   for (;;) {
-    platform::File file =
-        where != nullptr
-            ? where->folder.OpenFile(where->listing, where->entry, path, platform::Share::Read)
-            : platform::CreateFile(path, platform::Access::Read, platform::Share::Read,
-                                   platform::Disposition::OpenExisting);
+    platform::File file = OpenFromWhereFound(path, where);
     if (file || !Preferences.showWarnings) return file;
     std::u16string text = u"File does not exist or is in use!\r\nPath:";
     text += fileName;
@@ -79,9 +89,15 @@ bool WarnWhenTooShort(std::u16string_view fileName) {
   return true;
 }
 
-bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info) {
+bool ReadSongTags(SongType type, platform::File& file, std::u16string_view path, SongInfo& info,
+                  PrefetchedFile* ahead) {
+  const TagReaderCore core = kTagReaders[SongTypeIndex(type)];
+  if (ahead != nullptr && ahead->firstBytes) {
+    ByteWindow window(file, std::move(ahead->firstBytes), ahead->held);
+    return ReadTagsWith(core, window, path, info, DiscardedFoundTags());
+  }
   ByteWindow window(file);
-  return ReadTagsWith(kTagReaders[SongTypeIndex(type)], window, path, info, DiscardedFoundTags());
+  return ReadTagsWith(core, window, path, info, DiscardedFoundTags());
 }
 
 // The song the tag cache holds unchanged, added without opening its file.
@@ -95,10 +111,11 @@ void AddCachedSong(const SongTypeRow& song, std::u16string_view path, std::u16st
 
 // Reads the tags with the genre table's lookups noted for the tag cache.
 bool ReadSongTagsNoted(SongType type, platform::File& file, std::u16string_view path,
-                       SongInfo& info, std::vector<std::u16string>& genreLookups) {
+                       SongInfo& info, std::vector<std::u16string>& genreLookups,
+                       PrefetchedFile* ahead) {
   genreLookups.clear();
   GenreLookupLog = &genreLookups;
-  const bool yielded = ReadSongTags(type, file, path, info);
+  const bool yielded = ReadSongTags(type, file, path, info, ahead);
   GenreLookupLog = nullptr;
   return yielded;
 }
@@ -108,8 +125,11 @@ int ReadSongFile(const SongTypeRow& song, std::u16string_view path, std::u16stri
                  const FoundFile* where) {
   ShowSongBeingRead(path, SongTable.count);
   TagCacheLookup lookup;
+  PrefetchedFile* ahead = where != nullptr ? where->ahead : nullptr;
+  const bool statusTaken = ahead != nullptr && ahead->statusTaken;
+  if (statusTaken) lookup = {ahead->statusKnown, ahead->status};
   // The cache writes into `info` only once it takes the song.
-  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup)) {
+  if (where != nullptr && TakeFromTagCache(path, *where, info, lookup, statusTaken)) {
     AddCachedSong(song, path, type, sortOrder, info);
     return 1;
   }
@@ -141,7 +161,7 @@ int ReadSongFile(const SongTypeRow& song, std::u16string_view path, std::u16stri
   // A song the table has no room for (a file that appeared after the counting pass) is not
   // counted either, so the counters keep adding up to the songs in the table.
   thread_local std::vector<std::u16string> genreLookups;
-  if (ReadSongTagsNoted(song.type, file, path, info, genreLookups) && AddSong(info)) {
+  if (ReadSongTagsNoted(song.type, file, path, info, genreLookups, ahead) && AddSong(info)) {
     // A file whose reading showed a message is read again next time, and shows it again.
     if (MessagesShown() == messagesBefore) RecordInTagCache(path, lookup, info, genreLookups);
   } else {

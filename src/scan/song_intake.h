@@ -20,10 +20,12 @@ bool IsSongFileName(std::u16string_view fileName);
 
 // Where the walk found a file: its folder, held open, and its entry there, so that the file
 // is reached from the folder rather than by resolving its path from the root.
+struct PrefetchedFile;
 struct FoundFile {
   const platform::OpenFolder& folder;
   const platform::FolderListing& listing;
   size_t entry;
+  PrefetchedFile* ahead = nullptr;  // what the I/O pool did ahead for it, if anything
 };
 
 // Handles one file found by the walk. `path` is its full device path, `fileName` its bare

@@ -538,11 +538,17 @@ void EndTagCacheRebuild(bool completed) {
   newCache = NewCache{};
 }
 
+bool TagCacheTakesStatus() { return newCache.active; }
+
+bool TagCacheMayHoldMore() { return newCache.active && oldCache.haveSong; }
+
 bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo& song,
-                      TagCacheLookup& lookup) {
-  lookup = {};
+                      TagCacheLookup& lookup, bool statusTaken) {
+  if (!statusTaken) lookup = {};
   if (!newCache.active) return false;
-  lookup.statusKnown = where.folder.FileStatus(where.listing, where.entry, lookup.status);
+  if (!statusTaken) {
+    lookup.statusKnown = where.folder.FileStatus(where.listing, where.entry, lookup.status);
+  }
   if (!lookup.statusKnown || !SeekOldCache(path)) return false;
   if (!(oldCache.status == lookup.status)) return false;
   if (!forgotten.empty() && forgotten.count(oldCache.path) != 0) return false;

@@ -34,8 +34,14 @@ struct TagCacheLookup {
 // Fills artist, album, title, genre, track, file size and time of `song` from the cache when it
 // holds the file at `path` unchanged; true then. Otherwise `song` is left as it was and
 // `lookup` tells what to record.
+// `statusTaken`: `lookup` holds the file's status already, taken ahead by the I/O pool.
 bool TakeFromTagCache(std::u16string_view path, const FoundFile& where, SongInfo& song,
-                      TagCacheLookup& lookup);
+                      TagCacheLookup& lookup, bool statusTaken = false);
+// Whether the reading pass takes each file's status for the cache (a cache file is in use).
+bool TagCacheTakesStatus();
+// Whether the old cache still holds songs the walk has not passed: a file met now may be taken
+// from it without being opened.
+bool TagCacheMayHoldMore();
 // Enters a song read from its file in the new cache: `genreLookups` are the names the reader
 // asked the genre table for. A file that changed just before it was looked at is not entered
 // (a change in the same clock tick would not show in its times).

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/device_config.h"
 #include "platform/file_system.h"
+#include "platform/io_pool.h"
 #include "platform/registry.h"
 #include "platform/shell_execution.h"
 #include "platform/single_instance.h"
@@ -46,6 +47,7 @@ void ResetPlatformState() {
   platform::SimulateRunningInstance(false);
   platform::ClearFileFaults();
   platform::ResolveNameByName(false);
+  platform::SetIoThreads(0);
   platform::SetFakeTickCount(0);
   platform::SetFakeFileTime(0);
   platform::EndStartedProcesses();

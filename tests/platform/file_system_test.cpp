@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/storage_card.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -881,4 +882,49 @@ TEST_F(DeviceFileSystem, AnAbandonedRewriteRemovesItsTemporaryFileThroughItsOwnF
   rewrite.Abandon();
   EXPECT_EQ(HostNames(device.Host(u"\\Moved")), std::vector<std::string>{"list.m3u"});
   EXPECT_EQ(HostNames(device.Host(u"\\Other")), std::vector<std::string>{temporary});
+}
+
+// The resolver for many paths gives what resolving each path name by name gives, in the order
+// a playlist asks: folders met again after others, links, case, missing names and odd paths.
+TEST_F(DeviceFileSystem, ResolverForManyPathsResolvesAsEachPathAlone) {
+  test::TempDevice device;
+  std::filesystem::path outside = device.Root().parent_path() / "outside";
+  WriteHost(outside / "song.mp3", "outside");
+  test::WriteDeviceFile(u"\\Music\\A\\one.mp3", "1");
+  test::WriteDeviceFile(u"\\Music\\A\\Two.mp3", "2");
+  test::WriteDeviceFile(u"\\Music\\B\\Björk.mp3", "3");
+  test::WriteDeviceFile(u"\\root.mp3", "4");
+  std::filesystem::create_directory_symlink("A", device.Host(u"\\Music\\Linked"));
+  std::filesystem::create_symlink(outside / "song.mp3", device.Host(u"\\Music\\A\\out.mp3"));
+  std::filesystem::create_symlink("one.mp3", device.Host(u"\\Music\\A\\in.mp3"));
+  std::filesystem::create_directory_symlink(outside, device.Host(u"\\OutDir"));
+  const std::u16string paths[] = {
+      u"\\Music\\A\\one.mp3",  u"\\Music\\A\\two.mp3",   u"\\Music\\A\\Two.mp3",
+      u"\\music\\a\\ONE.mp3",  u"\\Music\\B\\Björk.mp3", u"\\Music\\A\\missing.mp3",
+      u"\\Music\\A\\out.mp3",  u"\\Music\\A\\in.mp3",    u"\\Music\\Linked\\one.mp3",
+      u"\\OutDir\\song.mp3",   u"\\root.mp3",            u"\\Missing\\x.mp3",
+      u"\\Music\\A\\..",       u"\\Music\\A\\.",         u"\\Music\\A\\one.mp3/",
+      u"\\Music\\A\\one.mp3",  u"\\Music\\A",            u"\\",
+  };
+  DevicePathResolver resolver;
+  DevicePathResolver files;
+  for (const std::u16string& path : paths) {
+    SCOPED_TRACE(test::Printable(path));
+    EXPECT_EQ(resolver.Resolve(path), ResolveDevicePath(path));
+    // Only a path that names an existing file gives one.
+    const std::optional<uint32_t> attributes = GetFileAttributes(path);
+    const bool file = attributes && (*attributes & kAttributeDirectory) == 0;
+    EXPECT_EQ(files.ResolveFile(path), file ? ResolveDevicePath(path) : std::nullopt);
+  }
+}
+
+// A bound folder of "\\" hides the root's own entry of its name, for the resolver too.
+TEST_F(DeviceFileSystem, ResolverTakesTheStorageCardOverTheRootsFolderOfItsName) {
+  test::TempDevice device;
+  const std::filesystem::path card = device.Root().parent_path() / "card";
+  WriteHost(card / "song.mp3", "card");
+  test::WriteDeviceFile(u"\\Storage Card\\song.mp3", "root");
+  SetStorageCardForRun(card);
+  DevicePathResolver resolver;
+  EXPECT_EQ(resolver.ResolveFile(u"\\Storage Card\\song.mp3"), card / "song.mp3");
 }

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -55,7 +54,7 @@ int RunWithQt(int argc, char** argv, const QtRunOptions& options,
     // program from ever reaching its quit.
     AnswerMessageBoxesAtOnce(true);
     std::string file = options.screenshot;
-    QTimer::singleShot(300, [file] {
+    RunWhenIdle([file] {
       SaveScreenshot(file);
       PostQuitMessage(0);
       if (!IsWindow(MainWindow())) QCoreApplication::quit();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -33,6 +34,15 @@
 
 namespace platform::qt {
 namespace {
+
+// What runs once a message loop first waits with nothing left to do (RunWhenIdle).
+std::function<void()> idleAction;
+
+// Called where a loop is about to wait for events: the action is armed to run once what is
+// queued now (paints, timers due, posted events) has been handled.
+void ArmIdleAction() {
+  if (idleAction) QTimer::singleShot(0, std::exchange(idleAction, {}));
+}
 
 // Long work repaints and looks for taps at most this often.
 constexpr qint64 kLongWorkIntervalMs = 33;
@@ -267,6 +277,7 @@ class QtUiBackend : public QObject, public UiBackend {
       const Window* record = FindWindow(dialog);
       if (record == nullptr || record->ended) break;
       Flush();
+      ArmIdleAction();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       DispatchPostedMessages();
     }
@@ -278,6 +289,7 @@ class QtUiBackend : public QObject, public UiBackend {
       Flush();
       DispatchPostedMessages();
       if (QuitRequested()) break;
+      ArmIdleAction();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   }
@@ -689,6 +701,8 @@ class QtUiBackend : public QObject, public UiBackend {
 };
 
 }  // namespace
+
+void RunWhenIdle(std::function<void()> action) { idleAction = std::move(action); }
 
 void InstallQtBackend(bool show) {
   if (g_screen == nullptr) g_screen = new Screen();

@@ -5,6 +5,7 @@
 // installed; QT_SCALE_FACTOR (set by the program from --scale) scales it.
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/qt/qt_window.h"
@@ -20,6 +21,9 @@ inline constexpr int kMenuBarHeight = 26;
 // Installs the Qt backend and the Qt message boxes, and makes the screen window (shown with
 // `show`; offscreen runs and tests may leave it hidden).
 void InstallQtBackend(bool show = true);
+// Runs `action` once, when a message loop (the main one or a modal dialog's) first waits for
+// the user with everything that was due done: the start-up's work, its paints and messages.
+void RunWhenIdle(std::function<void()> action);
 // Forgets every widget and deletes the screen (before the application goes).
 void DeleteScreen();
 // The screen widget; nullptr before InstallQtBackend.

@@ -14,7 +14,8 @@ struct QtRunOptions {
   int screenWidth = 0;       // the device screen in device pixels (0: 240 by 320)
   int screenHeight = 0;
   bool show = true;          // false: the screen is drawn but never shown (gallery, offscreen)
-  std::string screenshot;    // when set: saved once the message loop runs, then the loop quits
+  std::string screenshot;    // when set: saved once the start-up is done and the window idle,
+                             // then the program quits
 };
 
 // Makes the application (with the scale), installs the Qt backend and message boxes, runs

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/io_pool.h"
 
 namespace platform {
 namespace {
@@ -90,6 +91,8 @@ int MessageBox(std::u16string_view text, std::u16string_view caption, uint32_t s
   ++State().boxesUp;
   message.answer = CurrentMessageBackend().ShowMessageBox(text, caption, style);
   --State().boxesUp;
+  // While the box was up, files may have changed under work done ahead of it.
+  CountOutsideTurn();
   State().log.push_back(std::move(message));
   return State().log.back().answer;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/io_pool.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_internal.h"
 
@@ -120,6 +121,7 @@ class HeadlessUiBackend final : public UiBackend {
          action = state.actionsAtPoll.find(state.polls)) {
       std::function<void()> run = std::move(action->second);
       state.actionsAtPoll.erase(action);
+      CountOutsideTurn();
       run();
     }
     auto at = state.tapsAtPoll.find(state.polls);
