@@ -105,7 +105,7 @@ void WriteArguments(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK(BM_ReadM3uIntoSongList)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadM3uIntoSongList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlaylist)->Apply(WriteArguments)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // The Song List on a generated library of 100,000 songs: copying every song into it, each
-// column's sort, the tree marks, moving 1,000 selected rows and deleting 50,000 checked rows.
+// column's sort, the tree marks, moving 1,000 selected rows, deleting 50,000 checked rows, and
+// saving every row as a playlist (the write, then the read of the file back into the list).
 
 #include <benchmark/benchmark.h>
 
@@ -10,11 +11,15 @@
 #include <vector>
 
 #include "library/tables.h"
+#include "platform/file_system.h"
 #include "platform/ui/ui_list_view.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
+#include "playlists/playlist_reader.h"
+#include "playlists/playlist_writer.h"
 #include "playlists/song_list.h"
 #include "playlists/song_list_page.h"
+#include "preferences/preferences.h"
 #include "resources/program_resources.h"
 #include "shell/program_state.h"
 #include "support/bench_support.h"
@@ -29,6 +34,7 @@ void PrepareLibrary() {
   static bool prepared = false;
   if (prepared) return;
   ResetProgramState();
+  platform::SetDeviceRoot(bench::ScratchFolder());
   InstallProgramResources();
   platform::CreateDialogWindow(kPageTemplate, 0, LibraryPageProc);
   platform::CreateDialogWindow(kPageTemplate, 0, SongListPageProc);
@@ -113,6 +119,34 @@ void BM_DeleteChecked(benchmark::State& state) {
   state.counters["rows left"] = platform::ListRowCount(SongListControl());
 }
 
+// Saving every song as an M3U: the file written, then read back into the Song List.
+void BM_SaveAllSongs(benchmark::State& state) {
+  PrepareLibrary();
+  Preferences.playlistType = 2;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillSongList();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(WritePlaylist(u"\\saved.m3u", WriteMode::Save));
+  }
+  state.counters["rows"] = platform::ListRowCount(SongListControl());
+}
+
+// The read-back alone: the saved playlist read into an empty Song List.
+void BM_ReadSavedPlaylist(benchmark::State& state) {
+  PrepareLibrary();
+  Preferences.playlistType = 2;
+  FillSongList();
+  WritePlaylist(u"\\saved.m3u", WriteMode::Save);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearSongList();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadPlaylist(u"\\saved.m3u", kSongRowChecked));
+  }
+  state.counters["rows"] = platform::ListRowCount(SongListControl());
+}
+
 }  // namespace
 
 BENCHMARK(BM_CopyAllSongs)->Unit(benchmark::kMillisecond);
@@ -120,5 +154,7 @@ BENCHMARK(BM_SortByColumn)->DenseRange(0, kSongListColumnCount - 1)->Unit(benchm
 BENCHMARK(BM_RefreshTreeMarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveSelection)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteChecked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAllSongs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSavedPlaylist)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

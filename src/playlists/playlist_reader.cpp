@@ -19,12 +19,14 @@ namespace {
 
 // Looks entries up among the songs that are not removed: first by the whole path, then by the
 // file name (also with the entry's first three characters left off). Each index holds the
-// first song in table order, so the result is the one a walk of the table would find.
+// first song in table order, so the result is the one a walk of the table would find. The name
+// index is built only when a path is first missed: a playlist this program wrote needs none.
 class SongMatcher {
  public:
   std::optional<int32_t> Find(std::u16string_view path, std::u16string_view name) {
-    if (!built_) Build();
+    if (!pathsBuilt_) BuildPaths();
     if (auto exact = byPath_.find(path); exact != byPath_.end()) return exact->second;
+    if (!namesBuilt_) BuildNames();
     std::optional<int32_t> found;
     if (auto same = byName_.find(name); same != byName_.end()) found = same->second;
     if (name.size() > 3) {
@@ -36,20 +38,27 @@ class SongMatcher {
   }
 
  private:
-  void Build() {
-    built_ = true;
-    byPath_.reserve(static_cast<size_t>(SongTable.count));
-    byName_.reserve(static_cast<size_t>(SongTable.count));
+  template <typename KeyOf>
+  static void Build(std::unordered_map<std::u16string_view, int32_t>& index, KeyOf keyOf) {
+    index.reserve(static_cast<size_t>(SongTable.count));
     for (int32_t i = 0; i < SongTable.count; ++i) {
       const SongRecord& song = SongTable[i];
-      if (song.Removed) continue;
-      std::u16string_view path = song.Path;
-      byPath_.try_emplace(path, i);
-      byName_.try_emplace(path.substr(FileNameStart(path)), i);
+      if (!song.Removed) index.try_emplace(keyOf(std::u16string_view(song.Path)), i);
     }
   }
 
-  bool built_ = false;
+  void BuildPaths() {
+    pathsBuilt_ = true;
+    Build(byPath_, [](std::u16string_view path) { return path; });
+  }
+
+  void BuildNames() {
+    namesBuilt_ = true;
+    Build(byName_, [](std::u16string_view path) { return path.substr(FileNameStart(path)); });
+  }
+
+  bool pathsBuilt_ = false;
+  bool namesBuilt_ = false;
   std::unordered_map<std::u16string_view, int32_t> byPath_;
   std::unordered_map<std::u16string_view, int32_t> byName_;
 };
