@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "library/tables.h"
 #include "platform/file_system.h"
@@ -17,6 +19,62 @@
 
 namespace {
 
+// An index from a key taken from each song's path (the path itself, or its file name) to the
+// first song not removed with that key, in table order. Open addressing over one array of
+// (hash, song) slots: the keys stay in the song table, and a lookup reads one slot per probe.
+template <typename KeyOf>
+class SongKeyIndex {
+ public:
+  void Build() {
+    size_t wanted = 2 * static_cast<size_t>(std::max<int32_t>(SongTable.count, 1));
+    size_t size = 16;
+    while (size < wanted) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (int32_t i = 0; i < SongTable.count; ++i) {
+      const SongRecord& song = SongTable[i];
+      if (song.Removed) continue;
+      std::u16string_view key = KeyOf{}(song.Path);
+      size_t hash = std::hash<std::u16string_view>{}(key);
+      size_t at = Probe(key, hash);
+      if (slots_[at].song < 0) slots_[at] = Slot{hash, i};
+    }
+  }
+
+  std::optional<int32_t> Find(std::u16string_view key) const {
+    const Slot& slot = slots_[Probe(key, std::hash<std::u16string_view>{}(key))];
+    return slot.song < 0 ? std::nullopt : std::optional<int32_t>(slot.song);
+  }
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    int32_t song = -1;
+  };
+
+  // The slot holding `key`, or the empty one where it would go.
+  size_t Probe(std::u16string_view key, size_t hash) const {
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.song < 0) return at;
+      if (slot.hash == hash && KeyOf{}(SongTable[slot.song].Path) == key) return at;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
+struct WholePath {
+  std::u16string_view operator()(std::u16string_view path) const { return path; }
+};
+
+struct FileNameOfPath {
+  std::u16string_view operator()(std::u16string_view path) const {
+    return path.substr(FileNameStart(path));
+  }
+};
+
 // Looks entries up among the songs that are not removed: first by the whole path, then by the
 // file name (also with the entry's first three characters left off). Each index holds the
 // first song in table order, so the result is the one a walk of the table would find. The name
@@ -24,43 +82,29 @@ namespace {
 class SongMatcher {
  public:
   std::optional<int32_t> Find(std::u16string_view path, std::u16string_view name) {
-    if (!pathsBuilt_) BuildPaths();
-    if (auto exact = byPath_.find(path); exact != byPath_.end()) return exact->second;
-    if (!namesBuilt_) BuildNames();
-    std::optional<int32_t> found;
-    if (auto same = byName_.find(name); same != byName_.end()) found = same->second;
+    if (!pathsBuilt_) {
+      pathsBuilt_ = true;
+      byPath_.Build();
+    }
+    if (std::optional<int32_t> exact = byPath_.Find(path)) return exact;
+    if (!namesBuilt_) {
+      namesBuilt_ = true;
+      byName_.Build();
+    }
+    std::optional<int32_t> found = byName_.Find(name);
     if (name.size() > 3) {
-      if (auto shorter = byName_.find(name.substr(3)); shorter != byName_.end()) {
-        found = std::min(found.value_or(shorter->second), shorter->second);
+      if (std::optional<int32_t> shorter = byName_.Find(name.substr(3))) {
+        found = std::min(found.value_or(*shorter), *shorter);
       }
     }
     return found;
   }
 
  private:
-  template <typename KeyOf>
-  static void Build(std::unordered_map<std::u16string_view, int32_t>& index, KeyOf keyOf) {
-    index.reserve(static_cast<size_t>(SongTable.count));
-    for (int32_t i = 0; i < SongTable.count; ++i) {
-      const SongRecord& song = SongTable[i];
-      if (!song.Removed) index.try_emplace(keyOf(std::u16string_view(song.Path)), i);
-    }
-  }
-
-  void BuildPaths() {
-    pathsBuilt_ = true;
-    Build(byPath_, [](std::u16string_view path) { return path; });
-  }
-
-  void BuildNames() {
-    namesBuilt_ = true;
-    Build(byName_, [](std::u16string_view path) { return path.substr(FileNameStart(path)); });
-  }
-
   bool pathsBuilt_ = false;
   bool namesBuilt_ = false;
-  std::unordered_map<std::u16string_view, int32_t> byPath_;
-  std::unordered_map<std::u16string_view, int32_t> byName_;
+  SongKeyIndex<WholePath> byPath_;
+  SongKeyIndex<FileNameOfPath> byName_;
 };
 
 std::u16string_view FileNamePart(std::u16string_view path) {
