@@ -1,6 +1,7 @@
 // The library tree on generated libraries: building each of the seven view orders (the table
 // already sorted, as on a view-order command), the first build after a load (sorting included),
-// and the sort of SongTable by each of the four keys.
+// the sort of SongTable by each of the four keys, and the tree printed as the command line's
+// `tree` prints it (one node per line).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "resources/program_resources.h"
 #include "support/bench_support.h"
 #include "views/library_tree.h"
+#include "views/library_tree_text.h"
 
 namespace {
 
@@ -72,8 +74,19 @@ void BM_SortSongTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(1));
 }
 
+void BM_TreeOutline(benchmark::State& state) {
+  PrepareLibrary(state.range(0));
+  SongSortKey = kSortByAlbumAndTrack;
+  ViewOrder = kViewArtistAlbum;
+  BuildLibraryTree();
+  size_t bytes = 0;
+  for (auto _ : state) bytes = TreeOutline(LibraryTreeView()).size();
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void ViewArguments(benchmark::internal::Benchmark* b) {
-  for (int64_t songs : {10000, 100000}) {
+  for (int64_t songs : {10000, 100000, 1000000}) {
     for (int64_t view = 0; view < kViewOrderCount; ++view) b->Args({view, songs});
   }
 }
@@ -86,6 +99,7 @@ void KeyArguments(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_BuildView)->Apply(ViewArguments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBuild)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeOutline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortSongTable)->Apply(KeyArguments)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
