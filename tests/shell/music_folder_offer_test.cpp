@@ -73,8 +73,9 @@ TEST_F(MusicFolderOfferTest, TheFolderTappedIsTheOneTakenNotTheOneAroundIt) {
       {"Music tapped, then entered",
        {test::TapBrowserEntry(u"Music"), test::DoubleTapBrowserEntry(u"Music")},
        music_},
-      {"Music tapped, then Rock in it", {test::TapBrowserEntry(u"Music"),
-       test::DoubleTapBrowserEntry(u"Music"), test::TapBrowserEntry(u"Rock")}, music_ / "Rock"},
+      {"Music entered, then Rock tapped in it",
+       {test::DoubleTapBrowserEntry(u"Music"), test::TapBrowserEntry(u"Rock")},
+       music_ / "Rock"},
   };
   for (const Case& c : cases) {
     test::TempDevice device;
