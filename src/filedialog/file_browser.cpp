@@ -145,6 +145,13 @@ void EndWithCancel(WindowHandle dialog) {
   platform::EndDialog(dialog, 0);
 }
 
+// Lists another folder; a name that a tapped folder put into the field belonged to the folder
+// left.
+void EnterFolder(WindowHandle dialog, std::u16string_view path) {
+  if (FileBrowserRequest.folderTapNames) platform::SetItemText(dialog, kNameField, u"");
+  ListFolder(dialog, path);
+}
+
 void MakeNewFolder(WindowHandle dialog) {
   std::u16string folder = CurrentFolderPath(dialog, u"");
   std::u16string path = folder;
@@ -153,7 +160,7 @@ void MakeNewFolder(WindowHandle dialog) {
     ShowMessage(u"Couldn't create " + path + u"!", u"New Directory", platform::kMbIconWarning);
     return;
   }
-  ListFolder(dialog, path);
+  EnterFolder(dialog, path);
   // A name typed with backslashes made nested folders: each becomes a look-in item.
   AppendLookInItems(dialog, std::u16string_view(path).substr(folder.size()));
 }
@@ -164,7 +171,7 @@ void GoUpOneLevel(WindowHandle dialog) {
   if (count < 2) return;
   platform::DeleteListString(list, count - 1);
   platform::SetListSelection(list, count - 2);
-  ListFolder(dialog, CurrentFolderPath(dialog, u""));
+  EnterFolder(dialog, CurrentFolderPath(dialog, u""));
 }
 
 void ChooseLookInItem(WindowHandle dialog) {
@@ -175,14 +182,16 @@ void ChooseLookInItem(WindowHandle dialog) {
     platform::DeleteListString(list, last);
   }
   platform::SetListSelection(list, chosen);
-  ListFolder(dialog, CurrentFolderPath(dialog, u""));
+  EnterFolder(dialog, CurrentFolderPath(dialog, u""));
 }
 
 void EntryTapped(WindowHandle dialog, TreeItemHandle item) {
   WindowHandle tree = EntryList(dialog);
-  if (item == 0 || FileBrowserRequest.folderMode) return;
-  if (platform::TreeItemImage(tree, item) == kEntryImageFolder) return;
-  platform::SetItemText(dialog, kNameField, platform::TreeItemText(tree, item));
+  if (item == 0) return;
+  const bool folder = platform::TreeItemImage(tree, item) == kEntryImageFolder;
+  const bool names = FileBrowserRequest.folderMode ? folder && FileBrowserRequest.folderTapNames
+                                                   : !folder;
+  if (names) platform::SetItemText(dialog, kNameField, platform::TreeItemText(tree, item));
 }
 
 void EntryDoubleTapped(WindowHandle dialog, TreeItemHandle item) {
@@ -192,7 +201,7 @@ void EntryDoubleTapped(WindowHandle dialog, TreeItemHandle item) {
   if (platform::TreeItemImage(tree, item) == kEntryImageFolder) {
     std::u16string path = CurrentFolderPath(dialog, name);
     AppendLookInItems(dialog, name);
-    ListFolder(dialog, path);
+    EnterFolder(dialog, path);
     return;
   }
   if (FileBrowserRequest.folderMode) return;
@@ -334,6 +343,7 @@ void PrepareBrowseRequest(BrowseRequest kind, std::u16string_view folder,
   if (row.folderMode != Keepable::Kept) request.folderMode = row.folderMode == Keepable::On;
   request.inputPanel = row.inputPanel;
   request.customButtons = row.selectRebuild;
+  request.folderTapNames = false;
   if (row.selectRebuild) {
     request.okText = u"Select";
     request.cancelText = u"Rebuild";

@@ -37,6 +37,9 @@ struct FileBrowserRequestRecord {
   bool folderMode = false;  // a folder is chosen: file taps leave the name, OK takes it as typed
   bool inputPanel = false;  // the input panel rises and falls with the focus
   bool customButtons = false;
+  // Folder mode: a tapped folder's name goes into the name field, so that OK takes the folder
+  // tapped; listing another folder empties the field again.
+  bool folderTapNames = false;
 };
 
 // The one request of the program, shared by every caller.

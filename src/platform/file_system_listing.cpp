@@ -243,13 +243,27 @@ struct WalkListing {
   }
 };
 
+// Whether the folder lies in the storage card. There the names that begin with "." are what
+// the desktop keeps hidden and no listing shows them: the trash of the card's volume
+// (.Trash-1000, where deleted songs wait), caches and settings, and, where the card is a home
+// folder, the device root itself (.local/share/marrowtune/device) and the home trash. A
+// rebuild thus neither takes deleted songs back nor reads the device twice.
+bool InStorageCard(const HostFolder& folder) {
+  const std::vector<std::u16string_view> names = internal::SplitDevicePath(folder.devicePath);
+  return !names.empty() && IsStorageCardName(names.front());
+}
+
+bool HiddenInCard(bool inCard, std::string_view raw) { return inCard && raw.starts_with('.'); }
+
 // The walk's listing of an open folder: every entry a basic listing of "*" shows, in its order.
 WalkListing ListFolderForWalk(HostFolder& folder, bool isDeviceRoot) {
   WalkListing listing;
   const bool network = isDeviceRoot && NetworkRootPresent();
   const bool card = isDeviceRoot && StorageCardFolder().has_value();
+  const bool inCard = !isDeviceRoot && InStorageCard(folder);
   ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
     if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
+    if (HiddenInCard(inCard, raw)) return;
     // While the network root is present it takes the place of a host folder of that name.
     if (network && UpperCase(NarrowToWide(raw)) == kNetworkRootName) return;
     if (card && IsCardsPlace(raw)) return;
@@ -283,8 +297,10 @@ Listing ListFolder(HostFolder& folder, bool isDeviceRoot, std::u16string_view up
   const bool everyName = MatchesEveryName(upperPattern);
   bool network = isDeviceRoot && NetworkRootPresent();
   const bool card = isDeviceRoot && StorageCardFolder().has_value();
+  const bool inCard = !isDeviceRoot && InStorageCard(folder);
   ForEachHostEntry(folder, [&](std::string_view raw, unsigned char kind) {
     if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) return;
+    if (HiddenInCard(inCard, raw)) return;
     std::u16string name = NarrowToWide(raw);
     std::u16string upper = UpperCase(name);
     // While the network root is present it takes the place of a host folder of that name.

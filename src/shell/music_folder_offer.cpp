@@ -45,6 +45,8 @@ std::optional<std::filesystem::path> ChooseHostFolder() {
   platform::SetStorageCardForRun(std::filesystem::path("/"));
   PrepareBrowseRequest(BrowseRequest::SourceMusicFiles, CardPathOf(platform::HomeFolder()));
   FileBrowserRequest.title = u"Folder of Your Music:";
+  FileBrowserRequest.nameLabel = u"Folder:";
+  FileBrowserRequest.folderTapNames = true;
   std::optional<std::filesystem::path> chosen;
   if (Browse() == 1) chosen = platform::ResolveDevicePath(FileBrowserRequest.path);
   platform::SetStorageCardForRun(runCard);

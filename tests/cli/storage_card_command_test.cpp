@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/storage_card.h"
 #include "support/program_test.h"
 #include "support/support.h"
 
@@ -143,4 +144,34 @@ TEST_F(CliStorageCard, ANamedRootIsNeverMadeAndItsMissingFoldersAreMadeOnce) {
                        "\\Program Files\\Marrowtune\\Help\\marrowtune.htm and \\Windows in the "
                        "device root " + card_.string() + "\n");
   EXPECT_EQ(test::RunCli({"info"}, card_, device_.RegistryPath(), false).err, "");
+}
+
+// A home folder taken as the card (the folder the music folder offer starts in) holds the
+// desktop's hidden folders: the home trash, where a deleted song waits, and caches.
+TEST_F(CliStorageCard, AHomeFolderAsTheCardKeepsItsHiddenFoldersOutOfTheLibrary) {
+  const std::filesystem::path home = Base() / "home";
+  std::filesystem::create_directories(home / ".cache" / "marrowtune");
+  std::filesystem::copy(card_, home / "Music", std::filesystem::copy_options::recursive);
+  std::filesystem::copy_file(test::FixturePath("mp3/id3v22.mp3"), home / ".cache" / "hidden.mp3");
+  std::ofstream(home / ".cache" / "marrowtune" / "Marrowtune.m3u8") << "../../Music/Rock/a.mp3\n";
+  setenv("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
+  ASSERT_EQ(Run({"card", home.string()}).status, 0);
+
+  const std::string built = "MP3 files: 1\nWMA files: 1\nOGG files: 1\nTotal files: 3\n"
+                            "Playlists found: 1\nLibrary file: \\My Documents\\Marrowtune.tsv\n";
+  EXPECT_EQ(Run({"rebuild"}).out, built);
+  EXPECT_EQ(Run({"playlists"}).out, "mix\t\\Storage Card\\Music\\mix.m3u\n");
+  test::CliResult deleted = Run({"delete", "\\Storage Card\\Music\\Rock\\b.ogg"});
+  ASSERT_EQ(deleted.status, 0) << deleted.err;
+  ASSERT_TRUE(std::filesystem::exists(home / ".local/share/Trash/files/b.ogg")) << deleted.out;
+  EXPECT_EQ(Run({"rebuild"}).out,
+            "MP3 files: 1\nWMA files: 1\nOGG files: 0\nTotal files: 2\nPlaylists found: 1\n"
+            "Library file: \\My Documents\\Marrowtune.tsv\n")
+      << "the deleted song stays out of the library";
+
+  // The device's own folders show such names as they are.
+  test::WriteDeviceFile(u"\\My Documents\\.keep", "");
+  platform::SetStorageCardForRun(home);
+  EXPECT_EQ(test::ListDevice(u"\\Storage Card\\*"), std::vector<std::string>{"Music\\"});
+  EXPECT_EQ(test::ListDevice(u"\\My Documents\\.*"), std::vector<std::string>{".keep"});
 }

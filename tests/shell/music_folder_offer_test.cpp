@@ -60,6 +60,38 @@ TEST_F(MusicFolderOfferTest, TheChosenFolderBecomesTheCardAndIsReadAtOnce) {
   EXPECT_EQ(test::ListDevice(u"\\Storage Card\\*"), (std::vector<std::string>{"b.ogg", "Rock\\"}));
 }
 
+TEST_F(MusicFolderOfferTest, TheFolderTappedIsTheOneTakenNotTheOneAroundIt) {
+  // A desktop user taps the folder and presses OK; the folder around it (the whole home) would
+  // put every file of the account into the library.
+  struct Case {
+    const char* what;
+    std::vector<platform::ScriptAction> steps;
+    std::filesystem::path card;
+  };
+  const Case cases[] = {
+      {"Music tapped", {test::TapBrowserEntry(u"Music")}, music_},
+      {"Music tapped, then entered",
+       {test::TapBrowserEntry(u"Music"), test::DoubleTapBrowserEntry(u"Music")},
+       music_},
+      {"Music entered, then Rock tapped in it",
+       {test::DoubleTapBrowserEntry(u"Music"), test::TapBrowserEntry(u"Rock")},
+       music_ / "Rock"},
+  };
+  for (const Case& c : cases) {
+    test::TempDevice device;
+    platform::ResetUiModel();
+    platform::ScriptMessageAnswer(kOffer, platform::kIdYes);
+    std::vector<platform::ScriptAction> steps = c.steps;
+    steps.push_back(platform::TapAction(kBrowserOk));
+    platform::ScriptDialog(test::kFileBrowserDialog, steps);
+    ASSERT_TRUE(StartUp({.offerMusicFolder = true})) << c.what;
+    EXPECT_EQ(platform::StoredStorageCard(), c.card) << c.what;
+    ShutDown();
+    platform::SetStorageCardForRun(std::nullopt);
+    platform::ClearMessageLog();
+  }
+}
+
 TEST_F(MusicFolderOfferTest, NoOfferWithSongsACardOrOnceAnswered) {
   struct Case {
     const char* what;

@@ -139,8 +139,8 @@ TEST_F(DialogTest, NothingBelowAMessageBoxActsWhileItIsUp) {
   InstallMessageBackend(nullptr);
 }
 
-// On a larger screen a full-screen dialog grows, its spanning and right-edge controls with it;
-// back at 240 by 320 every control is where the template puts it.
+// On a larger screen a full-screen dialog grows, its spanning, right-edge and centred controls
+// with it; back at 240 by 320 every control is where the template puts it.
 TEST_F(DialogTest, AFullScreenDialogLaysOutForTheScreen) {
   static constexpr ControlTemplate kGrowing[] = {
       {1, ControlKind::Text, u"Wide", 4, 4, 232, 14},
@@ -148,12 +148,13 @@ TEST_F(DialogTest, AFullScreenDialogLaysOutForTheScreen) {
       {3, ControlKind::ListBox, u"", 4, 50, 232, 150},
       {4, ControlKind::Button, u"OK", 40, 210, 70, 22},
       {5, ControlKind::Edit, u"", 10, 24, 100, 16},
+      {6, ControlKind::Button, u"Cancel", 85, 236, 70, 22},
   };
   static constexpr DialogTemplate kFull{901, u"Grow", kDsFullScreen, 0, 0, 240, 268, u"Tahoma",
                                         8, kGrowing};
   auto rects = [](WindowHandle dialog) {
     std::vector<std::vector<int>> all;
-    for (int id = 1; id <= 5; ++id) {
+    for (int id = 1; id <= 6; ++id) {
       Rect r = WindowRect(DialogItem(dialog, id));
       all.push_back({r.x, r.y, r.width, r.height});
     }
@@ -166,7 +167,8 @@ TEST_F(DialogTest, AFullScreenDialogLaysOutForTheScreen) {
   EXPECT_EQ(WindowRect(dialog).width, 480);
   EXPECT_EQ(WindowRect(dialog).height, 588);
   const std::vector<std::vector<int>> vga = {
-      {4, 4, 472, 14}, {430, 24, 46, 20}, {4, 50, 472, 470}, {40, 530, 70, 22}, {10, 24, 100, 16}};
+      {4, 4, 472, 14},  {430, 24, 46, 20},  {4, 50, 472, 470},
+      {40, 530, 70, 22}, {10, 24, 100, 16}, {205, 556, 70, 22}};
   EXPECT_EQ(rects(dialog), vga);
   WindowHandle later = CreateDialogFromTemplate(kFull, 0, idle);
   EXPECT_EQ(rects(later), vga) << "made on the larger screen";

@@ -276,9 +276,10 @@ int ScreenHeight();
 void SetScreenSize(int width, int height);
 // The controls of `window` laid out for the window growing from `from` to `to` (width and
 // height; the window itself is not moved): a control that spans the width (from its left half
-// to within 8 pixels of the right edge) widens, a smaller one at the right edge moves along;
-// the lowest tree, list, list box, tab control or multi-line edit takes the height and what
-// lies below it moves down. At the screen's own size nothing moves.
+// to within 8 pixels of the right edge) widens, a smaller one at the right edge moves along,
+// one in the middle stays in the middle; the lowest tree, list, list box, tab control or
+// multi-line edit takes the height and what lies below it moves down. At the screen's own size
+// nothing moves.
 void LayOutControls(WindowHandle window, Rect from, Rect to);
 // The page area between the navigation bar and the menu bar: where full-screen dialogs go.
 Rect FullScreenRect();

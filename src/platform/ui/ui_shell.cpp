@@ -3,6 +3,7 @@
 #include "platform/ui/ui_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/code_page.h"
@@ -122,6 +123,11 @@ const AcceleratorEntry* AcceleratorOf(int command) {
 namespace {
 
 constexpr int kRightEdgeSlack = 8;
+constexpr int kCentreSlack = 2;
+
+// Whether the control stands in the middle of a window `width` wide (its button row's OK or
+// Cancel, a list box under a centred title).
+bool Centred(Rect r, int width) { return std::abs(2 * r.x + r.width - width) <= 2 * kCentreSlack; }
 
 bool TakesHeight(const Window& control) {
   switch (control.kind) {
@@ -172,6 +178,8 @@ void LayOutControls(WindowHandle handle, Rect from, Rect to) {
       } else {
         r.x += dw;
       }
+    } else if (Centred(r, from.width)) {
+      r.x += dw / 2;
     }
     if (child == tallest) {
       r.height = std::max(r.height + dh, 0);
