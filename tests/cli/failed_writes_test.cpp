@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +113,13 @@ TEST_F(CliFailedWrites, FailedRegistrySavesAndOutputEndWithStatusOne) {
     EXPECT_TRUE(Contains(full.err, "the output could not be written")) << full.err;
     EXPECT_EQ(Run(arguments, "/dev/null").status, 0);
   }
+
+  // A usage error stays a usage error when even its message cannot be written.
+  const std::string usage = std::string(MARROWTUNE_CLI) + " --root '" +
+                            device_.Root().string() + "' --registry '" +
+                            device_.RegistryPath().string() + "' tree --view 9 2>/dev/full";
+  const int status = std::system(usage.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
 }
 
 // A registry given as a link is saved at the link's target; a song that is a link beneath the
