@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "library/database_file.h"
 #include "library/tables.h"
 #include "platform/device_config.h"
+#include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
@@ -124,14 +126,37 @@ TEST_F(TagCacheTest, RebuildFromTheCacheSavesTheLibraryAFullReadSaves) {
   EXPECT_TRUE(test::LoggedMessages().empty()) << testing::PrintToString(test::LoggedMessages());
 }
 
+// A file of `folder` named as a temporary of a writer that has ended (a killed run's).
+std::filesystem::path AbandonedTemporaryIn(const std::filesystem::path& folder) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::u16string path = platform::TemporaryPathBeside(u"\\My Documents\\x");
+    const std::string name = test::Printable(path.substr(path.rfind(u'\\') + 1));
+    std::ofstream(folder / name) << "left by a killed run";
+    _exit(write(report[1], name.data(), name.size()) < 0 ? 1 : 0);
+  }
+  close(report[1]);
+  char name[128];
+  const ssize_t got = read(report[0], name, sizeof name);
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  return got > 0 ? folder / std::string(name, static_cast<size_t>(got)) : std::filesystem::path();
+}
+
+// Also a rebuild that writes nothing beside the cache removes what a killed run left there.
 TEST_F(TagCacheTest, AnUnchangedRebuildLeavesTheCacheFileAsItIs) {
   const std::string full = Rebuild();
   const auto written = CacheStamp();
   const std::string bytes = ReadCacheFile();
+  const std::filesystem::path left = AbandonedTemporaryIn(cache_.parent_path());
+  ASSERT_TRUE(std::filesystem::exists(left)) << left;
   EXPECT_EQ(Rebuild(), full);
   EXPECT_EQ(LastTagCacheCounts().taken, kSongs);
   EXPECT_EQ(CacheStamp(), written);
   EXPECT_EQ(ReadCacheFile(), bytes);
+  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 // A change of the device between two rebuilds: the cache is written anew, and the rebuild
