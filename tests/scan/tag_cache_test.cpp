@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -276,6 +277,42 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedTagCacheTest,
                                            Damage{"other_version", OtherVersion},
                                            Damage{"garbage", Garbage}, Damage{"empty", Empty}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A new cache that cannot be written (a full disk, a failed flush or rename) leaves the old
+// one as it was and nothing beside it; the library is the full read's all the same.
+TEST_F(TagCacheTest, ACacheThatCannotBeWrittenKeepsTheOldOne) {
+  const std::pair<platform::FileOperation, uint32_t> faults[] = {
+      {platform::FileOperation::Write, platform::kErrorDiskFull},
+      {platform::FileOperation::Flush, platform::kErrorWriteFault},
+      {platform::FileOperation::Replace, platform::kErrorAccessDenied},
+  };
+  Rebuild();
+  const std::string before = ReadCacheFile();
+  test::WriteDeviceFile(u"\\Music\\c.mp3", Mp3WithGenre("C", "Jazz"));
+  Settle();
+  const std::string full = RebuildWithoutCache();
+  for (const auto& [operation, error] : faults) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    std::filesystem::remove(device_.Host(Preferences.defaultPath));
+    platform::ClearMessageLog();
+    platform::InjectFileFault(operation, error);
+    EXPECT_EQ(Rebuild(), full);
+    platform::ClearFileFaults();
+    EXPECT_TRUE(test::LoggedMessages().empty()) << testing::PrintToString(test::LoggedMessages());
+    EXPECT_EQ(ReadCacheFile(), before);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(cache_.parent_path())) {
+      beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(beside.begin(), beside.end(),
+                            [](const std::string& name) { return name.starts_with(".marrowtune-"); }),
+              0)
+        << testing::PrintToString(beside);
+  }
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(LastTagCacheCounts().taken, kSongs + 1);
+}
 
 TEST_F(TagCacheTest, BothProgramsCanDoWithout) {
   const std::filesystem::path registry = device_.RegistryPath();
