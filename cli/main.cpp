@@ -53,11 +53,13 @@ void PrintHelp() {
   std::printf("\nMessages are printed to standard error and answered with their default button.\n");
 }
 
-// The status of a run whose printing failed (a full disk, a closed pipe) is a failure too.
+// A run whose printing failed (a full disk, a closed pipe) is a failure too; a failed run or a
+// usage error keeps its own status.
 int WithOutputChecked(int status) {
   const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
   if (!printed) std::fprintf(stderr, "marrowtune-cli: the output could not be written\n");
-  return printed && std::fflush(stderr) == 0 && !std::ferror(stderr) ? status : 1;
+  const bool written = printed && std::fflush(stderr) == 0 && !std::ferror(stderr);
+  return status == 0 && !written ? 1 : status;
 }
 
 // Holds the store's lock for a run that may change it. False (with the message) when the

@@ -61,8 +61,13 @@ int RunPlay(CliContext& context) {
   if (!SetAllSongListChecks(kSongRowTemporary)) return 1;
   PrintPlayedSongs();
   PlayerTarget target = PlayerTargetFor(Preferences.playlistType, false);
-  if (!PlayTemporaryRows()) return 1;
+  bool started = false;
+  if (!PlayTemporaryRows(started)) return 1;
   std::printf("Playlist: %s\n", Narrow(target.playlistPath).c_str());
   if (!target.program.empty()) std::printf("Player: %s\n", Narrow(target.program).c_str());
-  return 0;
+  if (started) return 0;
+  std::fprintf(stderr, "marrowtune-cli play: %s could not be started\n",
+               target.program.empty() ? "the opener (xdg-open or MARROWTUNE_OPEN)"
+                                      : Narrow(target.program).c_str());
+  return 1;
 }

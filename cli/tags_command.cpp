@@ -92,7 +92,9 @@ bool ReadArguments(std::vector<std::string> arguments, TagEdit& edit, std::strin
     return false;
   }
   if (arguments.size() > 1 || arguments.front().starts_with("--")) {
-    problem = "unexpected argument \"" + arguments.back() + "\"";
+    // The first word that is not the path: an unknown option rather than its value.
+    const bool pathFirst = !arguments.front().starts_with("--");
+    problem = "unexpected argument \"" + arguments[pathFirst ? 1 : 0] + "\"";
     return false;
   }
   return DevicePathArgument(arguments.front(), edit.path, problem);

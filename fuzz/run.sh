@@ -34,6 +34,13 @@ for entry in "${targets[@]}"; do
   mkdir -p "$corpus"
   seed=${entry##*:}
   if [[ -n $seed ]]; then cp "$top/tests/fixtures/$seed"/* "$corpus/"; fi
+  # Inputs that once failed (fuzz/regressions/TARGET/) are run first, each once.
+  regressions="$top/fuzz/regressions/$target"
+  if [[ -d $regressions ]]; then
+    echo "Running $target on $regressions" >&2
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$build/$target" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 "$regressions"/*
+  fi
   echo "Fuzzing $target for ${seconds}s" >&2
   # UndefinedBehaviorSanitizer only prints and goes on unless told to halt.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

@@ -129,9 +129,20 @@ def hand_mp3(name, tag):
     return path
 
 
+def make_id3v1_track_byte():
+    """ID3v1.1 track 32 (byte 125 zero, byte 126 a blank), and an ID3v1.0 comment of 30
+    characters whose last is a blank, in the same byte."""
+    lame("lame_id3v1_track32.mp3", "--id3v1-only", "--tt", "Track 32", "--ta", "Lame Artist",
+         "--tl", "Lame Album", "--tg", "Rock", "--tn", "32")
+    lame("lame_id3v1_comment30.mp3", "--id3v1-only", "--tt", "Long Comment",
+         "--ta", "Lame Artist", "--tl", "Lame Album", "--tg", "Rock",
+         "--tc", "A comment of thirty, a blank: ")
+
+
 def make_mp3():
     lame("lame_id3v1.mp3", "--id3v1-only", "--tt", "Quiet Title", "--ta", "Lame Artist",
          "--tl", "Lame Album", "--tg", "Rock", "--tn", "3")
+    make_id3v1_track_byte()
     lame("lame_id3v23.mp3", "--id3v2-only", "--tt", "Second Song", "--ta", "Lame Artist",
          "--tl", "Lame Album", "--tg", "Jazz", "--tn", "7/12")
     lame("lame_id3v23_utf16.mp3", "--id3v2-only", "--id3v2-utf16", "--tt", "Кино",

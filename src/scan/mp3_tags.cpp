@@ -106,8 +106,16 @@ void TakeId3v1Text(const std::string& field, std::u16string& value) {
   FitInPlace(value, kNameWidth);
 }
 
-// Takes from an ID3v1 tag what the ID3v2 tag did not give.
-void ReadId3v1Tag(const Id3v1Tag& tag, SongInfo& song, FoundTags& found) {
+// Whether an ID3v1 track byte is a track: 31 or less always (a comment padded with zero bytes
+// gives 0); 32 only behind the zero byte 125 of an ID3v1.1 record, since elsewhere a blank is
+// the last character of a 30-byte comment.
+bool IsId3v1Track(uint8_t track, uint8_t before) {
+  return track <= 31 || (track == 32 && before == 0);
+}
+
+// Takes from an ID3v1 tag (its bytes `record`) what the ID3v2 tag did not give.
+void ReadId3v1Tag(const Id3v1Tag& tag, std::span<const uint8_t> record, SongInfo& song,
+                  FoundTags& found) {
   if (!found.title) TakeId3v1Text(tag.title, song.title);
   if (!found.artist) TakeId3v1Text(tag.artist, song.artist);
   if (!found.album) TakeId3v1Text(tag.album, song.album);
@@ -119,7 +127,7 @@ void ReadId3v1Tag(const Id3v1Tag& tag, SongInfo& song, FoundTags& found) {
       found.genre = true;
     }
   }
-  if (!found.track && tag.track <= 31) {
+  if (!found.track && IsId3v1Track(tag.track, record[125])) {
     song.trackNumber = tag.track;
     found.track = true;
   }
@@ -135,7 +143,9 @@ bool ReadTail(ByteWindow& window, std::u16string_view path, SongInfo& song, Foun
                                                                   : kTailReadErrorCode);
     return false;
   }
-  if (const std::optional<Id3v1Tag> tag = ParseId3v1Tag(tail)) ReadId3v1Tag(*tag, song, found);
+  if (const std::optional<Id3v1Tag> tag = ParseId3v1Tag(tail)) {
+    ReadId3v1Tag(*tag, tail, song, found);
+  }
   return true;
 }
 

@@ -24,7 +24,7 @@
 namespace {
 
 // Raised whenever what the readers take from a file changes, so an older cache is not taken.
-constexpr std::string_view kFormat = "Marrowtune tag cache 2\n";
+constexpr std::string_view kFormat = "Marrowtune tag cache 3\n";
 constexpr size_t kLargestRecord = 64 * 1024;
 constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kMostGenreLookups = 64;

@@ -72,23 +72,21 @@ void CloseRunningPlayer(int32_t playlistType) {
 
 // The playlist opened through the host's opener, as the translated copy a host player can
 // read when there is a way to make one.
-void OpenPlaylist(const PlayerTarget& target) {
+platform::StartedWindow OpenPlaylist(const PlayerTarget& target) {
   if (!hooks.hostPlaylistCopy) {
-    platform::OpenDocument(target.playlistPath, target.workingFolder, target.windowTitle);
-    return;
+    return platform::OpenDocument(target.playlistPath, target.workingFolder, target.windowTitle);
   }
   if (std::optional<std::filesystem::path> copy = hooks.hostPlaylistCopy(target.playlistPath)) {
-    platform::OpenHostDocument(*copy, target.workingFolder, target.windowTitle);
+    return platform::OpenHostDocument(*copy, target.workingFolder, target.windowTitle);
   }
+  return 0;
 }
 
-// The shell's result is not looked at: a missing player or opener shows nothing.
-void Launch(const PlayerTarget& target) {
-  if (target.program.empty()) {
-    OpenPlaylist(target);
-  } else {
-    platform::StartProgram(target.program, target.workingFolder, target.windowTitle);
-  }
+// A missing player or opener shows nothing; the window started (0: none) is only for the
+// command line to tell.
+platform::StartedWindow Launch(const PlayerTarget& target) {
+  if (target.program.empty()) return OpenPlaylist(target);
+  return platform::StartProgram(target.program, target.workingFolder, target.windowTitle);
 }
 
 int WritePlaylist(const PlayerTarget& target, int mode) {
@@ -100,15 +98,18 @@ void RemoveTemporaryRows() {
 }
 
 // Writes the temporary rows, takes them out again whatever the write did, and launches when
-// it succeeded. False when the write failed.
-bool WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoReturn) {
+// it succeeded. False when the write failed; `started` tells whether a player or the opener
+// started.
+bool WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoReturn,
+                                 bool* started = nullptr) {
   int written = WritePlaylist(target, kWriteTemporaryRows);
   RemoveTemporaryRows();
   if (written != kWriteFailed) {
     if (startAutoReturn && Preferences.autoReturn && LibraryPage != 0) {
       platform::SetTimer(LibraryPage, kAutoReturnTimer, kAutoReturnMilliseconds);
     }
-    Launch(target);
+    const platform::StartedWindow window = Launch(target);
+    if (started) *started = window != 0;
   }
   platform::SetArrowCursor();
   return written != kWriteFailed;
@@ -174,8 +175,9 @@ void PlayCheckedPlaylists() {
   WriteTemporaryRowsAndLaunch(target, false);
 }
 
-bool PlayTemporaryRows() {
-  return WriteTemporaryRowsAndLaunch(PreparePlayerLaunch(false), false);
+bool PlayTemporaryRows(bool& started) {
+  started = false;
+  return WriteTemporaryRowsAndLaunch(PreparePlayerLaunch(false), false, &started);
 }
 
 void PlayCheckedSongListRows() {

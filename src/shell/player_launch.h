@@ -72,8 +72,9 @@ void PlayCheckedSongListRows();
 
 // The Song List's temporary rows (check image 3) played as from the Song Library tab, without
 // the autoReturn timer: the running player closed, the rows written and taken out again, the
-// player started or the playlist opened. False when the playlist could not be written.
-bool PlayTemporaryRows();
+// player started or the playlist opened. False when the playlist could not be written;
+// `started` tells whether the player or the opener started.
+bool PlayTemporaryRows(bool& started);
 
 // Play Selection's commands (40022, 40029 on tabs 0 and 1, 40025 on tab 2). False for any
 // other command or tab, which the rest of the command table handles.

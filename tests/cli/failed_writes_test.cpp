@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +113,13 @@ TEST_F(CliFailedWrites, FailedRegistrySavesAndOutputEndWithStatusOne) {
     EXPECT_TRUE(Contains(full.err, "the output could not be written")) << full.err;
     EXPECT_EQ(Run(arguments, "/dev/null").status, 0);
   }
+
+  // A usage error stays a usage error when even its message cannot be written.
+  const std::string usage = std::string(MARROWTUNE_CLI) + " --root '" +
+                            device_.Root().string() + "' --registry '" +
+                            device_.RegistryPath().string() + "' tree --view 9 2>/dev/full";
+  const int status = std::system(usage.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
 }
 
 // A registry given as a link is saved at the link's target; a song that is a link beneath the
@@ -197,6 +205,46 @@ TEST_F(CliFailedWrites, RunsThatChangeTheStoreTakeTurnsAndLeaveItToTheWindow) {
   EXPECT_TRUE(Contains(listed.out, "rebuild=0"));
   platform::ReleaseWindowHold();
   EXPECT_EQ(Run({"prefs", "set", "rebuild", "1"}).status, 0);
+}
+
+// While the window runs, every command that may change the registry, the library file or the
+// tag cache is refused before it does anything; those that only read go on. (Arguments that
+// would fail anyway keep a command that is wrongly let through from acting.)
+TEST_F(CliFailedWrites, WhileTheWindowRunsOnlyCommandsThatLeaveTheStoreAloneRun) {
+  Rebuild();
+  test::WriteDeviceFile(u"\\My Documents\\Mix.m3u", "\\Music\\Rock\\lame_id3v1.mp3\r\n");
+  const std::string exported = (device_.Root().parent_path() / "Mix.m3u8").string();
+  const std::string card = device_.Root().string();
+  const std::vector<std::vector<std::string>> refused = {
+      {"rebuild"}, {"load"}, {"tree"}, {"playlists"}, {"stats"}, {"find", "x"},
+      {"tags", "\\Music\\none.mp3", "--title", "T"},
+      {"playlist", "read", "\\My Documents\\Mix.m3u"},
+      {"playlist", "save", "\\My Documents\\New.m3u", "--all"},
+      {"play", "--select", "No > Such"}, {"delete", "\\Music\\none.mp3"},
+      {"map", "Share", "/"}, {"unmap", "Share"}, {"card", card}, {"card"}, {"help", "x"},
+      {"prefs", "set", "rebuild", "0"}};
+  const std::vector<std::vector<std::string>> running = {
+      {"info"}, {"prefs"}, {"playlist", "show", "\\My Documents\\Mix.m3u"},
+      {"playlist", "export", "\\My Documents\\Mix.m3u", exported}};
+  const std::string registry = HostText(device_.RegistryPath());
+  const std::string library = test::ReadDeviceFile(u"\\My Documents\\Marrowtune.tsv");
+  platform::HoldStoreForWindow(device_.RegistryPath());
+  for (const std::vector<std::string>& arguments : refused) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    test::CliResult result = Run(arguments);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, "Marrowtune is open")) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+  for (const std::vector<std::string>& arguments : running) {
+    SCOPED_TRACE(testing::PrintToString(arguments));
+    test::CliResult result = Run(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  platform::ReleaseWindowHold();
+  EXPECT_EQ(HostText(device_.RegistryPath()), registry);
+  EXPECT_EQ(test::ReadDeviceFile(u"\\My Documents\\Marrowtune.tsv"), library);
+  EXPECT_FALSE(test::DeviceFileExists(u"\\My Documents\\New.m3u"));
 }
 
 }  // namespace

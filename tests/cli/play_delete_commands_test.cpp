@@ -118,6 +118,21 @@ TEST_F(CliPlayAndDelete, PlayStartsAProgramPlayerAndRefusesBadArguments) {
     EXPECT_NE(refused.err.find(c.err), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "") << c.arguments.back();
   }
+
+  // A player that is not there, or an opener that cannot start: the playlist is written, and
+  // the run fails saying what did not start.
+  const Case unstarted[] = {
+      {{"play", "--player", "lst", "--all"}, 1,
+       "\\Program Files\\WinamPAQ.exe could not be started"},
+      {{"play", "--player", "m3u", "--all"}, 1, "the opener (xdg-open or MARROWTUNE_OPEN)"},
+  };
+  setenv("MARROWTUNE_OPEN", (Base() / "no-such-opener").c_str(), 1);
+  for (const Case& c : unstarted) {
+    test::CliResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status) << c.arguments[2];
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("Playlist: "), std::string::npos) << result.out;
+  }
 }
 
 TEST_F(CliPlayAndDelete, DeleteTakesTheSongsFileAndItsLibraryLine) {

@@ -112,6 +112,7 @@ TEST_F(CliTags, RefusedEditsAndTheirExitStatus) {
       {{"\\Music\\lame.mp3", "--file-tags", "maybe"}, 2, "", "--file-tags takes on or off"},
       {{"--title", "X"}, 2, "", "no song path given"},
       {{"\\Music\\lame.mp3", "\\Music\\vorbis.ogg"}, 2, "", "unexpected argument"},
+      {{"\\Music\\lame.mp3", "--titel", "X"}, 2, "", "unexpected argument \"--titel\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

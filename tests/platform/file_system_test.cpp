@@ -565,14 +565,21 @@ TEST_F(DeviceFileSystem, RewritesReplaceOnlyWhenFlushedAndKeepTheOriginalOtherwi
 }
 
 // A rewritten file (a song whose tags grew, a saved playlist, the library) keeps the access
-// its owner gave it: a private file stays private, a read-only bit for others stays so.
+// its owner gave it: a private file stays private, a read-only bit for others stays so. Run as
+// root, it keeps its owner too (another user's song does not become root's).
 TEST_F(DeviceFileSystem, RewritesKeepTheReplacedFilesPermissions) {
   test::TempDevice device;
+  const bool asRoot = geteuid() == 0;
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 4322;
   for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}, mode_t{0755}}) {
     SCOPED_TRACE(mode);
     test::WriteDeviceFile(u"\\Music\\song.mp3", "old");
     const std::filesystem::path host = device.Host(u"\\Music\\song.mp3");
     ASSERT_EQ(chmod(host.c_str(), mode), 0);
+    if (asRoot) {
+      ASSERT_EQ(chown(host.c_str(), kOwner, kGroup), 0);
+    }
     FileRewrite rewrite;
     ASSERT_TRUE(rewrite.Begin(u"\\Music\\song.mp3"));
     uint32_t n = 0;
@@ -582,6 +589,10 @@ TEST_F(DeviceFileSystem, RewritesKeepTheReplacedFilesPermissions) {
     struct stat status {};
     ASSERT_EQ(stat(host.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, mode);
+    if (asRoot) {
+      EXPECT_EQ(status.st_uid, kOwner);
+      EXPECT_EQ(status.st_gid, kGroup);
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "library/database_file.h"
 #include "library/tables.h"
 #include "platform/device_config.h"
+#include "platform/file_system.h"
 #include "platform/ui/message_box.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
@@ -124,14 +127,37 @@ TEST_F(TagCacheTest, RebuildFromTheCacheSavesTheLibraryAFullReadSaves) {
   EXPECT_TRUE(test::LoggedMessages().empty()) << testing::PrintToString(test::LoggedMessages());
 }
 
+// A file of `folder` named as a temporary of a writer that has ended (a killed run's).
+std::filesystem::path AbandonedTemporaryIn(const std::filesystem::path& folder) {
+  int report[2];
+  if (pipe(report) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::u16string path = platform::TemporaryPathBeside(u"\\My Documents\\x");
+    const std::string name = test::Printable(path.substr(path.rfind(u'\\') + 1));
+    std::ofstream(folder / name) << "left by a killed run";
+    _exit(write(report[1], name.data(), name.size()) < 0 ? 1 : 0);
+  }
+  close(report[1]);
+  char name[128];
+  const ssize_t got = read(report[0], name, sizeof name);
+  close(report[0]);
+  waitpid(child, nullptr, 0);
+  return got > 0 ? folder / std::string(name, static_cast<size_t>(got)) : std::filesystem::path();
+}
+
+// Also a rebuild that writes nothing beside the cache removes what a killed run left there.
 TEST_F(TagCacheTest, AnUnchangedRebuildLeavesTheCacheFileAsItIs) {
   const std::string full = Rebuild();
   const auto written = CacheStamp();
   const std::string bytes = ReadCacheFile();
+  const std::filesystem::path left = AbandonedTemporaryIn(cache_.parent_path());
+  ASSERT_TRUE(std::filesystem::exists(left)) << left;
   EXPECT_EQ(Rebuild(), full);
   EXPECT_EQ(LastTagCacheCounts().taken, kSongs);
   EXPECT_EQ(CacheStamp(), written);
   EXPECT_EQ(ReadCacheFile(), bytes);
+  EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 // A change of the device between two rebuilds: the cache is written anew, and the rebuild
@@ -251,6 +277,42 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedTagCacheTest,
                                            Damage{"other_version", OtherVersion},
                                            Damage{"garbage", Garbage}, Damage{"empty", Empty}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A new cache that cannot be written (a full disk, a failed flush or rename) leaves the old
+// one as it was and nothing beside it; the library is the full read's all the same.
+TEST_F(TagCacheTest, ACacheThatCannotBeWrittenKeepsTheOldOne) {
+  const std::pair<platform::FileOperation, uint32_t> faults[] = {
+      {platform::FileOperation::Write, platform::kErrorDiskFull},
+      {platform::FileOperation::Flush, platform::kErrorWriteFault},
+      {platform::FileOperation::Replace, platform::kErrorAccessDenied},
+  };
+  Rebuild();
+  const std::string before = ReadCacheFile();
+  test::WriteDeviceFile(u"\\Music\\c.mp3", Mp3WithGenre("C", "Jazz"));
+  Settle();
+  const std::string full = RebuildWithoutCache();
+  for (const auto& [operation, error] : faults) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    std::filesystem::remove(device_.Host(Preferences.defaultPath));
+    platform::ClearMessageLog();
+    platform::InjectFileFault(operation, error);
+    EXPECT_EQ(Rebuild(), full);
+    platform::ClearFileFaults();
+    EXPECT_TRUE(test::LoggedMessages().empty()) << testing::PrintToString(test::LoggedMessages());
+    EXPECT_EQ(ReadCacheFile(), before);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(cache_.parent_path())) {
+      beside.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(beside.begin(), beside.end(),
+                            [](const std::string& name) { return name.starts_with(".marrowtune-"); }),
+              0)
+        << testing::PrintToString(beside);
+  }
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(Rebuild(), full);
+  EXPECT_EQ(LastTagCacheCounts().taken, kSongs + 1);
+}
 
 TEST_F(TagCacheTest, BothProgramsCanDoWithout) {
   const std::filesystem::path registry = device_.RegistryPath();

@@ -37,6 +37,9 @@ const std::string kPlainTitle = [] {
 const FixtureCase kFixtures[] = {
     // ID3v1.1 only: the track byte and the genre number.
     {"mp3/lame_id3v1.mp3", "Lame Artist", "Lame Album", "Quiet Title", "Rock", 3},
+    // Track 32 is a blank behind the zero byte; the same blank ending a 30-byte comment is none.
+    {"mp3/lame_id3v1_track32.mp3", "Lame Artist", "Lame Album", "Track 32", "Rock", 32},
+    {"mp3/lame_id3v1_comment30.mp3", "Lame Artist", "Lame Album", "Long Comment", "Rock", -1},
     {"mp3/lame_id3v23.mp3", "Lame Artist", "Lame Album", "Second Song", "Jazz", 7},
     // UTF-16 with a byte-order mark; no album and no ID3v1 tag.
     {"mp3/lame_id3v23_utf16.mp3", "Björk", "Unknown", "Кино", "Pop", 2},

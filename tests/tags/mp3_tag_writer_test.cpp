@@ -502,7 +502,8 @@ TEST_F(Mp3TagWriterTest, AnEditChangesOnlyWhatItChanges) {
 }
 
 // ID3v1 readers find a track byte where byte 125 is zero and byte 126 is not: a song without a
-// track gets blanks there (none for mutagen, TagLib, ffprobe), track 32 its own byte.
+// track gets blanks there (none for mutagen, TagLib, ffprobe), track 32 its own byte. Our own
+// reader reads each back as it was written.
 TEST_F(Mp3TagWriterTest, Id3v1TrackAsOtherReadersSeeIt) {
   struct Case {
     int32_t track;
@@ -521,6 +522,7 @@ TEST_F(Mp3TagWriterTest, Id3v1TrackAsOtherReadersSeeIt) {
     } else {
       EXPECT_EQ(record.substr(125, 2), std::string(1, '\0') + char(c.track));
     }
+    EXPECT_EQ(tags_test::ReadDeviceSong(ReadMp3Tags, kSong).song.trackNumber, c.track);
     const std::string host = test::HostPath(kSong).string();
     if (tag_write_test::HaveMutagen()) {
       EXPECT_NE(MutagenValueLists(host).find(std::string("TRCK=") + c.mutagen + "\n"),
