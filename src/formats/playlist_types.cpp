@@ -5,17 +5,6 @@
 #include "platform/code_page.h"
 #include "text/text_helpers.h"
 
-const std::array<PlaylistTypeInfo, 7> kPlaylistTypes{{
-    {u".asx", PlaylistFormat::Asx, u"Marrowtune.asx", {u"Marrowtune.asx", u""}},
-    {u".pdl", PlaylistFormat::Pdl, u"Marrowtune.pdl", {u"Marrowtune.pdl", u""}},
-    {u".m3u", PlaylistFormat::M3u, u"Marrowtune.m3u", {u"Marrowtune.m3u", u""}},
-    {u".plt", PlaylistFormat::Plt, u"Default.plt", {u"default.plt", u""}},
-    {u".lst", PlaylistFormat::Lst, u"default.lst", {u"default.lst", u""}},
-    // GSPlayer keeps its own list as "gsplay.m3u".
-    {u".m3u", PlaylistFormat::M3u, u"GSPlayer2.m3u", {u"gsplay.m3u", u""}},
-    {u".wpl", PlaylistFormat::Wpl, u"Marrowtune.wpl", {u"Marrowtune.wpl", u""}},
-}};
-
 namespace {
 
 std::u16string_view WithoutDot(std::u16string_view extension) { return extension.substr(1); }

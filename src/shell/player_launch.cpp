@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/playlist_types.h"
 #include "platform/ui/message_box.h"
 #include "platform/shell_execution.h"
 #include "platform/ui/ui_model.h"
@@ -25,14 +26,6 @@ constexpr int32_t kPlayerGSPlayer = 5;
 
 // A withMP3 window is found by a text in its title, which must be this long.
 constexpr size_t kWithMP3TitleLength = 8;
-
-constexpr std::array<std::u16string_view, kPlaylistTypeCount> kPlaylistNames = {
-    u"Marrowtune.asx", u"Marrowtune.pdl", u"Marrowtune.m3u", u"Default.plt",
-    u"default.lst",    u"GSPlayer2.m3u",  u"Marrowtune.wpl"};
-
-// The titles the players' windows are found by; withMP3's holds its name in a longer title.
-constexpr std::array<std::u16string_view, kPlaylistTypeCount> kWindowTitles = {
-    u"", u"PocketMVP", u"", u"withMP3 Player", u"WinamPAQ", u"GSPlayer", u""};
 
 // The path up to and including its last backslash ("" without one).
 std::u16string FolderOf(std::u16string_view path) {
@@ -142,8 +135,9 @@ PlayerTarget PlayerTargetFor(int32_t playlistType, bool fromSongList) {
     default:
       break;
   }
-  target.playlistPath = folder + std::u16string(kPlaylistNames[playlistType]);
-  target.windowTitle = kWindowTitles[playlistType];
+  const PlaylistTypeInfo& type = PlaylistTypeOf(playlistType);
+  target.playlistPath = folder + std::u16string(type.playSelectionName);
+  target.windowTitle = type.windowTitle;
   return target;
 }
 

@@ -1,0 +1,37 @@
+// PocketMVP PDL: one UTF-16 little-endian path per line, CR LF. A list of one song gets the
+// filler song as its second line (written by the playlist writer), which reading leaves out.
+
+#include "platform/code_page.h"
+#include "playlists/formats/playlist_codecs.h"
+#include "playlists/formats/playlist_format_parts.h"
+#include "resources/filler_ogg.h"
+#include "text/text_helpers.h"
+
+namespace {
+
+std::u16string_view AfterLastBackslash(std::u16string_view path) {
+  size_t slash = path.rfind(u'\\');
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool PdlEntry(PlaylistOutput& out, const SongRecord& song) { return PutPdlLine(out, song.Path); }
+
+EntriesEnd FindPdlEntries(const ReadBytes& read, const TakeEntry& take) {
+  return ForEachUtf16Line(read, [&](std::u16string& line) {
+    return platform::EqualNoCase(AfterLastBackslash(line), kFillerOggName) || take(line);
+  });
+}
+
+constexpr PlaylistFormatWriter kPdlWriter{NoHeader, PdlEntry, NoLines};
+
+}  // namespace
+
+bool PutPdlLine(PlaylistOutput& out, std::u16string_view path) {
+  std::string line;
+  line.reserve(2 * path.size() + 4);
+  AppendUtf16le(line, path);
+  AppendUtf16le(line, u"\r\n");
+  return out.Put(line, kEntryOrFooter);
+}
+
+const PlaylistCodec kPdlCodec{&kPdlWriter, FindPdlEntries};
