@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -32,11 +33,8 @@ const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType) {
 }
 
 std::u16string WithPlaylistTypeExtension(std::u16string_view path, int32_t playlistType) {
-  size_t nameStart = FileNameStart(path);
-  size_t dot = path.rfind(u'.');
-  std::u16string_view stem =
-      dot != std::u16string_view::npos && dot >= nameStart ? path.substr(0, dot) : path;
-  return std::u16string(stem) + std::u16string(PlaylistTypeOf(playlistType).extension);
+  return std::u16string(PathWithoutExtension(path)) +
+         std::u16string(PlaylistTypeOf(playlistType).extension);
 }
 
 std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension) {

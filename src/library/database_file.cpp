@@ -20,6 +20,7 @@
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -158,9 +159,7 @@ bool WriteAll(File& file, std::string_view bytes) {
          written == bytes.size();
 }
 
-std::u16string FileNamePart(std::u16string_view path) {
-  return std::u16string(path.substr(FileNameStart(path)));
-}
+std::u16string FileNamePart(std::u16string_view path) { return std::u16string(PathFileName(path)); }
 
 // The rewrite of the file at defaultPath, or at a path the user chooses when it cannot be
 // created there.

@@ -10,6 +10,7 @@
 #include "platform/host_paths.h"
 #include "playlists/playlist_reader.h"
 #include "text/messages.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "formats/tag_text.h"
 #include "library/genre_list.h"
 #include "platform/system_error.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -129,7 +130,7 @@ void ReadId3v1Tag(const Id3v1Tag& tag, SongInfo& song, FoundTags& found) {
 bool ReadTail(ByteWindow& window, std::u16string_view path, SongInfo& song, FoundTags& found) {
   std::span<const uint8_t> tail;
   if (!window.View(window.Size() - kId3v1Size, kId3v1Size, tail)) {
-    ReportError(u"Error Reading " + std::u16string(path.substr(FileNameStart(path))) + u"\r\n" +
+    ReportError(u"Error Reading " + std::u16string(PathFileName(path)) + u"\r\n" +
                     platform::SystemErrorText(platform::LastError()),
                 window.LastFailure() == ByteWindow::Failure::Seek ? kTailSeekErrorCode
                                                                   : kTailReadErrorCode);

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
 namespace {
 
 std::u16string_view DefaultTitleView(std::u16string_view path) {
-  std::u16string_view name = path.substr(FileNameStart(path));
+  std::u16string_view name = PathFileName(path);
   if (name.size() >= 4 && name[name.size() - 4] == u'.') name.remove_suffix(4);
   return name;
 }

@@ -11,6 +11,7 @@
 #include "playlists/tree_selection.h"
 #include "shell/menus.h"
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "views/library_tree.h"
 
@@ -26,13 +27,6 @@ constexpr int32_t kPlayerGSPlayer = 5;
 
 // A withMP3 window is found by a text in its title, which must be this long.
 constexpr size_t kWithMP3TitleLength = 8;
-
-// The path up to and including its last backslash ("" without one).
-std::u16string FolderOf(std::u16string_view path) {
-  size_t slash = path.rfind(u'\\');
-  return slash == std::u16string_view::npos ? std::u16string()
-                                            : std::u16string(path.substr(0, slash + 1));
-}
 
 void CloseWindowTitled(std::u16string_view title, platform::CloseRequest request) {
   if (platform::StartedWindow window = platform::FindStartedWindow(title)) {
@@ -115,7 +109,7 @@ PlayerTarget PlayerTargetFor(int32_t playlistType, bool fromSongList) {
   if (playlistType < 0 || playlistType >= kPlaylistTypeCount) playlistType = 0;
   const PreferencesRecord& p = Preferences;
   PlayerTarget target;
-  std::u16string folder = FolderOf(p.defaultPath);
+  std::u16string folder(PathFolder(p.defaultPath));
   target.workingFolder = p.defaultPlaylistPath;
   switch (playlistType) {
     case kPlayerWithMP3:
@@ -124,12 +118,12 @@ PlayerTarget PlayerTargetFor(int32_t playlistType, bool fromSongList) {
       target.workingFolder = p.myDocuments;
       break;
     case kPlayerWinamPAQ:
-      folder = FolderOf(p.WinamPAQ);
+      folder = PathFolder(p.WinamPAQ);
       target.program = p.WinamPAQ;
       target.workingFolder = p.programFiles;
       break;
     case kPlayerGSPlayer:
-      folder = fromSongList ? p.programFiles : FolderOf(p.GSPlayer);
+      folder = fromSongList ? p.programFiles : std::u16string(PathFolder(p.GSPlayer));
       target.program = p.GSPlayer;
       break;
     default:

@@ -17,6 +17,7 @@
 #include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
 #include "tags/wma_tag_writer.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"
@@ -53,7 +54,7 @@ void FillVerifyDialog(WindowHandle dialog) {
     platform::SetItemText(dialog, kVerifyRows[row].edited, newTexts[row]);
   }
   std::u16string_view path = SongTable[verifiedSong].Path;
-  platform::SetItemText(dialog, kVerifyFileName, path.substr(FileNameStart(path)));
+  platform::SetItemText(dialog, kVerifyFileName, PathFileName(path));
 }
 
 bool VerifyProc(WindowHandle dialog, const platform::Message& message) {
@@ -159,12 +160,12 @@ int RunVerifyDialog(int32_t song) {
 TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
   if (!Preferences.tags) return TagUpdateResult::Done;
   // The extension is looked for in the file name only: a dot in a folder's name is none.
-  size_t dot = song.Path.rfind(u'.');
-  if (dot == std::u16string::npos || dot < FileNameStart(song.Path)) {
+  std::optional<std::u16string_view> extension = PathExtension(song.Path);
+  if (!extension) {
     ReportError(u"Error - Filename doesn't have an extension!", 1081);
     return TagUpdateResult::Failed;
   }
-  std::u16string extension = platform::UpperCase(std::u16string_view(song.Path).substr(dot + 1));
+  std::u16string upperExtension = platform::UpperCase(*extension);
 
   platform::File file;
   if (!OpenSongFile(song.Path, file)) return TagUpdateResult::Failed;
@@ -177,7 +178,7 @@ TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
     ReportError(u"Error - Couldn't get file size!", 1083);
     flags.UpdateOk = flags.IoOk = false;
   } else {
-    FormatUpdateResult result = FormatUpdateFor(extension)(file, size, song, ask, flags);
+    FormatUpdateResult result = FormatUpdateFor(upperExtension)(file, size, song, ask, flags);
     if (result == FormatUpdateResult::Aborted) return TagUpdateResult::Aborted;
     if (result == FormatUpdateResult::Failed) return TagUpdateResult::Failed;
   }

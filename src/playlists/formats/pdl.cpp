@@ -5,20 +5,16 @@
 #include "playlists/formats/playlist_codecs.h"
 #include "playlists/formats/playlist_format_parts.h"
 #include "resources/filler_ogg.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {
-
-std::u16string_view AfterLastBackslash(std::u16string_view path) {
-  size_t slash = path.rfind(u'\\');
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
 
 bool PdlEntry(PlaylistOutput& out, const SongRecord& song) { return PutPdlLine(out, song.Path); }
 
 EntriesEnd FindPdlEntries(const ReadBytes& read, const TakeEntry& take) {
   return ForEachUtf16Line(read, [&](std::u16string& line) {
-    return platform::EqualNoCase(AfterLastBackslash(line), kFillerOggName) || take(line);
+    return platform::EqualNoCase(PathFileName(line), kFillerOggName) || take(line);
   });
 }
 

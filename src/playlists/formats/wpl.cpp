@@ -6,13 +6,14 @@
 #include "playlists/formats/playlist_codecs.h"
 #include "playlists/formats/playlist_format_parts.h"
 #include "playlists/formats/xml_entries.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {
 
 // The playlist's file name without its ".wpl", XML-escaped.
 std::string WplTitle(std::u16string_view playlistPath) {
-  std::u16string_view name = playlistPath.substr(FileNameStart(playlistPath));
+  std::u16string_view name = PathFileName(playlistPath);
   name.remove_suffix(std::min<size_t>(name.size(), 4));
   return ToNarrowText(name, true);
 }
