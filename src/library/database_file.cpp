@@ -103,9 +103,7 @@ struct SongLineTexts {
 };
 
 SongLineTexts TextsOfSong(const SongRecord& song) {
-  int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
-                      ? AlbumTable[song.AlbumIndex].TitleIndex
-                      : -1;
+  int32_t title = AlbumTable.Holds(song.AlbumIndex) ? AlbumTable[song.AlbumIndex].TitleIndex : -1;
   return {NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name),
           NameIn(AlbumTitleTable, title, &AlbumTitleRecord::Title),
           song.Title,

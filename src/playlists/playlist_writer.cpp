@@ -60,7 +60,7 @@ std::optional<int32_t> SongOfRow(platform::WindowHandle list, int row) {
   uint64_t entry = platform::ListRowParam(list, row);
   if (entry >= static_cast<uint64_t>(SongListTable.count)) return std::nullopt;
   int32_t song = SongListTable[SelectSongListEntry(static_cast<int32_t>(entry))].SongIndex;
-  if (song < 0 || song >= SongTable.count) return std::nullopt;
+  if (!SongTable.Holds(song)) return std::nullopt;
   return SelectSong(song);
 }
 

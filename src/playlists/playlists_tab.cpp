@@ -252,7 +252,7 @@ void ClearPlaylistsList() {
 }
 
 void AddPlaylistRow(int32_t index) {
-  if (index < 0 || index >= PlaylistIndexTable.count) return;
+  if (!PlaylistIndexTable.Holds(index)) return;
   WindowHandle list = PlaylistsControl();
   if (list != 0 &&
       platform::ListInsertRow(list, platform::ListRowCount(list), kPlaylistUnchecked,

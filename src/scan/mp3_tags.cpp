@@ -34,7 +34,7 @@ void TakeTextValue(TagField field, std::u16string_view text, SongInfo& song, Fou
       break;
     case TagField::Genre: {
       const int32_t index = Id3GenreIndex(text);
-      if (index >= 0 && index < GenreTable.count) {
+      if (GenreTable.Holds(index)) {
         song.genreIndex = index;
         found.genre = true;
       }
@@ -115,7 +115,7 @@ void ReadId3v1Tag(const Id3v1Tag& tag, SongInfo& song, FoundTags& found) {
   found.title = found.artist = found.album = true;
   if (!found.genre) {
     const int32_t index = GenreIndexOfNumber(tag.genre);
-    if (index >= 0 && index < GenreTable.count) {
+    if (GenreTable.Holds(index)) {
       song.genreIndex = index;
       found.genre = true;
     }

@@ -26,11 +26,6 @@ namespace {
 
 using platform::WindowHandle;
 
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
 // The format update of each song type, by its row in kSongTypes. The scan adds only files of
 // those types, so an extension no row has comes from a library file edited by hand; it goes to
 // the Ogg update, which finds no Ogg stream in such a file and leaves it as it is.
@@ -110,8 +105,8 @@ void TakeEdit(int32_t songIndex) {
     song.TrackText = EditedSong.TrackText;
   }
   if (EditedSong.GenreIndex != song.GenreIndex) {
-    if (InTable(GenreTable, EditedSong.GenreIndex)) ++GenreTable[EditedSong.GenreIndex].SongCount;
-    if (InTable(GenreTable, song.GenreIndex)) --GenreTable[song.GenreIndex].SongCount;
+    if (GenreTable.Holds(EditedSong.GenreIndex)) ++GenreTable[EditedSong.GenreIndex].SongCount;
+    if (GenreTable.Holds(song.GenreIndex)) --GenreTable[song.GenreIndex].SongCount;
     song.GenreIndex = EditedSong.GenreIndex;
   }
   BuildLibraryTree();
@@ -124,7 +119,7 @@ int32_t SelectedSong() {
   if (CollectTreeSelection(kCheckImageNormal, false) != kSelectedSong) return -1;
   WindowHandle tree = LibraryTreeView();
   int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, platform::TreeSelection(tree)));
-  return InTable(SongTable, song) ? song : -1;
+  return SongTable.Holds(song) ? song : -1;
 }
 
 // Back from the update: the page and tree as they were, the edited song's node (a new one
@@ -151,7 +146,7 @@ FormatTagUpdate FormatUpdateFor(std::u16string_view extension) {
 }
 
 int RunVerifyDialog(int32_t song) {
-  if (!InTable(SongTable, song)) return 0;
+  if (!SongTable.Holds(song)) return 0;
   verifiedSong = song;
   return platform::RunModalDialog(kVerifyDialog, platform::CurrentPage(), VerifyProc) == 1 ? 1
                                                                                           : 0;
