@@ -3,83 +3,54 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/line_buffer.h"
+
 namespace {
 
-constexpr uint32_t kChunkBytes = 64 * 1024;
+constexpr size_t kChunkBytes = 64 * 1024;
 
 // Splits the data into lines of `Unit`s (char for the 8-bit formats, char16_t little-endian
-// for PDL). A line ends at LF; a CR just before the LF is dropped; bytes after the last LF form
-// the last line. A lone last byte of UTF-16 data is no unit and is ignored.
+// for PDL). A line ends at LF; a CR just before the LF is dropped; the units after the last LF
+// form the last line. Only the first kPlaylistLineLimit units of a line are kept.
 template <class Unit>
 class LineSplitter {
  public:
   enum class Status { Line, End, Failed };
 
-  explicit LineSplitter(const ReadBytes& read) : read_(read), bytes_(kChunkBytes) {}
+  explicit LineSplitter(const ReadBytes& read) : lines_(read, kChunkBytes) {}
 
   Status Next(std::basic_string<Unit>& line) {
-    line.clear();
-    bool any = false;
-    bool lastWasCr = false;
-    for (;;) {
-      if (next_ == units_.size()) {
-        if (!Fill()) return Status::Failed;
-        if (units_.empty()) return any ? Status::Line : Status::End;
-      }
-      auto begin = units_.begin() + static_cast<std::ptrdiff_t>(next_);
-      auto lf = std::find(begin, units_.end(), Unit('\n'));
-      size_t count = static_cast<size_t>(lf - begin);
-      if (count > 0) {
-        lastWasCr = *(lf - 1) == Unit('\r');
-        size_t room = kPlaylistLineLimit - std::min(kPlaylistLineLimit, line.size());
-        line.append(begin, begin + static_cast<std::ptrdiff_t>(std::min(count, room)));
-      }
-      any = true;
-      next_ += count;
-      if (lf != units_.end()) {
-        ++next_;
-        if (lastWasCr && !line.empty() && line.size() < kPlaylistLineLimit) line.pop_back();
-        return Status::Line;
-      }
+    std::string_view bytes;
+    switch (lines_.Next(bytes, kPlaylistLineLimit)) {
+      case Lines::Status::End: return Status::End;
+      case Lines::Status::Failed: return Status::Failed;
+      case Lines::Status::TooLong:
+        Assign(line, bytes);
+        return lines_.SkipLine() ? Status::Line : Status::Failed;
+      case Lines::Status::Unended: Assign(line, bytes); return Status::Line;
+      case Lines::Status::Line: break;
     }
+    Assign(line, bytes);
+    if (!line.empty() && line.back() == Unit('\r')) line.pop_back();
+    return Status::Line;
   }
 
  private:
-  // Reads the next chunk into units_; false when the read failed. Empty units_ at the end.
-  bool Fill() {
-    units_.clear();
-    next_ = 0;
-    while (units_.empty()) {
-      uint32_t got = 0;
-      size_t kept = carry_.size();
-      std::copy(carry_.begin(), carry_.end(), bytes_.begin());
-      if (!read_(bytes_.data() + kept, static_cast<uint32_t>(bytes_.size() - kept), got)) {
-        return false;
-      }
-      if (got == 0) return true;
-      size_t total = kept + got;
-      size_t whole = total / sizeof(Unit) * sizeof(Unit);
-      units_.resize(whole / sizeof(Unit));
-      for (size_t i = 0; i < units_.size(); ++i) units_[i] = UnitAt(i);
-      carry_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(whole),
-                    bytes_.begin() + static_cast<std::ptrdiff_t>(total));
-    }
-    return true;
-  }
+  using Lines = LineBuffer<sizeof(Unit)>;
 
-  Unit UnitAt(size_t i) const {
+  static void Assign(std::basic_string<Unit>& line, std::string_view bytes) {
     if constexpr (sizeof(Unit) == 1) {
-      return static_cast<Unit>(bytes_[i]);
+      line.assign(bytes);
     } else {
-      return static_cast<Unit>(bytes_[2 * i] | (bytes_[2 * i + 1] << 8));
+      line.resize(bytes.size() / 2);
+      for (size_t i = 0; i < line.size(); ++i) {
+        line[i] = static_cast<Unit>(static_cast<uint8_t>(bytes[2 * i]) |
+                                    (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+      }
     }
   }
 
-  const ReadBytes& read_;
-  std::vector<uint8_t> bytes_;
-  std::vector<uint8_t> carry_;
-  std::vector<Unit> units_;
-  size_t next_ = 0;
+  Lines lines_;
 };
 
 // Runs `onLine` on every line, `byteOrderMark` left off the first one.
