@@ -19,12 +19,6 @@ namespace {
 
 PlayerLaunchHooks hooks;
 
-// `playlistType` values of the players that are started as programs.
-constexpr int32_t kPlayerPocketMVP = 1;
-constexpr int32_t kPlayerWithMP3 = 3;
-constexpr int32_t kPlayerWinamPAQ = 4;
-constexpr int32_t kPlayerGSPlayer = 5;
-
 // A withMP3 window is found by a text in its title, which must be this long.
 constexpr size_t kWithMP3TitleLength = 8;
 
@@ -34,28 +28,74 @@ void CloseWindowTitled(std::u16string_view title, platform::CloseRequest request
   }
 }
 
-void CloseRunningPlayer(int32_t playlistType) {
-  switch (playlistType) {
-    case kPlayerPocketMVP:
-      CloseWindowTitled(u"PocketDivx", platform::CloseRequest::Post);
-      CloseWindowTitled(u"PocketMVP", platform::CloseRequest::Post);
-      break;
-    case kPlayerWithMP3:
-      if (platform::StartedWindow window =
-              platform::FindStartedWindowContaining(u"withMP3", kWithMP3TitleLength)) {
-        platform::CloseStartedWindow(window, platform::CloseRequest::Post);
-      }
-      break;
-    case kPlayerWinamPAQ:
-      CloseWindowTitled(u"WinamPAQ", platform::CloseRequest::Send);
-      break;
-    case kPlayerGSPlayer:
-      CloseWindowTitled(u"GSPlayer", platform::CloseRequest::Send);
-      break;
-    default:
-      break;
+void CloseNothing() {}
+
+void ClosePocketMvp() {
+  CloseWindowTitled(u"PocketDivx", platform::CloseRequest::Post);
+  CloseWindowTitled(u"PocketMVP", platform::CloseRequest::Post);
+}
+
+void CloseWithMp3() {
+  if (platform::StartedWindow window =
+          platform::FindStartedWindowContaining(u"withMP3", kWithMP3TitleLength)) {
+    platform::CloseStartedWindow(window, platform::CloseRequest::Post);
   }
 }
+
+void CloseWinamPaq() { CloseWindowTitled(u"WinamPAQ", platform::CloseRequest::Send); }
+void CloseGsPlayer() { CloseWindowTitled(u"GSPlayer", platform::CloseRequest::Send); }
+
+// The folder Play Selection writes a type's playlist into.
+enum class PlaylistPlace {
+  LibraryFolder,    // beside the library file
+  DocumentsFolder,  // `myDocuments`
+  PlayerFolder,     // beside the player program
+  // Beside the player program, but `programFiles` from the Song List tab.
+  PlayerOrProgramsFolder,
+};
+
+using PreferencePath = std::u16string PreferencesRecord::*;
+
+// How each player type is played, by `playlistType`.
+struct PlayerLaunchRow {
+  PlaylistPlace place;
+  PreferencePath program;  // null: the playlist itself is opened
+  PreferencePath workingFolder;
+  void (*closeRunning)();  // the player's windows closed before a new playlist is written
+};
+
+constexpr std::array<PlayerLaunchRow, kPlaylistTypeCount> kPlayerLaunchRows{{
+    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
+    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, ClosePocketMvp},
+    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
+    {PlaylistPlace::DocumentsFolder, &PreferencesRecord::withMP3, &PreferencesRecord::myDocuments,
+     CloseWithMp3},
+    {PlaylistPlace::PlayerFolder, &PreferencesRecord::WinamPAQ, &PreferencesRecord::programFiles,
+     CloseWinamPaq},
+    {PlaylistPlace::PlayerOrProgramsFolder, &PreferencesRecord::GSPlayer,
+     &PreferencesRecord::defaultPlaylistPath, CloseGsPlayer},
+    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
+}};
+
+const PlayerLaunchRow& LaunchRowOf(int32_t playlistType) {
+  if (playlistType < 0 || playlistType >= kPlaylistTypeCount) playlistType = 0;
+  return kPlayerLaunchRows[static_cast<size_t>(playlistType)];
+}
+
+std::u16string PlaylistFolder(const PlayerLaunchRow& row, bool fromSongList) {
+  const PreferencesRecord& p = Preferences;
+  switch (row.place) {
+    case PlaylistPlace::LibraryFolder: return std::u16string(PathFolder(p.defaultPath));
+    case PlaylistPlace::DocumentsFolder: return p.myDocuments;
+    case PlaylistPlace::PlayerOrProgramsFolder:
+      if (fromSongList) return p.programFiles;
+      [[fallthrough]];
+    case PlaylistPlace::PlayerFolder: return std::u16string(PathFolder(p.*row.program));
+  }
+  return std::u16string(PathFolder(p.defaultPath));
+}
+
+void CloseRunningPlayer(int32_t playlistType) { LaunchRowOf(playlistType).closeRunning(); }
 
 // The playlist opened through the host's opener, as the translated copy a host player can
 // read when there is a way to make one.
@@ -106,31 +146,12 @@ bool WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoRetur
 void InstallPlayerLaunchHooks(PlayerLaunchHooks installed) { hooks = std::move(installed); }
 
 PlayerTarget PlayerTargetFor(int32_t playlistType, bool fromSongList) {
-  if (playlistType < 0 || playlistType >= kPlaylistTypeCount) playlistType = 0;
-  const PreferencesRecord& p = Preferences;
-  PlayerTarget target;
-  std::u16string folder(PathFolder(p.defaultPath));
-  target.workingFolder = p.defaultPlaylistPath;
-  switch (playlistType) {
-    case kPlayerWithMP3:
-      folder = p.myDocuments;
-      target.program = p.withMP3;
-      target.workingFolder = p.myDocuments;
-      break;
-    case kPlayerWinamPAQ:
-      folder = PathFolder(p.WinamPAQ);
-      target.program = p.WinamPAQ;
-      target.workingFolder = p.programFiles;
-      break;
-    case kPlayerGSPlayer:
-      folder = fromSongList ? p.programFiles : std::u16string(PathFolder(p.GSPlayer));
-      target.program = p.GSPlayer;
-      break;
-    default:
-      break;
-  }
+  const PlayerLaunchRow& row = LaunchRowOf(playlistType);
   const PlaylistTypeInfo& type = PlaylistTypeOf(playlistType);
-  target.playlistPath = folder + std::u16string(type.playSelectionName);
+  PlayerTarget target;
+  target.playlistPath = PlaylistFolder(row, fromSongList) + std::u16string(type.playSelectionName);
+  if (row.program) target.program = Preferences.*row.program;
+  target.workingFolder = Preferences.*row.workingFolder;
   target.windowTitle = type.windowTitle;
   return target;
 }
