@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "library/tables.h"
+#include "platform/ui/dialog_template.h"
 #include "playlists/formats/playlist_codecs.h"
 #include "playlists/playlist_output.h"
 #include "playlists/playlist_test_support.h"
 #include "resources/player_types.h"
+#include "resources/program_resources.h"
 #include "support/program_test.h"
 #include "text/text_helpers.h"
 
@@ -119,6 +121,30 @@ TEST_F(PlaylistCodecTest, EveryPlayerTypeHasItsOwnCommandNameAndMenuPlace) {
   std::vector<int32_t> places(kPlayerMenuOrder.begin(), kPlayerMenuOrder.end());
   std::sort(places.begin(), places.end());
   for (int32_t type = 0; type < kPlaylistTypeCount; ++type) EXPECT_EQ(places[static_cast<size_t>(type)], type);
+}
+
+// The Player menu is made from the table: its items in their order, type 0 checked.
+TEST_F(PlaylistCodecTest, ThePlayerMenuListsTheTypesInItsOrder) {
+  InstallProgramResources();
+  const platform::MenuTemplate* menu = platform::FindMenuTemplate(102);
+  ASSERT_NE(menu, nullptr);
+  const platform::PopupTemplate* player = nullptr;
+  for (const platform::PopupTemplate& popup : menu->popups) {
+    for (const platform::MenuItemTemplate& item : popup.items) {
+      if (item.subMenu && item.text == u"Player") player = item.subMenu;
+    }
+  }
+  ASSERT_NE(player, nullptr);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {40052, "Windows Media (asx)"}, {40055, "withMP3 (plt)"},       {40054, "PocketMVP (pdl)"},
+      {40053, "PocketMusic (m3u)"},   {40057, "WinamPAQ (lst)"},      {40058, "GSPlayer2 (m3u)"},
+      {40060, "Windows Media (wpl)"}};
+  std::vector<std::pair<int, std::string>> items;
+  for (const platform::MenuItemTemplate& item : player->items) {
+    items.emplace_back(item.command, test::Printable(item.text));
+    EXPECT_EQ((item.flags & platform::kMfChecked) != 0, item.command == 40052) << item.command;
+  }
+  EXPECT_EQ(items, expected);
 }
 
 }  // namespace
