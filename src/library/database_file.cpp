@@ -279,10 +279,7 @@ class LineReader {
  public:
   enum class Status { Line, End, Failed, Corrupt };
 
-  explicit LineReader(File& file)
-      : lines_([&file](void* buffer, uint32_t count, uint32_t& got) { return file.Read(buffer, count, got); },
-               kReadChunk),
-        offset_(file.Position()) {}
+  explicit LineReader(File& file) : lines_(ChunksOf(file), kReadChunk), offset_(file.Position()) {}
 
   Status Next(std::string_view& line) {
     switch (lines_.Next(line, kLibraryLineLimit)) {
@@ -302,6 +299,10 @@ class LineReader {
   uint64_t Offset() const { return offset_; }
 
  private:
+  static ReadChunk ChunksOf(File& file) {
+    return [&file](void* buffer, uint32_t count, uint32_t& got) { return file.Read(buffer, count, got); };
+  }
+
   LineBuffer<1> lines_;
   uint64_t offset_ = 0;
 };

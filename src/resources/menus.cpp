@@ -20,7 +20,8 @@ constexpr auto kPlayerItems = [] {
   std::array<MenuItemTemplate, kPlaylistTypeCount> items{};
   for (size_t place = 0; place < items.size(); ++place) {
     const PlaylistTypeInfo& type = kPlaylistTypes[static_cast<size_t>(kPlayerMenuOrder[place])];
-    items[place] = {type.menuCommand, type.menuText, kPlayerMenuOrder[place] == 0 ? kMfChecked : 0u};
+    const uint32_t flags = kPlayerMenuOrder[place] == 0 ? kMfChecked : 0u;
+    items[place] = {type.menuCommand, type.menuText, flags};
   }
   return items;
 }();

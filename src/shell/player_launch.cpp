@@ -64,17 +64,19 @@ struct PlayerLaunchRow {
   void (*closeRunning)();  // the player's windows closed before a new playlist is written
 };
 
+constexpr PreferencePath kPlaylistsFolder = &PreferencesRecord::defaultPlaylistPath;
+
 constexpr std::array<PlayerLaunchRow, kPlaylistTypeCount> kPlayerLaunchRows{{
-    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
-    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, ClosePocketMvp},
-    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, ClosePocketMvp},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
     {PlaylistPlace::DocumentsFolder, &PreferencesRecord::withMP3, &PreferencesRecord::myDocuments,
      CloseWithMp3},
     {PlaylistPlace::PlayerFolder, &PreferencesRecord::WinamPAQ, &PreferencesRecord::programFiles,
      CloseWinamPaq},
-    {PlaylistPlace::PlayerOrProgramsFolder, &PreferencesRecord::GSPlayer,
-     &PreferencesRecord::defaultPlaylistPath, CloseGsPlayer},
-    {PlaylistPlace::LibraryFolder, nullptr, &PreferencesRecord::defaultPlaylistPath, CloseNothing},
+    {PlaylistPlace::PlayerOrProgramsFolder, &PreferencesRecord::GSPlayer, kPlaylistsFolder,
+     CloseGsPlayer},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
 }};
 
 const PlayerLaunchRow& LaunchRowOf(int32_t playlistType) {

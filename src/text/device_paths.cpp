@@ -5,8 +5,8 @@ namespace {
 // The index of the file name's last ".", npos without one.
 size_t ExtensionDot(std::u16string_view path) {
   size_t dot = path.rfind(u'.');
-  return dot != std::u16string_view::npos && dot >= FileNameStart(path) ? dot
-                                                                         : std::u16string_view::npos;
+  if (dot != std::u16string_view::npos && dot < FileNameStart(path)) return std::u16string_view::npos;
+  return dot;
 }
 
 }  // namespace

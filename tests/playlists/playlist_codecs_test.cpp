@@ -36,7 +36,8 @@ std::vector<std::string> Entries(PlaylistFormat format, const std::string& bytes
                                  EntriesEnd& end) {
   size_t offset = 0;
   ReadBytes read = [&](void* buffer, uint32_t count, uint32_t& got) {
-    got = static_cast<uint32_t>(std::min({static_cast<size_t>(count), bytes.size() - offset, piece}));
+    got = static_cast<uint32_t>(
+        std::min({static_cast<size_t>(count), bytes.size() - offset, piece}));
     std::copy_n(bytes.data() + offset, got, static_cast<char*>(buffer));
     offset += got;
     return true;
@@ -104,7 +105,8 @@ TEST_F(PlaylistCodecTest, ReadersOnByteStrings) {
   };
   for (const Case& c : cases) {
     EntriesEnd end = EntriesEnd::ReadFailed;
-    EXPECT_EQ(Entries(c.format, c.bytes, 5, end), c.entries) << FormatName(c.format) << " " << c.bytes;
+    EXPECT_EQ(Entries(c.format, c.bytes, 5, end), c.entries)
+        << FormatName(c.format) << " " << c.bytes;
     EXPECT_EQ(end, c.end) << FormatName(c.format);
   }
 }
@@ -120,7 +122,9 @@ TEST_F(PlaylistCodecTest, EveryPlayerTypeHasItsOwnCommandNameAndMenuPlace) {
   }
   std::vector<int32_t> places(kPlayerMenuOrder.begin(), kPlayerMenuOrder.end());
   std::sort(places.begin(), places.end());
-  for (int32_t type = 0; type < kPlaylistTypeCount; ++type) EXPECT_EQ(places[static_cast<size_t>(type)], type);
+  for (int32_t type = 0; type < kPlaylistTypeCount; ++type) {
+    EXPECT_EQ(places[static_cast<size_t>(type)], type);
+  }
 }
 
 // The Player menu is made from the table: its items in their order, type 0 checked.

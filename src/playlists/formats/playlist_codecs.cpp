@@ -6,14 +6,16 @@ namespace {
 
 // Indexed by PlaylistFormat.
 constexpr std::array<const PlaylistCodec*, kPlaylistFormatCount> kPlaylistCodecs{
-    &kAsxCodec, &kPdlCodec, &kM3uCodec, &kPltCodec, &kLstCodec, &kWplCodec, &kM3u8Codec, &kPlsCodec};
+    &kAsxCodec, &kPdlCodec, &kM3uCodec,  &kPltCodec,
+    &kLstCodec, &kWplCodec, &kM3u8Codec, &kPlsCodec};
 static_assert(static_cast<size_t>(PlaylistFormat::Pls) + 1 == kPlaylistFormatCount);
 
 }  // namespace
 
 const PlaylistCodec& PlaylistCodecOf(PlaylistFormat format) {
   size_t index = static_cast<size_t>(format);
-  return *kPlaylistCodecs[index < kPlaylistCodecs.size() ? index : static_cast<size_t>(PlaylistFormat::Lst)];
+  if (index >= kPlaylistCodecs.size()) index = static_cast<size_t>(PlaylistFormat::Lst);
+  return *kPlaylistCodecs[index];
 }
 
 // No player type writes the formats that are only read; LST's plain lines stand in.
