@@ -22,6 +22,7 @@
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
 #include "support/bench_support.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {

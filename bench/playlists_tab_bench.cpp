@@ -12,6 +12,7 @@
 #include "playlists/playlists_tab.h"
 #include "resources/program_resources.h"
 #include "scan/song_intake.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {

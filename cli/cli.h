@@ -97,10 +97,10 @@ std::vector<FindHit> RunFindRequest(const FindRequest& request);
 bool LoadLibraryOnPages();
 
 // "--player P": a playlistType number (0 to 6) or the name of its kind (asx, pdl, m3u, plt,
-// lst, gsplayer, wpl).
+// lst, gsplayer, wpl), as the player types' table names them.
 bool ParsePlayerOption(const std::string& text, int32_t& type);
-inline constexpr std::string_view kPlayerOptionProblem =
-    "--player takes 0 to 6 or asx, pdl, m3u, plt, lst, gsplayer, wpl";
+// What --player takes, for a usage error.
+std::string PlayerOptionProblem();
 
 // The commands.
 int RunInfo(CliContext& context);

@@ -33,7 +33,7 @@ int RunPlay(CliContext& context) {
   std::string value;
   int32_t player = -1;
   if (TakeOptionValue(arguments, "--player", value) && !ParsePlayerOption(value, player)) {
-    return UsageError(command, kPlayerOptionProblem);
+    return UsageError(command, PlayerOptionProblem());
   }
   std::vector<SongSource> sources;
   std::string problem;

@@ -128,7 +128,7 @@ std::string ParseSave(std::vector<std::string> arguments, SaveRequest& request) 
   std::string value;
   request.player = Preferences.playlistType;
   if (TakeOptionValue(arguments, "--player", value) && !ParsePlayerOption(value, request.player)) {
-    return std::string(kPlayerOptionProblem);
+    return PlayerOptionProblem();
   }
   if (TakeOptionValue(arguments, "--repeat", value)) {
     request.repeat = value.size() <= 2 && !value.empty() &&
@@ -222,15 +222,22 @@ bool LoadLibraryOnPages() {
 }
 
 bool ParsePlayerOption(const std::string& text, int32_t& type) {
-  static constexpr std::array<std::string_view, 7> kNames = {"asx", "pdl", "m3u",     "plt",
-                                                             "lst", "gsplayer", "wpl"};
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (text == kNames[i] || text == std::to_string(i)) {
-      type = static_cast<int32_t>(i);
+  for (int32_t i = 0; i < kPlaylistTypeCount; ++i) {
+    if (text == kPlaylistTypes[static_cast<size_t>(i)].cliName || text == std::to_string(i)) {
+      type = i;
       return true;
     }
   }
   return false;
+}
+
+std::string PlayerOptionProblem() {
+  std::string text = "--player takes 0 to " + std::to_string(kPlaylistTypeCount - 1) + " or ";
+  for (size_t i = 0; i < kPlaylistTypes.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += kPlaylistTypes[i].cliName;
+  }
+  return text;
 }
 
 int RunPlaylists(CliContext& context) {

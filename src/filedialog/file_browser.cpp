@@ -6,6 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -106,7 +107,7 @@ void LowerInputPanel() { platform::SetInputPanelUp(false); }
 // path may be taken.
 bool MayReplace(WindowHandle dialog, std::u16string_view path, std::u16string_view caption) {
   if (!FileBrowserRequest.askBeforeReplacing || !platform::GetFileAttributes(path)) return true;
-  std::u16string text(path.substr(FileNameStart(path)));
+  std::u16string text(PathFileName(path));
   text += u" already exists. Do you want to replace it?";
   platform::EnableWindow(dialog, false);
   int answer = ShowMessage(text, caption, platform::kMbYesNo | platform::kMbIconQuestion);

@@ -1,6 +1,7 @@
 #include "filedialog/library_file_requests.h"
 
 #include "filedialog/file_browser.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -18,7 +19,5 @@ BrowseRequest BrowseRequestFor(LibraryFileRequest request) {
 
 std::optional<std::u16string> RequestLibraryFile(LibraryFileRequest request,
                                                  std::u16string_view currentPath) {
-  size_t nameStart = FileNameStart(currentPath);
-  return BrowseFor(BrowseRequestFor(request), currentPath.substr(0, nameStart),
-                   currentPath.substr(nameStart));
+  return BrowseFor(BrowseRequestFor(request), PathFolder(currentPath), PathFileName(currentPath));
 }

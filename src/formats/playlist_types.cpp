@@ -3,18 +3,8 @@
 #include <algorithm>
 
 #include "platform/code_page.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
-
-const std::array<PlaylistTypeInfo, 7> kPlaylistTypes{{
-    {u".asx", PlaylistFormat::Asx, u"Marrowtune.asx", {u"Marrowtune.asx", u""}},
-    {u".pdl", PlaylistFormat::Pdl, u"Marrowtune.pdl", {u"Marrowtune.pdl", u""}},
-    {u".m3u", PlaylistFormat::M3u, u"Marrowtune.m3u", {u"Marrowtune.m3u", u""}},
-    {u".plt", PlaylistFormat::Plt, u"Default.plt", {u"default.plt", u""}},
-    {u".lst", PlaylistFormat::Lst, u"default.lst", {u"default.lst", u""}},
-    // GSPlayer keeps its own list as "gsplay.m3u".
-    {u".m3u", PlaylistFormat::M3u, u"GSPlayer2.m3u", {u"gsplay.m3u", u""}},
-    {u".wpl", PlaylistFormat::Wpl, u"Marrowtune.wpl", {u"Marrowtune.wpl", u""}},
-}};
 
 namespace {
 
@@ -43,11 +33,8 @@ const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType) {
 }
 
 std::u16string WithPlaylistTypeExtension(std::u16string_view path, int32_t playlistType) {
-  size_t nameStart = FileNameStart(path);
-  size_t dot = path.rfind(u'.');
-  std::u16string_view stem =
-      dot != std::u16string_view::npos && dot >= nameStart ? path.substr(0, dot) : path;
-  return std::u16string(stem) + std::u16string(PlaylistTypeOf(playlistType).extension);
+  return std::u16string(PathWithoutExtension(path)) +
+         std::u16string(PlaylistTypeOf(playlistType).extension);
 }
 
 std::optional<PlaylistFormat> PlaylistFormatOfExtension(std::u16string_view extension) {

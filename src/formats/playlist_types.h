@@ -1,7 +1,6 @@
 #pragma once
-// The seven player types a playlist is written for (the preference `playlistType`): the file
-// extension of each, its format, the file name a Play Selection writes, and the file names the
-// playlist index leaves out.
+// Lookups in the player types' table (resources/player_types.h): a type's record, the format
+// of a file by its extension, the file names the playlist index leaves out.
 
 #include <array>
 #include <cstdint>
@@ -9,29 +8,13 @@
 #include <string>
 #include <string_view>
 
-// The six file formats the player types write (types 2 and 5 share the M3U format), and two of
-// other programs that are read and listed but never written: M3U8 (UTF-8 lines) and PLS
-// ("FileN=" lines).
-enum class PlaylistFormat { Asx, Pdl, M3u, Plt, Lst, Wpl, M3u8, Pls };
+#include "resources/player_types.h"
 
 // True for M3U8 and PLS, whose entries are host paths, file:// URIs or paths relative to the
 // playlist more often than device paths.
 bool IsOtherProgramsFormat(PlaylistFormat format);
 
-struct PlaylistTypeInfo {
-  std::u16string_view extension;          // with its dot: ".asx"
-  PlaylistFormat format;
-  std::u16string_view playSelectionName;  // "Marrowtune.asx"
-  // Files of this type's extension that the playlist index leaves out (empty for none):
-  // the program's own Play Selection files and the players' own lists.
-  std::array<std::u16string_view, 2> leftOutOfIndex;
-};
-
-
-// Indexed by `playlistType` (0 to 6).
-extern const std::array<PlaylistTypeInfo, 7> kPlaylistTypes;
-
-// The type's record; a value outside 0 to 6 gives type 0.
+// The type's record; a value outside 0 to kPlaylistTypeCount - 1 gives type 0.
 const PlaylistTypeInfo& PlaylistTypeOf(int32_t playlistType);
 
 // `path` with its file name's extension (from the name's last ".", when it has one) replaced by

@@ -1,6 +1,7 @@
 #include "formats/song_types.h"
 
 #include "platform/code_page.h"
+#include "text/device_paths.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ SongType CountedSongType(std::u16string_view fileType) {
 }
 
 const SongTypeRow* SongTypeOfFileName(std::u16string_view fileName) {
-  const size_t dot = fileName.rfind(u'.');
-  return dot == std::u16string_view::npos ? nullptr : FindSongType(fileName.substr(dot + 1));
+  const std::optional<std::u16string_view> extension = PathExtension(fileName);
+  return extension ? FindSongType(*extension) : nullptr;
 }
 
 size_t CountersWritten(const std::array<int32_t, kSongTypeCount>& counts) {

@@ -14,12 +14,14 @@
 #endif
 
 #include "filedialog/library_file_requests.h"
+#include "formats/line_buffer.h"
 #include "library/tables.h"
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -102,9 +104,7 @@ struct SongLineTexts {
 };
 
 SongLineTexts TextsOfSong(const SongRecord& song) {
-  int32_t title = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count
-                      ? AlbumTable[song.AlbumIndex].TitleIndex
-                      : -1;
+  int32_t title = AlbumTable.Holds(song.AlbumIndex) ? AlbumTable[song.AlbumIndex].TitleIndex : -1;
   return {NameIn(ArtistTable, song.ArtistIndex, &ArtistRecord::Name),
           NameIn(AlbumTitleTable, title, &AlbumTitleRecord::Title),
           song.Title,
@@ -158,9 +158,7 @@ bool WriteAll(File& file, std::string_view bytes) {
          written == bytes.size();
 }
 
-std::u16string FileNamePart(std::u16string_view path) {
-  return std::u16string(path.substr(FileNameStart(path)));
-}
+std::u16string FileNamePart(std::u16string_view path) { return std::u16string(PathFileName(path)); }
 
 // The rewrite of the file at defaultPath, or at a path the user chooses when it cannot be
 // created there.
@@ -281,53 +279,31 @@ class LineReader {
  public:
   enum class Status { Line, End, Failed, Corrupt };
 
-  explicit LineReader(File& file) : file_(file), offset_(file.Position()) {}
+  explicit LineReader(File& file) : lines_(ChunksOf(file), kReadChunk), offset_(file.Position()) {}
 
   Status Next(std::string_view& line) {
-    for (;;) {
-      size_t available = end_ - begin_;
-      size_t window = std::min(available, kLibraryLineLimit);
-      const char* start = buffer_.data() + begin_;
-      const void* lf = window > 0 ? std::memchr(start, '\n', window) : nullptr;
-      if (lf) {
-        size_t length = static_cast<size_t>(static_cast<const char*>(lf) - start);
-        line = std::string_view(start, length);
-        // A NUL ends the line's text, as it ends a C string.
-        line = line.substr(0, line.find('\0'));
-        begin_ += length + 1;
-        offset_ += length + 1;
-        return Status::Line;
-      }
-      if (available >= kLibraryLineLimit) return Status::Corrupt;
-      if (atEnd_) return available == 0 ? Status::End : Status::Corrupt;
-      if (!Fill()) return Status::Failed;
+    switch (lines_.Next(line, kLibraryLineLimit)) {
+      case LineBuffer<1>::Status::Line: break;
+      case LineBuffer<1>::Status::End: return Status::End;
+      case LineBuffer<1>::Status::Failed: return Status::Failed;
+      case LineBuffer<1>::Status::TooLong:
+      case LineBuffer<1>::Status::Unended: return Status::Corrupt;
     }
+    offset_ += line.size() + 1;
+    // A NUL ends the line's text, as it ends a C string.
+    line = line.substr(0, line.find('\0'));
+    return Status::Line;
   }
 
   // The offset just after the last line returned.
   uint64_t Offset() const { return offset_; }
 
  private:
-  bool Fill() {
-    size_t kept = end_ - begin_;
-    if (buffer_.size() < kReadChunk + kLibraryLineLimit) buffer_.resize(kReadChunk + kLibraryLineLimit);
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
-    begin_ = 0;
-    end_ = kept;
-    uint32_t bytesRead = 0;
-    if (!file_.Read(buffer_.data() + end_, static_cast<uint32_t>(kReadChunk), bytesRead)) {
-      return false;
-    }
-    if (bytesRead == 0) atEnd_ = true;
-    end_ += bytesRead;
-    return true;
+  static ReadChunk ChunksOf(File& file) {
+    return [&file](void* buffer, uint32_t count, uint32_t& got) { return file.Read(buffer, count, got); };
   }
 
-  File& file_;
-  std::vector<char> buffer_;
-  size_t begin_ = 0;
-  size_t end_ = 0;
-  bool atEnd_ = false;
+  LineBuffer<1> lines_;
   uint64_t offset_ = 0;
 };
 

@@ -244,7 +244,7 @@ void Respell(NameIndex& index, std::u16string& stored, int32_t record, std::u16s
 // The title record of an album, or nullptr when its TitleIndex names none.
 AlbumTitleRecord* TitleOfAlbum(int32_t album) {
   int32_t title = AlbumTable[album].TitleIndex;
-  if (title < 0 || title >= AlbumTitleTable.count) return nullptr;
+  if (!AlbumTitleTable.Holds(title)) return nullptr;
   return &AlbumTitleTable[title];
 }
 
@@ -376,7 +376,7 @@ int32_t SelectAlbum(int32_t i) {
   AlbumTable.currentIndex = i;
   if (i >= 0 && i < AlbumTable.capacity) {
     int32_t title = AlbumTable[i].TitleIndex;
-    if (title >= 0 && title < AlbumTitleTable.count) SelectAlbumTitle(title);
+    if (AlbumTitleTable.Holds(title)) SelectAlbumTitle(title);
   }
   return i;
 }
@@ -655,7 +655,7 @@ bool AddSong(SongInfo& info) {
   SongRecord& song = SongTable[i];
   song.ArtistIndex = artist;
   // A genre that could not be added (its index names no record) counts as none.
-  bool genreKnown = info.genreIndex >= 0 && info.genreIndex < GenreTable.count;
+  bool genreKnown = GenreTable.Holds(info.genreIndex);
   song.GenreIndex = genreKnown ? info.genreIndex : kNoGenre;
   song.AlbumIndex = album;
   AssignText(song.Path, FittedView(info.path, kPathWidth));

@@ -91,6 +91,8 @@ struct Table {
   int32_t growthStep = 0;
   int32_t currentIndex = 0;
   Record& Current() { return records[static_cast<size_t>(currentIndex)]; }
+  // True when `index` names one of the table's records (0 to count - 1).
+  bool Holds(int64_t index) const { return index >= 0 && index < count; }
   Record& operator[](int32_t i) { return records[static_cast<size_t>(i)]; }
   const Record& operator[](int32_t i) const { return records[static_cast<size_t>(i)]; }
 };

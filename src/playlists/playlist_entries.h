@@ -1,7 +1,7 @@
 #pragma once
 // Finding the song paths in the bytes of a playlist file, one finder per format. The finders
 // read through a byte source (an open file, or memory), so they know nothing of the library,
-// the Song List or the user interface.
+// the Song List or the user interface. Each format's finder is in playlists/formats/.
 
 #include <cstdint>
 #include <functional>

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/host_paths.h"
 #include "playlists/playlist_reader.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 

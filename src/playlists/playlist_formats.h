@@ -1,6 +1,7 @@
 #pragma once
 // The lines of each playlist format: a header, the lines of one entry, a footer. Each line
-// carries the code its failed write is reported with.
+// carries the code its failed write is reported with. Each format's writer is in
+// playlists/formats/.
 
 #include <cstdint>
 #include <string_view>

@@ -11,9 +11,11 @@ size_t OutputChunk = kDefaultChunk;
 
 void SetPlaylistOutputChunk(size_t bytes) { OutputChunk = bytes == 0 ? kDefaultChunk : bytes; }
 
-PlaylistOutput::PlaylistOutput(platform::File& file) : file_(file) {
+PlaylistOutput::PlaylistOutput(platform::File& file) : file_(&file) {
   buffer_.reserve(OutputChunk + 1024);
 }
+
+PlaylistOutput::PlaylistOutput(std::string& bytes) : memory_(&bytes) {}
 
 bool PlaylistOutput::Put(std::string_view bytes, int code) {
   if (failed_) return false;
@@ -25,8 +27,14 @@ bool PlaylistOutput::Put(std::string_view bytes, int code) {
 bool PlaylistOutput::Flush() {
   if (failed_) return false;
   if (buffer_.empty()) return true;
+  if (memory_) {
+    *memory_ += buffer_;
+    buffer_.clear();
+    lines_.clear();
+    return true;
+  }
   uint32_t written = 0;
-  bool ok = file_.Write(buffer_.data(), static_cast<uint32_t>(buffer_.size()), written) &&
+  bool ok = file_->Write(buffer_.data(), static_cast<uint32_t>(buffer_.size()), written) &&
             written == buffer_.size();
   if (!ok) {
     // The first line that did not reach the file is the one that failed.

@@ -13,6 +13,8 @@
 class PlaylistOutput {
  public:
   explicit PlaylistOutput(platform::File& file);
+  // Gathers the bytes into `bytes` instead of a file (a format's bytes without a device).
+  explicit PlaylistOutput(std::string& bytes);
 
   // Adds one line (or record) of the file; `code` is reported with "Error Writing file!" when
   // its bytes cannot be written. False once any write has failed (reported once).
@@ -22,7 +24,8 @@ class PlaylistOutput {
   bool Failed() const { return failed_; }
 
  private:
-  platform::File& file_;
+  platform::File* file_ = nullptr;
+  std::string* memory_ = nullptr;
   std::string buffer_;
   // The end of each line in buffer_ and its code.
   std::vector<std::pair<size_t, int>> lines_;

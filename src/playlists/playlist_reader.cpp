@@ -14,6 +14,7 @@
 #include "playlists/playlist_entries.h"
 #include "playlists/playlist_hooks.h"
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -71,7 +72,7 @@ struct WholePath {
 
 struct FileNameOfPath {
   std::u16string_view operator()(std::u16string_view path) const {
-    return path.substr(FileNameStart(path));
+    return PathFileName(path);
   }
 };
 
@@ -107,11 +108,6 @@ class SongMatcher {
   SongKeyIndex<FileNameOfPath> byName_;
 };
 
-std::u16string_view FileNamePart(std::u16string_view path) {
-  size_t slash = path.rfind(u'\\');
-  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
-}
-
 // Asks about a song that is not in the library (when warnings are on); false stops the reading.
 bool GoOnWithoutSong(std::u16string_view path) {
   if (!Preferences.showWarnings) return true;
@@ -129,7 +125,7 @@ struct EntryMatch {
 };
 
 std::optional<int32_t> FindSong(SongMatcher& matcher, std::u16string_view path) {
-  return matcher.Find(path, FileNamePart(path));
+  return matcher.Find(path, PathFileName(path));
 }
 
 // Song List mode for one entry: the song appended, or the user told; false stops the reading.
@@ -138,7 +134,7 @@ std::optional<int32_t> FindSong(SongMatcher& matcher, std::u16string_view path) 
 bool MatchEntry(EntryMatch& match, std::u16string_view path, std::u16string_view asWritten) {
   PlaylistReading& reading = match.reading;
   ++reading.entries;
-  if (!match.otherProgramsFormat && FileNamePart(path).find(u'.') == std::u16string_view::npos) {
+  if (!match.otherProgramsFormat && PathFileName(path).find(u'.') == std::u16string_view::npos) {
     reading.stop = ReadingStop::NoFileName;
     reading.stopEntry = asWritten;
     return false;
@@ -161,12 +157,6 @@ bool MatchEntry(EntryMatch& match, std::u16string_view path, std::u16string_view
   return false;
 }
 
-std::u16string_view ExtensionOf(std::u16string_view path, bool& found) {
-  size_t dot = path.rfind(u'.');
-  found = dot != std::u16string_view::npos;
-  return found ? path.substr(dot + 1) : std::u16string_view{};
-}
-
 // View mode is kept only when the file's size can be read (the text is never longer than the
 // file's size in units).
 bool ViewPossible(platform::File& file, std::u16string_view path) {
@@ -187,9 +177,11 @@ int ReadPlaylistFile(std::u16string_view path, int checkImage,
     return 0;
   }
   if (view && !ViewPossible(file, path)) view = nullptr;
-  bool hasExtension = false;
-  std::u16string_view extension = ExtensionOf(path, hasExtension);
-  if (!hasExtension) return 0;
+  // Unlike PathExtension, any "." counts here, one in a folder's name too: "\Folder.v2\list"
+  // is read as of the unknown type "v2\list" (result 1); only a path without a "." gives 0.
+  size_t dot = path.rfind(u'.');
+  if (dot == std::u16string_view::npos) return 0;
+  std::u16string_view extension = path.substr(dot + 1);
 
   bool stopped = false;
   if (std::optional<PlaylistFormat> format = PlaylistFormatOfExtension(extension)) {

@@ -17,6 +17,7 @@
 #include "resources/filler_ogg.h"
 #include "scan/song_intake.h"
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -59,7 +60,7 @@ std::optional<int32_t> SongOfRow(platform::WindowHandle list, int row) {
   uint64_t entry = platform::ListRowParam(list, row);
   if (entry >= static_cast<uint64_t>(SongListTable.count)) return std::nullopt;
   int32_t song = SongListTable[SelectSongListEntry(static_cast<int32_t>(entry))].SongIndex;
-  if (song < 0 || song >= SongTable.count) return std::nullopt;
+  if (!SongTable.Holds(song)) return std::nullopt;
   return SelectSong(song);
 }
 
@@ -173,7 +174,7 @@ bool ShownOnPlaylistsTab(std::u16string_view path) {
 void AfterSave(std::u16string_view path) {
   const PlaylistHooks& hooks = CurrentPlaylistHooks();
   if (!ShownOnPlaylistsTab(path)) {
-    AddPlaylistToIndex(path, path.substr(FileNameStart(path)));
+    AddPlaylistToIndex(path, PathFileName(path));
     if (hooks.sortPlaylistsByName) hooks.sortPlaylistsByName();
   }
   if (hooks.clearSongList) hooks.clearSongList();
@@ -245,7 +246,7 @@ void ShuffleSongList() {
 
 bool CreateFiller(std::u16string& fillerPath) {
   const std::u16string& library = Preferences.defaultPath;
-  fillerPath = library.substr(0, library.rfind(u'\\') + 1) + kFillerOggName;
+  fillerPath = std::u16string(PathFolder(library)) + std::u16string(kFillerOggName);
   platform::File file = platform::CreateFile(fillerPath, platform::Access::Write,
                                              platform::Share::None,
                                              platform::Disposition::CreateAlways);

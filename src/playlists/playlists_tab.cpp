@@ -15,6 +15,7 @@
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_reader.h"
 #include "resources/program_resources.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"
@@ -162,17 +163,12 @@ std::optional<std::u16string> AskNewName(const std::u16string& current) {
 std::u16string_view PlaylistExtension(std::u16string_view path) {
   static constexpr std::array<std::u16string_view, 8> kExtensions = {
       u".asx", u".pdl", u".m3u", u".plt", u".lst", u".wpl", u".m3u8", u".pls"};
-  size_t dot = path.rfind(u'.');
-  if (dot == std::u16string_view::npos) return {};
+  std::optional<std::u16string_view> typed = PathExtension(path);
+  if (!typed) return {};
   for (std::u16string_view extension : kExtensions) {
-    if (platform::EqualNoCase(path.substr(dot), extension)) return extension;
+    if (platform::EqualNoCase(*typed, extension.substr(1))) return extension;
   }
   return {};
-}
-
-std::u16string_view WithoutExtension(std::u16string_view name) {
-  size_t dot = name.rfind(u'.');
-  return dot == std::u16string_view::npos ? name : name.substr(0, dot);
 }
 
 // A name that keeps the file in its folder: no folder separator, drive mark or character a
@@ -256,7 +252,7 @@ void ClearPlaylistsList() {
 }
 
 void AddPlaylistRow(int32_t index) {
-  if (index < 0 || index >= PlaylistIndexTable.count) return;
+  if (!PlaylistIndexTable.Holds(index)) return;
   WindowHandle list = PlaylistsControl();
   if (list != 0 &&
       platform::ListInsertRow(list, platform::ListRowCount(list), kPlaylistUnchecked,
@@ -377,8 +373,8 @@ void RenamePlaylist() {
     ReportError(u"Unrecognized File Extension!", 1010);
     return;
   }
-  std::u16string newName(WithoutExtension(*typed));
-  std::u16string newPath = oldPath.substr(0, FileNameStart(oldPath)) + newName +
+  std::u16string newName(PathWithoutExtension(*typed));
+  std::u16string newPath = std::u16string(PathFolder(oldPath)) + newName +
                            std::u16string(extension);
   if (!UsableFileName(newName) || newPath.size() >= kPathWidth) {
     ShowMessage(u"A playlist name cannot be empty or hold any of \\ / : * ? \" < > |",

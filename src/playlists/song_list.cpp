@@ -40,25 +40,20 @@ bool descending = false;
 // The album title shown for an album whose title index names no record.
 std::u16string lastAlbumTitle;
 
-template <class Record>
-bool InTable(const Table<Record>& table, int64_t index) {
-  return index >= 0 && index < table.count;
-}
-
 std::u16string AlbumTitleOf(const SongRecord& song) {
-  if (!InTable(AlbumTable, song.AlbumIndex)) return lastAlbumTitle;
+  if (!AlbumTable.Holds(song.AlbumIndex)) return lastAlbumTitle;
   int32_t title = AlbumTable[song.AlbumIndex].TitleIndex;
-  if (InTable(AlbumTitleTable, title)) lastAlbumTitle = AlbumTitleTable[title].Title;
+  if (AlbumTitleTable.Holds(title)) lastAlbumTitle = AlbumTitleTable[title].Title;
   return lastAlbumTitle;
 }
 
 std::u16string ArtistNameOf(const SongRecord& song) {
-  return InTable(ArtistTable, song.ArtistIndex) ? ArtistTable[song.ArtistIndex].Name
+  return ArtistTable.Holds(song.ArtistIndex) ? ArtistTable[song.ArtistIndex].Name
                                                 : std::u16string();
 }
 
 std::u16string GenreNameOf(const SongRecord& song) {
-  return InTable(GenreTable, song.GenreIndex) ? GenreTable[song.GenreIndex].Name
+  return GenreTable.Holds(song.GenreIndex) ? GenreTable[song.GenreIndex].Name
                                               : std::u16string();
 }
 
@@ -221,7 +216,7 @@ void RenumberSongList() {
   WindowHandle list = SongListControl();
   for (int row = 0, count = platform::ListRowCount(list); row < count; ++row) {
     uint64_t entry = platform::ListRowParam(list, row);
-    if (!InTable(SongListTable, static_cast<int64_t>(entry))) {
+    if (!SongListTable.Holds(static_cast<int64_t>(entry))) {
       ReportError(kErrorGettingItem, kErrorRenumbering);
       continue;
     }
@@ -297,7 +292,7 @@ void RefreshTreeMarks() {
   std::vector<bool> listed(static_cast<size_t>(std::max(SongTable.count, 0)), false);
   for (int32_t entry = 0; entry < SongListTable.count; ++entry) {
     int32_t song = SongListTable[entry].SongIndex;
-    if (InTable(SongTable, song)) listed[static_cast<size_t>(song)] = true;
+    if (SongTable.Holds(song)) listed[static_cast<size_t>(song)] = true;
   }
   for (int row = 0, count = platform::TreeChildCount(tree, 0); row < count; ++row) {
     MarkNode(tree, platform::TreeChildAt(tree, 0, row), 1, listed);

@@ -14,11 +14,6 @@ namespace {
 
 using platform::WindowHandle;
 
-template <class Record>
-bool InTable(const Table<Record>& table, int64_t index) {
-  return index >= 0 && index < table.count;
-}
-
 // --- Sorting -----------------------------------------------------------------------------
 
 // A unit put where its code point sorts: surrogates (code points above U+FFFF) after every
@@ -36,9 +31,9 @@ bool IsTextColumn(int column) {
 
 // The album title of the song ("" for a title index outside its table).
 std::u16string_view AlbumTitleOf(const SongRecord& song) {
-  if (!InTable(AlbumTable, song.AlbumIndex)) return {};
+  if (!AlbumTable.Holds(song.AlbumIndex)) return {};
   int32_t title = AlbumTable[song.AlbumIndex].TitleIndex;
-  return InTable(AlbumTitleTable, title) ? std::u16string_view(AlbumTitleTable[title].Title)
+  return AlbumTitleTable.Holds(title) ? std::u16string_view(AlbumTitleTable[title].Title)
                                          : std::u16string_view();
 }
 
@@ -47,7 +42,7 @@ std::u16string_view SortedText(const SongRecord& song, int column) {
     case kColumnSong: return song.Title;
     case kColumnAlbum: return AlbumTitleOf(song);
     case kColumnArtist:
-      return InTable(ArtistTable, song.ArtistIndex) ? std::u16string_view(ArtistTable[song.ArtistIndex].Name)
+      return ArtistTable.Holds(song.ArtistIndex) ? std::u16string_view(ArtistTable[song.ArtistIndex].Name)
                                                     : std::u16string_view();
     case kColumnType: return song.FileType;
     default: return song.Path;
@@ -262,7 +257,7 @@ std::vector<MovingRow> ReadMovingRows(WindowHandle list) {
   rows.reserve(static_cast<size_t>(count));
   for (int row = 0; row < count; ++row) {
     uint64_t entry = platform::ListRowParam(list, row);
-    int32_t position = InTable(SongListTable, static_cast<int64_t>(entry))
+    int32_t position = SongListTable.Holds(static_cast<int64_t>(entry))
                            ? SongListTable[static_cast<int32_t>(entry)].Position
                            : 0;
     rows.push_back({entry, position, platform::ListRowSelected(list, row)});
@@ -276,7 +271,7 @@ void ApplyMovedRows(WindowHandle list, const std::vector<MovingRow>& rows) {
   std::vector<size_t> rank(static_cast<size_t>(std::max(SongListTable.count, 0)), 0);
   for (size_t place = 0; place < rows.size(); ++place) {
     const MovingRow& row = rows[place];
-    if (!InTable(SongListTable, static_cast<int64_t>(row.entry))) continue;
+    if (!SongListTable.Holds(static_cast<int64_t>(row.entry))) continue;
     SongListEntry& entry = SongListTable[static_cast<int32_t>(row.entry)];
     if (entry.Position != row.position) SetSongListPosition(entry, row.position);
     rank[row.entry] = place;
@@ -331,9 +326,9 @@ void MoveSelectedRows(WindowHandle list, bool down) {
 }
 
 const SongRecord* SongOfSongListEntry(uint64_t entry) {
-  if (!InTable(SongListTable, static_cast<int64_t>(entry))) return nullptr;
+  if (!SongListTable.Holds(static_cast<int64_t>(entry))) return nullptr;
   int32_t song = SongListTable[static_cast<int32_t>(entry)].SongIndex;
-  return InTable(SongTable, song) ? &SongTable[song] : nullptr;
+  return SongTable.Holds(song) ? &SongTable[song] : nullptr;
 }
 
 void SetSongListPosition(SongListEntry& entry, int32_t position) {

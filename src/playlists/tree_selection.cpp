@@ -11,31 +11,26 @@ namespace {
 
 using platform::WindowHandle;
 
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
 int SelectRecordOfItem(int image, int32_t index) {
   switch (image) {
     case kImageArtist:
     case kImageArtistMarked:
-      if (InTable(ArtistTable, index)) SelectArtist(index);
+      if (ArtistTable.Holds(index)) SelectArtist(index);
       return kSelectedArtist;
     case kImageAlbum:
     case kImageAlbumMarked:
-      if (InTable(AlbumTable, index)) {
+      if (AlbumTable.Holds(index)) {
         SelectAlbum(index);  // and its title
         SelectArtist(AlbumTable[index].ArtistIndex);
       }
       return kSelectedAlbum;
     case kImageSong:
     case kImageSongMarked:
-      if (InTable(SongTable, index)) SelectSong(index);
+      if (SongTable.Holds(index)) SelectSong(index);
       return kSelectedSong;
     case kImageGenre:
     case kImageGenreMarked:
-      if (InTable(GenreTable, index)) SelectGenre(index);
+      if (GenreTable.Holds(index)) SelectGenre(index);
       return kSelectedGenre;
     default:
       return kSelectedOther;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "resources/player_types.h"
+
 inline constexpr std::u16string_view kPreferencesKey =
     u"HKEY_LOCAL_MACHINE\\Software\\Vorn\\Marrowtune";
 
@@ -15,10 +17,10 @@ inline constexpr size_t kPreferencePathWidth = 512;      // at most 511 characte
 inline constexpr size_t kProgramLocationWidth = 260;     // at most 259 characters
 
 // Number of choices of the ranged integers (valid values are 0 to count - 1). The library
-// tree's view orders are numbered 0 to kViewOrderCount - 1.
+// tree's view orders are numbered 0 to kViewOrderCount - 1; kPlaylistTypeCount comes with
+// the player types' table.
 inline constexpr int32_t kViewOrderCount = 7;
 inline constexpr int32_t kSortByDateCount = 4;
-inline constexpr int32_t kPlaylistTypeCount = 7;
 
 // `sortByDate` values.
 inline constexpr int32_t kSortAlpha = 1;

@@ -1,6 +1,9 @@
 // Menu 102 and its menu bar, the string table, accelerator table 3 and the toolbar tooltips.
 
+#include <array>
+
 #include "platform/ui/ui_types.h"
+#include "resources/player_types.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -12,15 +15,16 @@ using platform::PopupTemplate;
 
 constexpr MenuItemTemplate Separator() { return {0, u"", kMfSeparator, nullptr}; }
 
-constexpr MenuItemTemplate kPlayerItems[] = {
-    {40052, u"Windows Media (asx)", kMfChecked},
-    {40055, u"withMP3 (plt)"},
-    {40054, u"PocketMVP (pdl)"},
-    {40053, u"PocketMusic (m3u)"},
-    {40057, u"WinamPAQ (lst)"},
-    {40058, u"GSPlayer2 (m3u)"},
-    {40060, u"Windows Media (wpl)"},
-};
+// Type 0 is the preference's default, so its item starts checked.
+constexpr auto kPlayerItems = [] {
+  std::array<MenuItemTemplate, kPlaylistTypeCount> items{};
+  for (size_t place = 0; place < items.size(); ++place) {
+    const PlaylistTypeInfo& type = kPlaylistTypes[static_cast<size_t>(kPlayerMenuOrder[place])];
+    const uint32_t flags = kPlayerMenuOrder[place] == 0 ? kMfChecked : 0u;
+    items[place] = {type.menuCommand, type.menuText, flags};
+  }
+  return items;
+}();
 constexpr PopupTemplate kPlayerMenu = {u"Player", kPlayerItems};
 
 constexpr MenuItemTemplate kFileItems[] = {

@@ -8,6 +8,7 @@
 #include "formats/tag_text.h"
 #include "library/genre_list.h"
 #include "platform/system_error.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -33,7 +34,7 @@ void TakeTextValue(TagField field, std::u16string_view text, SongInfo& song, Fou
       break;
     case TagField::Genre: {
       const int32_t index = Id3GenreIndex(text);
-      if (index >= 0 && index < GenreTable.count) {
+      if (GenreTable.Holds(index)) {
         song.genreIndex = index;
         found.genre = true;
       }
@@ -122,7 +123,7 @@ void ReadId3v1Tag(const Id3v1Tag& tag, std::span<const uint8_t> record, SongInfo
   found.title = found.artist = found.album = true;
   if (!found.genre) {
     const int32_t index = GenreIndexOfNumber(tag.genre);
-    if (index >= 0 && index < GenreTable.count) {
+    if (GenreTable.Holds(index)) {
       song.genreIndex = index;
       found.genre = true;
     }
@@ -137,7 +138,7 @@ void ReadId3v1Tag(const Id3v1Tag& tag, std::span<const uint8_t> record, SongInfo
 bool ReadTail(ByteWindow& window, std::u16string_view path, SongInfo& song, FoundTags& found) {
   std::span<const uint8_t> tail;
   if (!window.View(window.Size() - kId3v1Size, kId3v1Size, tail)) {
-    ReportError(u"Error Reading " + std::u16string(path.substr(FileNameStart(path))) + u"\r\n" +
+    ReportError(u"Error Reading " + std::u16string(PathFileName(path)) + u"\r\n" +
                     platform::SystemErrorText(platform::LastError()),
                 window.LastFailure() == ByteWindow::Failure::Seek ? kTailSeekErrorCode
                                                                   : kTailReadErrorCode);

@@ -44,7 +44,7 @@ void TakeComment(std::span<const uint8_t> comment, SongInfo& song, FoundTags& fo
     case TagField::Genre: {
       if (value.empty()) break;
       const int32_t index = FindOrAddGenre(FittedView(value, kGenreNameWidth));
-      if (index >= 0 && index < GenreTable.count) {
+      if (GenreTable.Holds(index)) {
         song.genreIndex = index;
         found.genre = true;
       }

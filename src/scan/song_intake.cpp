@@ -17,6 +17,7 @@
 #include "scan/ogg_tags.h"
 #include "scan/tag_cache.h"
 #include "scan/wma_tags.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -29,11 +30,6 @@ static_assert(std::size(kTagReaders) == kSongTypeCount);
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
   return !b.empty() && platform::EqualNoCase(a, b);
-}
-
-std::u16string_view WithoutLastExtension(std::u16string_view fileName) {
-  size_t dot = fileName.rfind(u'.');
-  return dot == std::u16string_view::npos ? fileName : fileName.substr(0, dot);
 }
 
 int TakePlaylistFile(std::u16string_view path, std::u16string_view fileName,
@@ -206,8 +202,7 @@ int TakeSongFile(bool countingPass, std::u16string_view path, std::u16string_vie
 }  // namespace
 
 std::u16string_view FileTypeOf(std::u16string_view fileName) {
-  size_t dot = fileName.rfind(u'.');
-  return dot == std::u16string_view::npos ? std::u16string_view() : fileName.substr(dot + 1);
+  return PathExtension(fileName).value_or(std::u16string_view());
 }
 
 bool IsSongFileName(std::u16string_view fileName) {
@@ -219,9 +214,9 @@ int TakeFile(ScanKind kind, bool countingPass, std::u16string_view path,
              std::u16string_view fileName, int32_t /*firstValue*/, int32_t sortOrder,
              const FoundFile* where) {
   // The type is found from the end of the name, where its dot is.
-  const size_t dot = fileName.rfind(u'.');
-  if (dot == std::u16string_view::npos) return 1;
-  const std::u16string_view type = fileName.substr(dot + 1);
+  const std::optional<std::u16string_view> extension = PathExtension(fileName);
+  if (!extension) return 1;
+  const std::u16string_view type = *extension;
   switch (kind) {
     case ScanKind::Playlists: return TakePlaylistFile(path, fileName, type);
     case ScanKind::Library:
@@ -236,7 +231,7 @@ int32_t AddPlaylistToIndex(std::u16string_view path, std::u16string_view fileNam
   int32_t index = PlaylistIndexTable.count++;
   PlaylistIndexRecord& record = PlaylistIndexTable[index];
   record.Path = FitField(path, kPathWidth);
-  record.Name = FitField(WithoutLastExtension(fileName), kNameWidth);
+  record.Name = FitField(PathWithoutExtension(fileName), kNameWidth);
   record.Removed = 0;
   RunLibraryHook(&LibraryHooks::addPlaylistRow, index);
   return PlaylistIndexTable.count;

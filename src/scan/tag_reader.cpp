@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // The file name without its extension: three letters (".mp3") or four (".flac", ".opus").
 std::u16string_view DefaultTitleView(std::u16string_view path) {
-  std::u16string_view name = path.substr(FileNameStart(path));
+  std::u16string_view name = PathFileName(path);
   for (const size_t cut : {4, 5}) {
     if (name.size() >= cut && name[name.size() - cut] == u'.') {
       name.remove_suffix(cut);

@@ -263,7 +263,7 @@ void TakeValues(const WmaValues& values, SongInfo& song, FoundTags& found) {
   found.album = TakeFirst(song.album, values.album, values.frameAlbum);
   found.track = TakeFirst(song.trackNumber, values.track, values.frameTrack);
   const int32_t genre = ResolveGenre(values);
-  found.genre = genre >= 0 && genre < GenreTable.count;
+  found.genre = GenreTable.Holds(genre);
   if (found.genre) song.genreIndex = genre;
 }
 

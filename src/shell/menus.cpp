@@ -8,6 +8,7 @@
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
 #include "preferences/preferences.h"
+#include "resources/player_types.h"
 #include "resources/program_resources.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
@@ -25,13 +26,6 @@ using platform::WindowHandle;
 
 constexpr int kCommandMapNetwork = 40043;
 constexpr int kCommandPlaySelection = 40022;
-
-struct PlayerItem {
-  int command;
-  int32_t playlistType;
-};
-constexpr std::array<PlayerItem, 7> kPlayerItems = {{
-    {40052, 0}, {40054, 1}, {40053, 2}, {40055, 3}, {40057, 4}, {40058, 5}, {40060, 6}}};
 
 // One row of the per-tab menu state: the item's label on each tab (empty: left as it is) and
 // whether it is enabled there.
@@ -112,7 +106,7 @@ void UpdateMenus(int tab) {
     if (!row.label[column].empty()) SetItemLabel(row.command, row.label[column]);
     EnableItem(row.command, row.enabled[column]);
   }
-  for (const PlayerItem& item : kPlayerItems) EnableItem(item.command, true);
+  for (const PlaylistTypeInfo& type : kPlaylistTypes) EnableItem(type.menuCommand, true);
   platform::EnableMenuBarButton(kViewOrderMenuButton, tab == kTabSongLibrary);
   if (tab == kTabSongLibrary) CheckViewOrderMenuItem(ViewOrder);
   platform::SetCurrentPage(PageOfTab(tab));
@@ -140,22 +134,21 @@ void SwitchToTab(int tab) {
 }
 
 int32_t PlaylistTypeOfCommand(int command) {
-  for (const PlayerItem& item : kPlayerItems) {
-    if (item.command == command) return item.playlistType;
+  for (int32_t type = 0; type < kPlaylistTypeCount; ++type) {
+    if (kPlaylistTypes[static_cast<size_t>(type)].menuCommand == command) return type;
   }
   return -1;
 }
 
 int PlayerCommand(int32_t playlistType) {
-  for (const PlayerItem& item : kPlayerItems) {
-    if (item.playlistType == playlistType) return item.command;
-  }
-  return 0;
+  if (playlistType < 0 || playlistType >= kPlaylistTypeCount) return 0;
+  return kPlaylistTypes[static_cast<size_t>(playlistType)].menuCommand;
 }
 
 void CheckPlayerMenuItem(int32_t playlistType) {
-  for (const PlayerItem& item : kPlayerItems) {
-    platform::CheckMenuItem(FileMenu, item.command, item.playlistType == playlistType);
+  for (int32_t type = 0; type < kPlaylistTypeCount; ++type) {
+    platform::CheckMenuItem(FileMenu, kPlaylistTypes[static_cast<size_t>(type)].menuCommand,
+                            type == playlistType);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/playlist_types.h"
 #include "platform/ui/message_box.h"
 #include "platform/shell_execution.h"
 #include "platform/ui/ui_model.h"
@@ -10,6 +11,7 @@
 #include "playlists/tree_selection.h"
 #include "shell/menus.h"
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "views/library_tree.h"
 
@@ -17,29 +19,8 @@ namespace {
 
 PlayerLaunchHooks hooks;
 
-// `playlistType` values of the players that are started as programs.
-constexpr int32_t kPlayerPocketMVP = 1;
-constexpr int32_t kPlayerWithMP3 = 3;
-constexpr int32_t kPlayerWinamPAQ = 4;
-constexpr int32_t kPlayerGSPlayer = 5;
-
 // A withMP3 window is found by a text in its title, which must be this long.
 constexpr size_t kWithMP3TitleLength = 8;
-
-constexpr std::array<std::u16string_view, kPlaylistTypeCount> kPlaylistNames = {
-    u"Marrowtune.asx", u"Marrowtune.pdl", u"Marrowtune.m3u", u"Default.plt",
-    u"default.lst",    u"GSPlayer2.m3u",  u"Marrowtune.wpl"};
-
-// The titles the players' windows are found by; withMP3's holds its name in a longer title.
-constexpr std::array<std::u16string_view, kPlaylistTypeCount> kWindowTitles = {
-    u"", u"PocketMVP", u"", u"withMP3 Player", u"WinamPAQ", u"GSPlayer", u""};
-
-// The path up to and including its last backslash ("" without one).
-std::u16string FolderOf(std::u16string_view path) {
-  size_t slash = path.rfind(u'\\');
-  return slash == std::u16string_view::npos ? std::u16string()
-                                            : std::u16string(path.substr(0, slash + 1));
-}
 
 void CloseWindowTitled(std::u16string_view title, platform::CloseRequest request) {
   if (platform::StartedWindow window = platform::FindStartedWindow(title)) {
@@ -47,28 +28,76 @@ void CloseWindowTitled(std::u16string_view title, platform::CloseRequest request
   }
 }
 
-void CloseRunningPlayer(int32_t playlistType) {
-  switch (playlistType) {
-    case kPlayerPocketMVP:
-      CloseWindowTitled(u"PocketDivx", platform::CloseRequest::Post);
-      CloseWindowTitled(u"PocketMVP", platform::CloseRequest::Post);
-      break;
-    case kPlayerWithMP3:
-      if (platform::StartedWindow window =
-              platform::FindStartedWindowContaining(u"withMP3", kWithMP3TitleLength)) {
-        platform::CloseStartedWindow(window, platform::CloseRequest::Post);
-      }
-      break;
-    case kPlayerWinamPAQ:
-      CloseWindowTitled(u"WinamPAQ", platform::CloseRequest::Send);
-      break;
-    case kPlayerGSPlayer:
-      CloseWindowTitled(u"GSPlayer", platform::CloseRequest::Send);
-      break;
-    default:
-      break;
+void CloseNothing() {}
+
+void ClosePocketMvp() {
+  CloseWindowTitled(u"PocketDivx", platform::CloseRequest::Post);
+  CloseWindowTitled(u"PocketMVP", platform::CloseRequest::Post);
+}
+
+void CloseWithMp3() {
+  if (platform::StartedWindow window =
+          platform::FindStartedWindowContaining(u"withMP3", kWithMP3TitleLength)) {
+    platform::CloseStartedWindow(window, platform::CloseRequest::Post);
   }
 }
+
+void CloseWinamPaq() { CloseWindowTitled(u"WinamPAQ", platform::CloseRequest::Send); }
+void CloseGsPlayer() { CloseWindowTitled(u"GSPlayer", platform::CloseRequest::Send); }
+
+// The folder Play Selection writes a type's playlist into.
+enum class PlaylistPlace {
+  LibraryFolder,    // beside the library file
+  DocumentsFolder,  // `myDocuments`
+  PlayerFolder,     // beside the player program
+  // Beside the player program, but `programFiles` from the Song List tab.
+  PlayerOrProgramsFolder,
+};
+
+using PreferencePath = std::u16string PreferencesRecord::*;
+
+// How each player type is played, by `playlistType`.
+struct PlayerLaunchRow {
+  PlaylistPlace place;
+  PreferencePath program;  // null: the playlist itself is opened
+  PreferencePath workingFolder;
+  void (*closeRunning)();  // the player's windows closed before a new playlist is written
+};
+
+constexpr PreferencePath kPlaylistsFolder = &PreferencesRecord::defaultPlaylistPath;
+
+constexpr std::array<PlayerLaunchRow, kPlaylistTypeCount> kPlayerLaunchRows{{
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, ClosePocketMvp},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
+    {PlaylistPlace::DocumentsFolder, &PreferencesRecord::withMP3, &PreferencesRecord::myDocuments,
+     CloseWithMp3},
+    {PlaylistPlace::PlayerFolder, &PreferencesRecord::WinamPAQ, &PreferencesRecord::programFiles,
+     CloseWinamPaq},
+    {PlaylistPlace::PlayerOrProgramsFolder, &PreferencesRecord::GSPlayer, kPlaylistsFolder,
+     CloseGsPlayer},
+    {PlaylistPlace::LibraryFolder, nullptr, kPlaylistsFolder, CloseNothing},
+}};
+
+const PlayerLaunchRow& LaunchRowOf(int32_t playlistType) {
+  if (playlistType < 0 || playlistType >= kPlaylistTypeCount) playlistType = 0;
+  return kPlayerLaunchRows[static_cast<size_t>(playlistType)];
+}
+
+std::u16string PlaylistFolder(const PlayerLaunchRow& row, bool fromSongList) {
+  const PreferencesRecord& p = Preferences;
+  switch (row.place) {
+    case PlaylistPlace::LibraryFolder: return std::u16string(PathFolder(p.defaultPath));
+    case PlaylistPlace::DocumentsFolder: return p.myDocuments;
+    case PlaylistPlace::PlayerOrProgramsFolder:
+      if (fromSongList) return p.programFiles;
+      [[fallthrough]];
+    case PlaylistPlace::PlayerFolder: return std::u16string(PathFolder(p.*row.program));
+  }
+  return std::u16string(PathFolder(p.defaultPath));
+}
+
+void CloseRunningPlayer(int32_t playlistType) { LaunchRowOf(playlistType).closeRunning(); }
 
 // The playlist opened through the host's opener, as the translated copy a host player can
 // read when there is a way to make one.
@@ -120,31 +149,13 @@ bool WriteTemporaryRowsAndLaunch(const PlayerTarget& target, bool startAutoRetur
 void InstallPlayerLaunchHooks(PlayerLaunchHooks installed) { hooks = std::move(installed); }
 
 PlayerTarget PlayerTargetFor(int32_t playlistType, bool fromSongList) {
-  if (playlistType < 0 || playlistType >= kPlaylistTypeCount) playlistType = 0;
-  const PreferencesRecord& p = Preferences;
+  const PlayerLaunchRow& row = LaunchRowOf(playlistType);
+  const PlaylistTypeInfo& type = PlaylistTypeOf(playlistType);
   PlayerTarget target;
-  std::u16string folder = FolderOf(p.defaultPath);
-  target.workingFolder = p.defaultPlaylistPath;
-  switch (playlistType) {
-    case kPlayerWithMP3:
-      folder = p.myDocuments;
-      target.program = p.withMP3;
-      target.workingFolder = p.myDocuments;
-      break;
-    case kPlayerWinamPAQ:
-      folder = FolderOf(p.WinamPAQ);
-      target.program = p.WinamPAQ;
-      target.workingFolder = p.programFiles;
-      break;
-    case kPlayerGSPlayer:
-      folder = fromSongList ? p.programFiles : FolderOf(p.GSPlayer);
-      target.program = p.GSPlayer;
-      break;
-    default:
-      break;
-  }
-  target.playlistPath = folder + std::u16string(kPlaylistNames[playlistType]);
-  target.windowTitle = kWindowTitles[playlistType];
+  target.playlistPath = PlaylistFolder(row, fromSongList) + std::u16string(type.playSelectionName);
+  if (row.program) target.program = Preferences.*row.program;
+  target.workingFolder = Preferences.*row.workingFolder;
+  target.windowTitle = type.windowTitle;
   return target;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/ui_model.h"
 #include "playlists/playlist_reader.h"
 #include "playlists/playlists_tab.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 namespace {
@@ -38,7 +39,7 @@ void FillView(WindowHandle dialog) {
   }
   // A copy: the reading may grow the tables.
   std::u16string path = PlaylistIndexTable[record].Path;
-  platform::SetWindowText(dialog, path.substr(FileNameStart(path)));
+  platform::SetWindowText(dialog, PathFileName(path));
   ReadPlaylist(path, 0, edit);
 }
 

@@ -18,6 +18,7 @@
 #include "shell/menus.h"
 #include "shell/player_launch.h"
 #include "shell/selection_commands.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -25,11 +26,11 @@ namespace {
 
 // The text up to and including the last backslash ("" without one).
 std::u16string FolderPart(std::u16string_view path) {
-  return std::u16string(path.substr(0, FileNameStart(path)));
+  return std::u16string(PathFolder(path));
 }
 
 std::u16string FilePart(std::u16string_view path) {
-  return std::u16string(path.substr(FileNameStart(path)));
+  return std::u16string(PathFileName(path));
 }
 
 void UpdateTabControl() {

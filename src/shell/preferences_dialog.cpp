@@ -10,6 +10,7 @@
 #include "preferences/preference_values.h"
 #include "preferences/preferences.h"
 #include "shell/advanced_preferences_dialog.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -113,8 +114,8 @@ std::u16string ShownText(WindowHandle dialog, int id) {
 
 // The folder part of a path (its file name taken off), "\" when it names no folder.
 std::u16string FolderOf(std::u16string_view path) {
-  size_t start = FileNameStart(path);
-  return start == 0 ? std::u16string(u"\\") : std::u16string(path.substr(0, start));
+  std::u16string_view folder = PathFolder(path);
+  return folder.empty() ? std::u16string(u"\\") : std::u16string(folder);
 }
 
 // Opens the file browser with `kind` over the current page, the main window kept disabled
@@ -131,7 +132,7 @@ std::optional<std::u16string> BrowseFromDialog(BrowseRequest kind, std::u16strin
 // file name in the name field.
 void ChangeFileLocation(WindowHandle dialog, BrowseRequest kind, std::u16string_view path,
                         int text) {
-  std::u16string_view name = path.substr(FileNameStart(path));
+  std::u16string_view name = PathFileName(path);
   if (std::optional<std::u16string> chosen = BrowseFromDialog(kind, FolderOf(path), name)) {
     platform::SetItemText(dialog, text, *chosen);
   }

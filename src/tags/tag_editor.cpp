@@ -17,11 +17,6 @@ using platform::WindowHandle;
 // The song the open editor shows (SongTable index).
 int32_t editorSong = 0;
 
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 
 // How many leading units of `text` fit `width` pixels, never splitting a surrogate pair.
@@ -50,9 +45,9 @@ std::vector<std::u16string_view> GenreNames() {
 }
 
 std::u16string_view TitleOfAlbumRecord(int32_t album) {
-  if (!InTable(AlbumTable, album)) return {};
+  if (!AlbumTable.Holds(album)) return {};
   int32_t title = AlbumTable[album].TitleIndex;
-  return InTable(AlbumTitleTable, title) ? std::u16string_view(AlbumTitleTable[title].Title)
+  return AlbumTitleTable.Holds(title) ? std::u16string_view(AlbumTitleTable[title].Title)
                                          : std::u16string_view{};
 }
 
@@ -278,7 +273,7 @@ void AddAlbum(WindowHandle dialog) {
   platform::EnableWindow(dialog, false);
   EditedSong.Title = ChosenText(platform::DialogItem(dialog, kEditorArtistList)).value_or(u"");
   if (platform::RunModalDialog(kAddAlbumDialog, platform::MainWindow(), AddAlbumProc) == 1 &&
-      InTable(ArtistTable, EditedSong.ArtistIndex)) {
+      ArtistTable.Holds(EditedSong.ArtistIndex)) {
     int32_t artist = SelectArtist(EditedSong.ArtistIndex);
     int32_t before = AlbumTable.count;
     int32_t album = FindOrAddAlbum(EditedSong.Title, artist);
@@ -403,7 +398,7 @@ std::array<std::u16string, 3> BreakPathIntoLines(std::u16string_view path, int w
 }
 
 int RunSongTagEditor(int32_t song) {
-  if (!InTable(SongTable, song)) return 0;
+  if (!SongTable.Holds(song)) return 0;
   editorSong = song;
   int result = platform::RunModalDialog(kTagEditorDialog, platform::CurrentPage(), EditorProc);
   return result == 1 ? 1 : 0;

@@ -25,11 +25,6 @@ constexpr std::u16string_view kRewriteQuestion =
     u"New tags are larger than the old ones and this file does not have any extra space - the "
     u"entire file must be re-written.  This can take quite a long time.";
 
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
 void RepaintTagProgress() {
   if (TagProgressDialog != 0) platform::UpdateWindow(TagProgressDialog);
 }
@@ -54,18 +49,18 @@ void ResetTagUpdateState() {
 }
 
 std::u16string ArtistNameOf(const SongRecord& song) {
-  if (!InTable(ArtistTable, song.ArtistIndex)) return {};
+  if (!ArtistTable.Holds(song.ArtistIndex)) return {};
   return ArtistTable[SelectArtist(song.ArtistIndex)].Name;
 }
 
 std::u16string AlbumTitleOf(const SongRecord& song) {
-  if (!InTable(AlbumTable, song.AlbumIndex)) return {};
+  if (!AlbumTable.Holds(song.AlbumIndex)) return {};
   int32_t title = AlbumTable[SelectAlbum(song.AlbumIndex)].TitleIndex;
-  return InTable(AlbumTitleTable, title) ? AlbumTitleTable[title].Title : std::u16string{};
+  return AlbumTitleTable.Holds(title) ? AlbumTitleTable[title].Title : std::u16string{};
 }
 
 std::u16string GenreNameOf(const SongRecord& song) {
-  if (!InTable(GenreTable, song.GenreIndex)) return {};
+  if (!GenreTable.Holds(song.GenreIndex)) return {};
   return GenreTable[SelectGenre(song.GenreIndex)].Name;
 }
 

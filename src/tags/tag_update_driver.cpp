@@ -18,6 +18,7 @@
 #include "tags/ogg_comment_writer.h"
 #include "tags/tag_editor.h"
 #include "tags/wma_tag_writer.h"
+#include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"
@@ -25,11 +26,6 @@
 namespace {
 
 using platform::WindowHandle;
-
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
 
 // The format update of each song type, by its row in kSongTypes. The scan adds only files of
 // those types, so an extension no row has comes from a library file edited by hand; it goes to
@@ -55,7 +51,7 @@ void FillVerifyDialog(WindowHandle dialog) {
     platform::SetItemText(dialog, kVerifyRows[row].edited, newTexts[row]);
   }
   std::u16string_view path = SongTable[verifiedSong].Path;
-  platform::SetItemText(dialog, kVerifyFileName, path.substr(FileNameStart(path)));
+  platform::SetItemText(dialog, kVerifyFileName, PathFileName(path));
 }
 
 bool VerifyProc(WindowHandle dialog, const platform::Message& message) {
@@ -111,8 +107,8 @@ void TakeEdit(int32_t songIndex) {
     song.TrackText = EditedSong.TrackText;
   }
   if (EditedSong.GenreIndex != song.GenreIndex) {
-    if (InTable(GenreTable, EditedSong.GenreIndex)) ++GenreTable[EditedSong.GenreIndex].SongCount;
-    if (InTable(GenreTable, song.GenreIndex)) --GenreTable[song.GenreIndex].SongCount;
+    if (GenreTable.Holds(EditedSong.GenreIndex)) ++GenreTable[EditedSong.GenreIndex].SongCount;
+    if (GenreTable.Holds(song.GenreIndex)) --GenreTable[song.GenreIndex].SongCount;
     song.GenreIndex = EditedSong.GenreIndex;
   }
   BuildLibraryTree();
@@ -125,7 +121,7 @@ int32_t SelectedSong() {
   if (CollectTreeSelection(kCheckImageNormal, false) != kSelectedSong) return -1;
   WindowHandle tree = LibraryTreeView();
   int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, platform::TreeSelection(tree)));
-  return InTable(SongTable, song) ? song : -1;
+  return SongTable.Holds(song) ? song : -1;
 }
 
 // Back from the update: the page and tree as they were, the edited song's node (a new one
@@ -152,7 +148,7 @@ FormatTagUpdate FormatUpdateFor(std::u16string_view extension) {
 }
 
 int RunVerifyDialog(int32_t song) {
-  if (!InTable(SongTable, song)) return 0;
+  if (!SongTable.Holds(song)) return 0;
   verifiedSong = song;
   return platform::RunModalDialog(kVerifyDialog, platform::CurrentPage(), VerifyProc) == 1 ? 1
                                                                                           : 0;
@@ -161,12 +157,12 @@ int RunVerifyDialog(int32_t song) {
 TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
   if (!Preferences.tags) return TagUpdateResult::Done;
   // The extension is looked for in the file name only: a dot in a folder's name is none.
-  size_t dot = song.Path.rfind(u'.');
-  if (dot == std::u16string::npos || dot < FileNameStart(song.Path)) {
+  std::optional<std::u16string_view> extension = PathExtension(song.Path);
+  if (!extension) {
     ReportError(u"Error - Filename doesn't have an extension!", 1081);
     return TagUpdateResult::Failed;
   }
-  std::u16string extension = platform::UpperCase(std::u16string_view(song.Path).substr(dot + 1));
+  std::u16string upperExtension = platform::UpperCase(*extension);
 
   platform::File file;
   if (!OpenSongFile(song.Path, file)) return TagUpdateResult::Failed;
@@ -179,7 +175,7 @@ TagUpdateResult UpdateSongFileTags(const SongRecord& song, bool ask) {
     ReportError(u"Error - Couldn't get file size!", 1083);
     flags.UpdateOk = flags.IoOk = false;
   } else {
-    FormatUpdateResult result = FormatUpdateFor(extension)(file, size, song, ask, flags);
+    FormatUpdateResult result = FormatUpdateFor(upperExtension)(file, size, song, ask, flags);
     if (result == FormatUpdateResult::Aborted) return TagUpdateResult::Aborted;
     if (result == FormatUpdateResult::Failed) return TagUpdateResult::Failed;
   }

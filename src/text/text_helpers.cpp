@@ -167,11 +167,6 @@ std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n) {
   return out;
 }
 
-size_t FileNameStart(std::u16string_view path) {
-  size_t last = path.find_last_of(u"\\:");
-  return last == std::u16string_view::npos ? 0 : last + 1;
-}
-
 std::u16string FitField(std::u16string_view text, size_t width) {
   return std::u16string(FittedView(text, width));
 }

@@ -20,8 +20,6 @@ std::u16string ToWideText(std::string_view text, bool decode = false);
 void AssignWideText(std::u16string& out, std::string_view text);
 // n two-byte units, each taken by its first byte.
 std::u16string UnitsToWide(std::span<const uint8_t> bytes, size_t n);
-// The index just after the last '\' or ':' (0 when there is neither).
-size_t FileNameStart(std::u16string_view path);
 // `text` cut so that it fits a field of `width` units including the terminator (at most
 // width - 1 units, never ending inside a surrogate pair).
 std::u16string FitField(std::u16string_view text, size_t width);

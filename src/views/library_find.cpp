@@ -35,7 +35,7 @@ std::u16string_view NodeText(int image, int32_t index, bool folderView, std::u16
   if (image >= kImageFolderClosed) return {};
   // The node's image says what it is; its parameter names the record.
   std::u16string_view text = LibraryNodeText(NodeParameter(image, index));
-  if (!folderView || !IsSongImage(image) || index < 0 || index >= SongTable.count) return text;
+  if (!folderView || !IsSongImage(image) || !SongTable.Holds(index)) return text;
   buffer.assign(text);
   buffer += u" [";
   buffer += SongTable[index].Path;

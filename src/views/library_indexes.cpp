@@ -8,7 +8,7 @@ namespace {
 
 int32_t AlbumOfSong(int32_t song) { return SongTable[song].AlbumIndex; }
 
-bool IsAlbum(int32_t album) { return album >= 0 && album < AlbumTable.count; }
+bool IsAlbum(int32_t album) { return AlbumTable.Holds(album); }
 
 int32_t TitleOfSong(int32_t song) {
   int32_t album = AlbumOfSong(song);

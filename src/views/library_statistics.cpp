@@ -14,7 +14,7 @@ static_assert(std::size(kSongFilesControls) == kSongTypeCount);
 
 int32_t TitleOfSong(int32_t song) {
   int32_t album = SongTable[song].AlbumIndex;
-  return album >= 0 && album < AlbumTable.count ? AlbumTable[album].TitleIndex : -1;
+  return AlbumTable.Holds(album) ? AlbumTable[album].TitleIndex : -1;
 }
 
 // "%4d": at least four characters, spaces in front.

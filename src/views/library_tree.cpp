@@ -40,11 +40,6 @@ constexpr std::array<ViewOrderEntry, kViewOrderCount> kViewOrders = {{
 
 bool IsViewOrder(int32_t view) { return view >= 0 && view < kViewOrderCount; }
 
-template <class Record>
-bool InTable(const Table<Record>& table, int32_t index) {
-  return index >= 0 && index < table.count;
-}
-
 }  // namespace
 
 int ViewOrderCommand(int32_t view) {
@@ -67,22 +62,22 @@ std::u16string_view LibraryNodeText(uint64_t parameter) {
   switch (NodeKind(parameter)) {
     case kImageAlbum:
     case kImageAlbumMarked: {
-      if (!InTable(AlbumTable, index)) return {};
+      if (!AlbumTable.Holds(index)) return {};
       int32_t title = AlbumTable[index].TitleIndex;
-      return InTable(AlbumTitleTable, title) ? std::u16string_view(AlbumTitleTable[title].Title)
+      return AlbumTitleTable.Holds(title) ? std::u16string_view(AlbumTitleTable[title].Title)
                                              : std::u16string_view();
     }
     case kImageSong:
     case kImageSongMarked:
-      return InTable(SongTable, index) ? std::u16string_view(SongTable[index].Title)
+      return SongTable.Holds(index) ? std::u16string_view(SongTable[index].Title)
                                        : std::u16string_view();
     case kImageGenre:
     case kImageGenreMarked:
-      return InTable(GenreTable, index) ? std::u16string_view(GenreTable[index].Name)
+      return GenreTable.Holds(index) ? std::u16string_view(GenreTable[index].Name)
                                         : std::u16string_view();
     case kImageArtist:
     case kImageArtistMarked:
-      return InTable(ArtistTable, index) ? std::u16string_view(ArtistTable[index].Name)
+      return ArtistTable.Holds(index) ? std::u16string_view(ArtistTable[index].Name)
                                          : std::u16string_view();
     default:
       return {};
@@ -104,23 +99,23 @@ int32_t AlbumOfSong(int32_t song) { return SongTable[song].AlbumIndex; }
 int32_t ArtistOfSong(int32_t song) { return SongTable[song].ArtistIndex; }
 int32_t TitleOfSong(int32_t song) {
   int32_t album = AlbumOfSong(song);
-  return InTable(AlbumTable, album) ? AlbumTable[album].TitleIndex : -1;
+  return AlbumTable.Holds(album) ? AlbumTable[album].TitleIndex : -1;
 }
 int32_t ArtistOfAlbum(int32_t song) {
   int32_t album = AlbumOfSong(song);
-  return InTable(AlbumTable, album) ? AlbumTable[album].ArtistIndex : -1;
+  return AlbumTable.Holds(album) ? AlbumTable[album].ArtistIndex : -1;
 }
 
 void RememberArtist(int32_t artist, TreeItemHandle node) {
-  if (InTable(ArtistTable, artist)) ArtistTable[artist].TreeItem = node;
+  if (ArtistTable.Holds(artist)) ArtistTable[artist].TreeItem = node;
 }
 void RememberAlbum(int32_t album, TreeItemHandle node) {
-  if (InTable(AlbumTable, album)) AlbumTable[album].TreeItem = node;
+  if (AlbumTable.Holds(album)) AlbumTable[album].TreeItem = node;
 }
 void RememberTitleAndAlbum(int32_t album, TreeItemHandle node) {
   RememberAlbum(album, node);
-  int32_t title = InTable(AlbumTable, album) ? AlbumTable[album].TitleIndex : -1;
-  if (InTable(AlbumTitleTable, title)) AlbumTitleTable[title].TreeItem = node;
+  int32_t title = AlbumTable.Holds(album) ? AlbumTable[album].TitleIndex : -1;
+  if (AlbumTitleTable.Holds(title)) AlbumTitleTable[title].TreeItem = node;
 }
 
 // One level of parent nodes: the songs of one node share `groupOf`; the node is made at the
@@ -431,7 +426,7 @@ bool IsSongNode(WindowHandle tree, TreeItemHandle node) {
 
 void AppendSong(WindowHandle tree, TreeItemHandle node, std::vector<int32_t>& songs) {
   int32_t song = NodeRecordIndex(platform::TreeItemParam(tree, node));
-  if (InTable(SongTable, song)) songs.push_back(song);
+  if (SongTable.Holds(song)) songs.push_back(song);
 }
 
 // `level` is the depth of the children below the node the walk began at.

@@ -25,7 +25,7 @@ AlbumTrackKey AlbumTrackKeyOf(const SongRecord& song) {
   AlbumTrackKey key;
   key.album = static_cast<uint32_t>(song.AlbumIndex);
   key.track = static_cast<uint32_t>(song.TrackNumber);
-  key.hasAlbum = song.AlbumIndex >= 0 && song.AlbumIndex < AlbumTable.count;
+  key.hasAlbum = AlbumTable.Holds(song.AlbumIndex);
   if (key.hasAlbum) key.title = AlbumTable[song.AlbumIndex].TitleIndex;
   return key;
 }

@@ -58,6 +58,18 @@ TEST_F(TablesTest, ResetAllTablesMakesEmptyTablesWithPresetGenres) {
   for (int32_t i = 0; i < GenreTable.count; ++i) EXPECT_EQ(GenreTable[i].SongCount, 0);
 }
 
+// The capacity beyond the count holds records too, but none of the table's.
+TEST_F(TablesTest, HoldsTheIndicesBelowTheCountOnly) {
+  ASSERT_GT(GenreTable.capacity, GenreTable.count);
+  for (int64_t index : {int64_t{-1}, int64_t{GenreTable.count}, int64_t{GenreTable.capacity},
+                        int64_t{1} << 32}) {
+    EXPECT_FALSE(GenreTable.Holds(index)) << index;
+  }
+  EXPECT_TRUE(GenreTable.Holds(0));
+  EXPECT_TRUE(GenreTable.Holds(GenreTable.count - 1));
+  EXPECT_FALSE(SongTable.Holds(0));
+}
+
 using NamesMatchTest = test::ProgramTest;
 
 TEST_F(NamesMatchTest, ThirtyCharacterRuleExactly) {

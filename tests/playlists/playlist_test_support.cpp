@@ -10,6 +10,7 @@
 #include "playlists/playlist_hooks.h"
 #include "playlists/playlist_output.h"
 #include "preferences/preferences.h"
+#include "text/device_paths.h"
 #include "text/text_helpers.h"
 
 void PlaylistTest::SetUp() {

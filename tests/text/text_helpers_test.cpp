@@ -6,6 +6,7 @@
 
 #include "support/program_test.h"
 #include "support/support.h"
+#include "text/device_paths.h"
 
 namespace {
 
