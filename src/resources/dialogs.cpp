@@ -95,35 +95,37 @@ constexpr ControlTemplate kAbout[] = {
 
 // 116: the progress dialog (reading the library file, reading song files).
 constexpr ControlTemplate kProgress[] = {
-    Heading(1030, u"Marrowtune", 8),
-    Label(1026, u"", 150, 28, 82, 12, kCsRight),
-    Label(1011, u"Building Library", 0, 48, 240, 14, kCsCentre),
+    Heading(kProgressProduct, u"Marrowtune", 8),
+    Label(kVersionText, u"", 150, 28, 82, 12, kCsRight),
+    Label(kProgressHeading, u"Building Library", 0, 48, 240, 14, kCsCentre),
     Label(kStaticId, u"MP3 Files:", 40, 70, 90, 13),
-    Label(1007, u"0", 130, 70, 64, 13, kCsRight),
+    Label(kProgressMp3, u"0", 130, 70, 64, 13, kCsRight),
     Label(kStaticId, u"WMA Files:", 40, 85, 90, 13),
-    Label(1008, u"0", 130, 85, 64, 13, kCsRight),
+    Label(kProgressWma, u"0", 130, 85, 64, 13, kCsRight),
     Label(kStaticId, u"OGG Files:", 40, 100, 90, 13),
-    Label(1012, u"0", 130, 100, 64, 13, kCsRight),
+    Label(kProgressOgg, u"0", 130, 100, 64, 13, kCsRight),
     Label(kStaticId, u"Total Files:", 40, 115, 90, 13),
-    Label(1009, u"0", 130, 115, 64, 13, kCsRight),
-    Control(1010, ControlKind::ProgressBar, u"", 16, 138, 208, 12, kCsBorder),
-    Label(1055, u"", 8, 158, 224, 58, kCsMultiline),
-    Label(1118, u"(Tap screen to stop at the next file)", 0, 226, 240, 14, kCsCentre),
+    Label(kProgressTotal, u"0", 130, 115, 64, 13, kCsRight),
+    Control(kProgressBar, ControlKind::ProgressBar, u"", 16, 138, 208, 12, kCsBorder),
+    Label(kProgressSubject, u"", 8, 158, 224, 58, kCsMultiline),
+    Label(kProgressStopHint, u"(Tap screen to stop at the next file)", 0, 226, 240, 14,
+          kCsCentre),
 };
 
 // 117: the pages of the main window; 1016 is the Song List's name label.
 constexpr ControlTemplate kPage[] = {
-    Label(1016, u"Untitled", 0, 3, 240, 16, kCsHidden),
+    Label(kSongListNameLabel, u"Untitled", 0, 3, 240, 16, kCsHidden),
 };
 
 // 119: the search dialog (looking for playlists, counting song files).
 constexpr ControlTemplate kSearch[] = {
-    Label(1031, u"Marrowtune", 0, 10, 240, 16, kCsCentre),
-    Label(1026, u"", 150, 28, 82, 12, kCsRight),
-    Label(1030, u"Searching for Playlist Files", 0, 70, 240, 20, kCsCentre, FontRole::Title),
-    Label(1116, u"", 0, 100, 240, 14, kCsCentre),
-    Control(1118, ControlKind::ProgressBar, u"", 16, 126, 208, 12, kCsBorder | kCsHidden),
-    Label(1117, u"(Tap screen to stop at the next file)", 0, 150, 240, 14, kCsCentre),
+    Label(kSearchProduct, u"Marrowtune", 0, 10, 240, 16, kCsCentre),
+    Label(kVersionText, u"", 150, 28, 82, 12, kCsRight),
+    Label(kSearchHeading, u"Searching for Playlist Files", 0, 70, 240, 20, kCsCentre,
+          FontRole::Title),
+    Label(kSearchSubject, u"", 0, 100, 240, 14, kCsCentre),
+    Control(kSearchBar, ControlKind::ProgressBar, u"", 16, 126, 208, 12, kCsBorder | kCsHidden),
+    Label(kSearchStatus, u"(Tap screen to stop at the next file)", 0, 150, 240, 14, kCsCentre),
 };
 
 // 130: Select.
@@ -398,9 +400,9 @@ constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown | kDsVisible;
 constexpr DialogTemplate kDialogs[] = {
     Centred(101, u"Sort Order", kDsInputDialog, 200, 74, kSortOrder),
     FullScreen(103, u"About Marrowtune", kDsDoneButton, kAbout),
-    FullScreen(116, u"", kProgressStyle | kDsNoCaption, kProgress),
-    {117, u"", kDsPopup | kDsNoCaption, 0, 26, 240, 221, u"Tahoma", 8, kPage},
-    FullScreen(119, u"", kProgressStyle | kDsNoCaption, kSearch),
+    FullScreen(kProgressDialog, u"", kProgressStyle | kDsNoCaption, kProgress),
+    {kPageTemplate, u"", kDsPopup | kDsNoCaption, 0, 26, 240, 221, u"Tahoma", 8, kPage},
+    FullScreen(kSearchDialog, u"", kProgressStyle | kDsNoCaption, kSearch),
     Centred(130, u"Select", kDsSipDown, 168, 90, kSelect),
     FullScreen(131, u"", kDsDoneButton | kDsNoCaption, kStatistics),
     FullScreen(132, u"View File Data", kDsDoneButton, kPlaylistContents),

@@ -155,15 +155,15 @@ bool HandleCommand(int command) {
       ToggleShuffle();
       return true;
     case kCommandViewFileData:
-    case kCommandToolbarFourth:
-      if (command == kCommandToolbarFourth && SelectedTab() == kTabSongList) {
+    case kToolbarFourth:
+      if (command == kToolbarFourth && SelectedTab() == kTabSongList) {
         MoveSongListSelectionUp();
         return true;
       }
       if (SelectedTab() != kTabSongLibrary) break;
       EditSongTags();
       return true;
-    case kCommandToolbarFifth:
+    case kToolbarFifth:
       if (SelectedTab() == kTabSongLibrary) {
         RunFindDialog();
         return true;

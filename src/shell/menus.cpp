@@ -23,9 +23,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kCommandMapNetwork = 40043;
-constexpr int kCommandPlaySelection = 40022;
-
 struct PlayerItem {
   int command;
   int32_t playlistType;

@@ -15,11 +15,6 @@ inline constexpr int kTabPlaylists = 1;
 inline constexpr int kTabSongList = 2;
 inline constexpr int kTabCount = 3;
 
-// The menu-bar buttons that open the File and Tools menus (the view-order one is
-// kViewOrderMenuButton of the resources).
-inline constexpr int kFileMenuButton = 40001;
-inline constexpr int kToolsMenuButton = 40009;
-
 // The menus of the current menu bar (0 while there is none); fetched anew by CreateMenuBar.
 extern platform::MenuHandle FileMenu;
 extern platform::MenuHandle ToolsMenu;

@@ -201,12 +201,12 @@ bool HandlePlayerLaunchCommand(int command) {
         PlayCheckedSongListRows();
       }
       return true;
-    case kCommandToolbarPlay:
+    case kToolbarSixth:
       if (!listTab) return HandlePlayerLaunchCommand(kCommandPlaySelection);
       PreparePlayerLaunch(true);
       platform::SetArrowCursor();
       return HandleCommand(kCommandSavePlaylist);
-    case kCommandToolbarSongListPlay:
+    case kToolbarSeventh:
       if (!listTab) return false;
       PlayCheckedSongListRows();
       return true;

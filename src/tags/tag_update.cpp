@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "resources/resource_ids.h"
 #include "scan/tag_reader.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -14,12 +15,6 @@ SongRecord EditedSong;
 platform::WindowHandle TagProgressDialog = 0;
 
 namespace {
-
-constexpr int kTagProgressTemplate = 119;
-constexpr int kHeading = 1030;
-constexpr int kSubject = 1116;
-constexpr int kStatus = 1117;
-constexpr int kProgressBar = 1118;
 
 constexpr std::u16string_view kRewriteQuestion =
     u"New tags are larger than the old ones and this file does not have any extra space - the "
@@ -35,14 +30,14 @@ void RepaintTagProgress() {
 }
 
 platform::WindowHandle TagProgressBar() {
-  return TagProgressDialog == 0 ? 0 : platform::DialogItem(TagProgressDialog, kProgressBar);
+  return TagProgressDialog == 0 ? 0 : platform::DialogItem(TagProgressDialog, kSearchBar);
 }
 
 bool TagProgressProc(platform::WindowHandle dialog, const platform::Message& message) {
   if (message.kind != platform::MessageKind::Init) return false;
-  platform::SetItemText(dialog, kHeading, u"Updating Song File Tags of:");
-  platform::SetItemText(dialog, kStatus, u"Opening File");
-  platform::ShowWindow(platform::DialogItem(dialog, kProgressBar), false);
+  platform::SetItemText(dialog, kSearchHeading, u"Updating Song File Tags of:");
+  platform::SetItemText(dialog, kSearchStatus, u"Opening File");
+  platform::ShowWindow(platform::DialogItem(dialog, kSearchBar), false);
   return true;
 }
 
@@ -142,10 +137,10 @@ FormatUpdateResult FailFormatUpdate(platform::File& file, const FormatFailure& f
 
 void CreateTagProgressDialog(std::u16string_view subject) {
   DestroyTagProgressDialog();
-  TagProgressDialog = platform::CreateDialogWindow(kTagProgressTemplate, platform::MainWindow(),
+  TagProgressDialog = platform::CreateDialogWindow(kSearchDialog, platform::MainWindow(),
                                                    TagProgressProc);
   if (TagProgressDialog == 0) return;
-  platform::SetItemText(TagProgressDialog, kSubject, subject);
+  platform::SetItemText(TagProgressDialog, kSearchSubject, subject);
   platform::ShowWindow(TagProgressDialog, true);
   RepaintTagProgress();
 }
@@ -158,7 +153,7 @@ void DestroyTagProgressDialog() {
 
 void SetTagStatus(std::u16string_view text) {
   if (TagProgressDialog == 0) return;
-  platform::SetItemText(TagProgressDialog, kStatus, text);
+  platform::SetItemText(TagProgressDialog, kSearchStatus, text);
   RepaintTagProgress();
 }
 
