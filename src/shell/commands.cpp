@@ -21,6 +21,7 @@
 #include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
 #include "shell/selection_commands.h"
+#include "shell/shut_down.h"
 #include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"

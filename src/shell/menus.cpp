@@ -9,7 +9,6 @@
 #include "platform/ui/ui_tree_view.h"
 #include "preferences/preferences.h"
 #include "resources/program_resources.h"
-#include "shell/commands.h"
 #include "shell/main_window.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"

@@ -8,12 +8,7 @@
 #include "platform/ui/ui_menu.h"
 #include "platform/ui/ui_types.h"
 #include "resources/program_resources.h"
-
-// The tabs of the main window.
-inline constexpr int kTabSongLibrary = 0;
-inline constexpr int kTabPlaylists = 1;
-inline constexpr int kTabSongList = 2;
-inline constexpr int kTabCount = 3;
+#include "shell/main_window.h"
 
 // The menus of the current menu bar (0 while there is none); fetched anew by CreateMenuBar.
 extern platform::MenuHandle FileMenu;

@@ -5,10 +5,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/shell_execution.h"
 #include "platform/ui/ui_model.h"
-#include "shell/commands.h"
 #include "shell/main_window.h"
 #include "playlists/tree_selection.h"
 #include "shell/menus.h"
+#include "shell/playlist_file_commands.h"
 #include "preferences/preferences.h"
 #include "text/messages.h"
 #include "views/library_tree.h"
@@ -205,7 +205,8 @@ bool HandlePlayerLaunchCommand(int command) {
       if (!listTab) return HandlePlayerLaunchCommand(kCommandPlaySelection);
       PreparePlayerLaunch(true);
       platform::SetArrowCursor();
-      return HandleCommand(kCommandSavePlaylist);
+      SavePlaylist();
+      return true;
     case kToolbarSeventh:
       if (!listTab) return false;
       PlayCheckedSongListRows();

@@ -27,8 +27,11 @@
 #include "scan/scan_sequence.h"
 #include "scan/tag_cache.h"
 #include "shell/main_window.h"
+#include "shell/main_window_proc.h"
+#include "shell/menus.h"
 #include "shell/player_launch.h"
 #include "shell/playlist_contents_dialog.h"
+#include "shell/shut_down.h"
 #include "tags/tag_update.h"
 #include "views/library_tree.h"
 
@@ -107,6 +110,9 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
+  FileMenu = ToolsMenu = ViewOrderMenu = 0;
+  ResetShutDown();
+  ResetWorkUnderWay();
   ResetTagUpdateState();
   InstallPlayerLaunchHooks({});
   InstallProgramHooks();

@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
+#include "shell/start_up.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "text/text_helpers.h"

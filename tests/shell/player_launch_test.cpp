@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_tree.h"
 

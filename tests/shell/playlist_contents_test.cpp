@@ -10,6 +10,7 @@
 #include "shell/menus.h"
 #include "shell/playlist_contents_dialog.h"
 #include "shell/playlists_tab_commands.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 
 namespace {
