@@ -103,14 +103,14 @@ bool StoredNameHolds(std::u16string_view stored, std::u16string_view value, bool
 
 }  // namespace
 
-bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+bool StoredTextHolds(TagField field, std::u16string_view stored, const SongRecord& song,
                      StoredTextForm form) {
   switch (field) {
-    case SongField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
-    case SongField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
-    case SongField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
-    case SongField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
-    case SongField::Track:
+    case TagField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
+    case TagField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
+    case TagField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
+    case TagField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
+    case TagField::Track:
       return song.TrackNumber >= 0 && !stored.empty() && LeadingNumber(stored) == song.TrackNumber;
   }
   return false;

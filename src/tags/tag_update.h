@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/tag_fields.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
 #include "platform/ui/ui_types.h"
@@ -51,8 +52,6 @@ std::u16string GenreNameOf(const SongRecord& song);
 
 // ---- Fields an edit leaves as they are ----
 
-enum class SongField { Title, Artist, Album, Genre, Track };
-
 // How a tag format's readers take a stored text.
 struct StoredTextForm {
   bool genreNumbers = false;        // a genre may be its number: "(17)", "17", "(17)Rock"
@@ -63,7 +62,7 @@ struct StoredTextForm {
 // readers take it: a text as fitted into its record, a genre by its name without regard to
 // case (or, where the form allows, by its number), a track by its leading number. An edit
 // leaves such a field byte for byte as the file holds it.
-bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+bool StoredTextHolds(TagField field, std::u16string_view stored, const SongRecord& song,
                      StoredTextForm form = {});
 
 // A format update's failure: its error box, and the code of the "Error Closing file!" box
