@@ -51,10 +51,6 @@ TagTexts TextsOf(const SongRecord& song) {
 
 // ---- planning the new ID3v2 tag ----
 
-// A piece of the new tag after its header: a range of the old tag's bytes (in the source) or
-// new bytes.
-using TagPiece = SongPiece;
-
 // One frame of the old tag, in source offsets.
 struct OldFrame {
   Id3FrameHeader header;
@@ -81,7 +77,8 @@ struct OldTag {
 
 // The new tag: its header and pieces, and how it fits where the old one was.
 struct TagPlan {
-  std::vector<TagPiece> pieces;
+  // After the header: ranges of the old tag's bytes (in the source) and new bytes.
+  SongImage pieces;
   Id3v2Header header;
   bool headerChanged = false;
   uint64_t contentEnd = 0;     // file offset after the last piece
@@ -226,29 +223,6 @@ std::vector<uint8_t> FrameBytes(std::string_view id, uint8_t major,
   return out;
 }
 
-class PlanBuilder {
- public:
-  explicit PlanBuilder(TagPlan& plan) : plan_(plan) {}
-
-  void CopyTo(uint64_t sourceEnd) {
-    if (sourceEnd > cursor_) plan_.pieces.push_back({cursor_, sourceEnd - cursor_, {}});
-    cursor_ = std::max(cursor_, sourceEnd);
-  }
-  void Replace(const OldFrame& frame, std::vector<uint8_t> bytes) {
-    CopyTo(frame.offset);
-    Add(std::move(bytes));
-    cursor_ = frame.end;
-  }
-  void Add(std::vector<uint8_t> bytes) {
-    if (!bytes.empty()) plan_.pieces.push_back({0, 0, std::move(bytes)});
-  }
-  void StartAt(uint64_t source) { cursor_ = source; }
-
- private:
-  TagPlan& plan_;
-  uint64_t cursor_ = 0;
-};
-
 // The header of a frame copied as it is, rendered anew where the tag's form changes: ID3v2.4
 // sizes made syncsafe, and the tag's unsynchronisation carried by each frame's own flag.
 std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, const OldTag& tag) {
@@ -269,8 +243,7 @@ bool Unchanged(const OldFrame& frame, const SongRecord& song) {
 TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& song) {
   const uint8_t major = tag.header.major;
   TagPlan plan;
-  PlanBuilder build(plan);
-  build.StartAt(tag.framesStart);
+  SongImageEditor build(plan.pieces, tag.framesStart);
 
   // A new frame takes UTF-16 when one of the other text frames (not the track) has it.
   bool utf16 = std::any_of(tag.frames.begin(), tag.frames.end(), [](const OldFrame& f) {
@@ -298,7 +271,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& s
     // zero byte for the start of another value: in ID3v2.4 it does, so the frame shrinks and
     // the padding takes the difference.
     if (major != 4) content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
-    build.Replace(frame, FrameBytes(frame.header.id, major, content));
+    build.Replace(frame.offset, frame.end, FrameBytes(frame.header.id, major, content));
   }
   build.CopyTo(tag.framesEnd);
   for (TagField field : kAddOrder) {
@@ -317,9 +290,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& s
     build.CopyTo(tag.end);
   }
 
-  uint64_t content = kId3v2HeaderSize;
-  for (const TagPiece& piece : plan.pieces) content += piece.Size();
-  plan.contentEnd = content;
+  plan.contentEnd = kId3v2HeaderSize + plan.pieces.Size();
   plan.oldPadding = tag.restIsZero ? tag.end - tag.framesEnd : 0;
   plan.header = tag.header;
   plan.header.flags &= uint8_t(~(kId3Unsynchronised | kId3ExtendedHeader | kId3Footer));
@@ -349,7 +320,7 @@ SongImage RegionImage(const TagPlan& plan, const OldTag& tag, uint64_t newRegion
   Id3v2Header header = plan.header;
   header.size = static_cast<uint32_t>(newRegionEnd - kId3v2HeaderSize);
   image.Add(RenderId3v2Header(header));
-  for (const TagPiece& piece : plan.pieces) {
+  for (const SongPiece& piece : plan.pieces.Pieces()) {
     if (!piece.IsCopy()) {
       image.Add(piece.bytes);
     } else if (tag.inMemory) {

@@ -303,6 +303,17 @@ void SongImage::Append(const SongImage& other) {
   }
 }
 
+void SongImageEditor::CopyTo(uint64_t end) {
+  image_.Copy(cursor_, end);
+  cursor_ = std::max(cursor_, end);
+}
+
+void SongImageEditor::Replace(uint64_t from, uint64_t to, std::vector<uint8_t>&& bytes) {
+  CopyTo(from);
+  Add(std::move(bytes));
+  cursor_ = to;
+}
+
 namespace {
 
 bool ReadOriginal(platform::File& file, uint64_t offset, size_t count, std::vector<uint8_t>& out) {

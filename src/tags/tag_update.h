@@ -137,6 +137,26 @@ class SongImage {
   uint64_t size_ = 0;
 };
 
+// Builds an image from an original walked front to back: the original's bytes from a cursor up
+// to each change, the change's new bytes, then on past the bytes they replace.
+class SongImageEditor {
+ public:
+  // The cursor starts at `start` of the original.
+  explicit SongImageEditor(SongImage& image, uint64_t start = 0) : image_(image), cursor_(start) {}
+  // The original's bytes from the cursor up to `end` (none when the cursor is past it).
+  void CopyTo(uint64_t end);
+  // The original up to `from`, then `bytes` in place of its bytes up to `to`.
+  void Replace(uint64_t from, uint64_t to, std::vector<uint8_t>&& bytes);
+  // New bytes at the cursor; the original's bytes there follow them.
+  void Add(std::vector<uint8_t>&& bytes) { image_.Add(std::move(bytes)); }
+  // The original's bytes before `source` (from the cursor) are left out.
+  void StartAt(uint64_t source) { cursor_ = source; }
+
+ private:
+  SongImage& image_;
+  uint64_t cursor_;
+};
+
 // The unit the host writes whole or not at all: a write inside one aligned block of this size
 // is never seen half done, whatever kills the program.
 inline constexpr uint64_t kAtomicWriteBlock = 4096;

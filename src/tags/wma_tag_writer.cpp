@@ -370,15 +370,11 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
             [](const Change& a, const Change& b) { return a.from < b.from; });
 
   Pieces body;
-  uint64_t cursor = object ? object->offset + kAsfExtendedContentDescriptionSize : 0;
-  for (const Change& change : changes) {
-    body.Copy(cursor, change.from);
-    body.Add(change.bytes);
-    cursor = change.to;
-  }
-  if (object) body.Copy(cursor, scan.descriptorsEnd);
-  for (const AsfDescriptor& descriptor : appended) body.Add(RenderAsfDescriptor(descriptor));
-  if (object) body.Copy(std::max(cursor, scan.descriptorsEnd), object->end);
+  SongImageEditor edit(body, object ? object->offset + kAsfExtendedContentDescriptionSize : 0);
+  for (Change& change : changes) edit.Replace(change.from, change.to, std::move(change.bytes));
+  if (object) edit.CopyTo(scan.descriptorsEnd);
+  for (const AsfDescriptor& descriptor : appended) edit.Add(RenderAsfDescriptor(descriptor));
+  if (object) edit.CopyTo(object->end);
 
   Pieces out;
   const uint16_t count = static_cast<uint16_t>(scan.count + appended.size());
