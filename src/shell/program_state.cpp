@@ -85,9 +85,9 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   hooks.forgetScanListings = [] { KeepScanListings(false); };
+  hooks.resetSongListRows = ResetSongListRows;
   InstallLibraryHooks(std::move(hooks));
   InstallPlayerLaunchHooks(ProgramPlayerLaunchHooks());
-  SetSongListResetHook(ResetSongListRows);
   SetTreeMarksRefresh(RefreshTreeMarks);
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
