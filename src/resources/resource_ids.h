@@ -58,6 +58,24 @@ inline constexpr int kPageTemplate = 117;
 inline constexpr int kSongListNameLabel = 1016;
 inline constexpr int kTabControlId = 1006;
 
+// The dialogs, each named by its procedure's piece.
+inline constexpr int kAboutDialog = 103;
+inline constexpr int kSelectDialog = 130;
+inline constexpr int kStatisticsDialog = 131;
+inline constexpr int kPlaylistContentsDialog = 132;
+inline constexpr int kRepeatDialog = 135;
+inline constexpr int kTagEditorDialog = 136;
+inline constexpr int kVerifyDialog = 137;
+inline constexpr int kAddArtistDialog = 139;
+inline constexpr int kAddAlbumDialog = 140;
+inline constexpr int kPreferencesDialog = 141;
+inline constexpr int kFindDialog = 142;
+inline constexpr int kBrowserDialog = 143;
+inline constexpr int kNewFolderDialog = 144;
+inline constexpr int kNoticeDialog = 149;
+inline constexpr int kAdvancedDialog = 151;
+inline constexpr int kNetworkDialog = 152;
+
 // Controls that several dialogs share.
 inline constexpr int kVersionText = 1026;
 

@@ -8,6 +8,7 @@
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
+#include "resources/resource_ids.h"
 #include "scan/scan_sequence.h"
 #include "shell/find_dialog.h"
 #include "shell/help.h"
@@ -30,7 +31,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kAboutDialog = 103;
 constexpr int kAboutTitle = 1072;
 constexpr int kAboutVersion = 1026;
 constexpr int kAboutBuild = 1137;
