@@ -87,9 +87,9 @@ constexpr ControlTemplate kSortOrder[] = {
 constexpr ControlTemplate kAbout[] = {
     Control(kStaticId, ControlKind::Picture, u"", 112, 40, 16, 16, kCsCentre, FontRole::Dialog,
             kIconProgram),
-    Heading(1072, u"Marrowtune", 66),
-    Label(1026, u"Version", 0, 92, 240, 14, kCsCentre, FontRole::Normal),
-    Label(1137, u"Build", 0, 108, 240, 14, kCsCentre, FontRole::Normal),
+    Heading(kAboutTitle, u"Marrowtune", 66),
+    Label(kVersionText, u"Version", 0, 92, 240, 14, kCsCentre, FontRole::Normal),
+    Label(kAboutBuild, u"Build", 0, 108, 240, 14, kCsCentre, FontRole::Normal),
     Label(kStaticId, u"Music library and playlist manager", 0, 140, 240, 14, kCsCentre),
 };
 

@@ -79,6 +79,10 @@ inline constexpr int kNetworkDialog = 152;
 // Controls that several dialogs share.
 inline constexpr int kVersionText = 1026;
 
+// 103: About.
+inline constexpr int kAboutTitle = 1072;
+inline constexpr int kAboutBuild = 1137;
+
 // 116: the progress dialog (reading the library file, reading song files).
 inline constexpr int kProgressDialog = 116;
 inline constexpr int kProgressProduct = 1030;

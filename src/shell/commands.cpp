@@ -31,9 +31,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kAboutTitle = 1072;
-constexpr int kAboutVersion = 1026;
-constexpr int kAboutBuild = 1137;
 constexpr std::u16string_view kBuild = u"1012031000";
 
 bool AboutProc(WindowHandle dialog, const platform::Message& message) {
@@ -41,9 +38,9 @@ bool AboutProc(WindowHandle dialog, const platform::Message& message) {
     case platform::MessageKind::Init:
       platform::InitShellDialog(dialog, platform::kDsDoneButton);
       platform::SetFont(platform::DialogItem(dialog, kAboutTitle), platform::FontRole::Title);
-      platform::SetItemText(dialog, kAboutVersion, u"Version " + std::u16string(kProductVersion));
+      platform::SetItemText(dialog, kVersionText, u"Version " + std::u16string(kProductVersion));
       platform::SetItemText(dialog, kAboutBuild, u"Build " + std::u16string(kBuild));
-      platform::SetFont(platform::DialogItem(dialog, kAboutVersion), platform::FontRole::Normal);
+      platform::SetFont(platform::DialogItem(dialog, kVersionText), platform::FontRole::Normal);
       platform::SetFont(platform::DialogItem(dialog, kAboutBuild), platform::FontRole::Normal);
       EnableMainWindowAndPage(false);
       return true;
