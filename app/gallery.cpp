@@ -22,6 +22,8 @@
 #include "resources/program_resources.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/shut_down.h"
+#include "shell/start_up.h"
 
 using namespace platform;
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_model.h"
 #include "shell/device_start.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "resources/program_resources.h"
 #include "scan/tag_cache.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 #include "support/bench_support.h"
 #include "views/library_tree.h"
 

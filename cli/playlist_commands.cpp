@@ -24,6 +24,7 @@
 #include "resources/program_resources.h"
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
+#include "shell/main_window_proc.h"
 #include "song_sources.h"
 #include "text/text_helpers.h"
 #include "views/library_tree.h"

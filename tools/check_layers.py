@@ -8,7 +8,8 @@ stand above every layer. Qt headers belong to platform/qt/ alone (and to what re
 through it); platform/qt/ is included only by app/, tests/qt/ and the *_qt benchmarks. Above
 platform/, no file of src/ includes a host header (<fstream>, <unistd.h>, ...) or calls the host
 (std::filesystem operations, getenv, fopen, ...). Every include form counts: "library/tables.h",
-<library/tables.h>, "../library/tables.h", "tables.h" beside the file.
+<library/tables.h>, "../library/tables.h", "tables.h" beside the file. In the layers named in
+CIRCLE_FREE, the includes between pieces (a piece is a .h/.cpp pair) form no circle.
 
 Usage: tools/check_layers.py [repository root]. Prints each wrong include and exits 1 if any.
 """
@@ -28,6 +29,9 @@ NOT_QT = {"quadmath.h"}
 HOST_HEADER = re.compile(r'^(fstream|unistd\.h|fcntl\.h|dirent\.h|sys/.*|spawn\.h)$')
 HOST_CALL = re.compile(r'(std::filesystem::(?!path\b)[a-z_]+\s*\(|(?<![\w.>])(std::)?'
                        r'(getenv|setenv|fopen|popen|system|opendir)\s*\()')
+# Layers whose pieces include each other without a circle: a piece that includes another one
+# stands above it.
+CIRCLE_FREE = ("shell",)
 
 
 def read_layers(top):
@@ -121,6 +125,60 @@ def check_file(top, file, rel, layers, rank):
     return problems
 
 
+def piece_includes(top, file):
+    """The pieces (paths inside src/ without their suffix) whose headers a file includes."""
+    pieces = set()
+    for line in file.read_text(errors="replace").splitlines():
+        match = INCLUDE.match(line)
+        if match:
+            path = src_path_of(top, file, *match.groups())
+            if path is not None:
+                pieces.add(str(pathlib.PurePosixPath(path).with_suffix("")))
+    return pieces
+
+
+def find_circle(graph):
+    """One circle of the graph as a list of pieces (the first repeated at the end), or None."""
+    done, path = set(), []
+
+    def visit(piece):
+        if piece in path:
+            return path[path.index(piece):] + [piece]
+        if piece in done:
+            return None
+        path.append(piece)
+        for other in sorted(graph.get(piece, ())):
+            circle = visit(other)
+            if circle:
+                return circle
+        path.pop()
+        done.add(piece)
+        return None
+
+    for piece in sorted(graph):
+        circle = visit(piece)
+        if circle:
+            return circle
+    return None
+
+
+def check_circles(top):
+    """An include circle in each CIRCLE_FREE layer, as messages."""
+    problems = []
+    for layer in CIRCLE_FREE:
+        graph = {}
+        for file in sorted((top / "src" / layer).rglob("*")):
+            if file.suffix in (".h", ".cpp") and file.is_file():
+                piece = str(pathlib.PurePosixPath(file.relative_to(top / "src")).with_suffix(""))
+                graph.setdefault(piece, set()).update(
+                    other for other in piece_includes(top, file)
+                    if other != piece and other.startswith(layer + "/"))
+        circle = find_circle(graph)
+        if circle:
+            problems.append(f"src/{layer}/: include circle " + " -> ".join(circle))
+    return problems
+
+
 def main():
     top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
     top = top.resolve()
@@ -131,10 +189,11 @@ def main():
         for file in sorted((top / folder).rglob("*")):
             if file.suffix in (".h", ".cpp") and file.is_file():
                 problems += check_file(top, file, file.relative_to(top), layers, rank)
+    problems += check_circles(top)
     for problem in problems:
         print(problem)
     if problems:
-        print(f"check_layers: {len(problems)} include(s) against the layers")
+        print(f"check_layers: {len(problems)} include(s) against the layers or circles")
         return 1
     print("check_layers: every include follows the layers")
     return 0

@@ -41,19 +41,36 @@ CASES = [
     ("cli/a.cpp", '  const char* home = std::getenv("HOME");', False),
 ]
 
+# (files with their text, whether check_layers must refuse them): circles between pieces.
+CIRCLE_CASES = [
+    ({"src/shell/a.cpp": '#include "shell/b.h"', "src/shell/b.cpp": '#include "shell/a.h"'}, True),
+    ({"src/shell/a.h": '#include "b.h"', "src/shell/b.cpp": '#include "shell/c.h"',
+      "src/shell/c.cpp": '#include "../shell/a.h"'}, True),
+    ({"src/shell/a.cpp": '#include "shell/a.h"\n#include "shell/b.h"',
+      "src/shell/b.cpp": '#include "shell/b.h"'}, False),
+]
+
 HEADERS = ["src/platform/file_system.h", "src/platform/ui/ui_model.h", "src/library/tables.h",
            "src/shell/commands.h"]
 
 
 def refused(file, line):
+    return refused_tree({file: line})
+
+
+def refused_tree(files):
     with tempfile.TemporaryDirectory() as scratch:
         top = pathlib.Path(scratch)
         (top / "CMakeLists.txt").write_text("set(MARROWTUNE_LAYERS\n  platform library shell)\n")
         for header in HEADERS:
             (top / header).parent.mkdir(parents=True, exist_ok=True)
             (top / header).write_text("#pragma once\n")
-        (top / file).parent.mkdir(parents=True, exist_ok=True)
-        (top / file).write_text(line + "\n")
+        for file, text in files.items():
+            (top / file).parent.mkdir(parents=True, exist_ok=True)
+            (top / file).write_text(text + "\n")
+            header = (top / file).with_suffix(".h")
+            if not header.exists():
+                header.write_text("#pragma once\n")
         run = subprocess.run([sys.executable, str(CHECK), str(top)], capture_output=True, text=True)
         return run.returncode != 0
 
@@ -64,7 +81,12 @@ def main():
         if refused(file, line) != expected:
             failures += 1
             print(f"{file}: {line}: {'passed' if expected else 'refused'}")
-    print(f"check_layers_test: {len(CASES) - failures} of {len(CASES)} cases right")
+    for files, expected in CIRCLE_CASES:
+        if refused_tree(files) != expected:
+            failures += 1
+            print(f"{sorted(files)}: {'passed' if expected else 'refused'}")
+    cases = len(CASES) + len(CIRCLE_CASES)
+    print(f"check_layers_test: {cases - failures} of {cases} cases right")
     return 1 if failures else 0
 
 

@@ -6,6 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "platform/ui/ui_tree_view.h"
+#include "resources/resource_ids.h"
 #include "text/device_paths.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -16,7 +17,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kBrowserDialog = 143;
 constexpr int kTitle = 1072;
 constexpr int kNameField = 1016;
 constexpr int kNameLabel = 1088;

@@ -2,13 +2,13 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "resources/resource_ids.h"
 #include "text/text_helpers.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kNewFolderDialog = 144;
 constexpr int kFolderText = 1080;
 constexpr int kNameField = 1079;
 constexpr int kOkButton = 1005;

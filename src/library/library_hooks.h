@@ -1,7 +1,7 @@
 #pragma once
-// What loading and rebuilding the library cause in the pieces above the library: the library
-// tree, the Song List and Playlists views, the main window, and the song scan the load falls
-// back to. Those pieces install their functions; a hook that is not installed does nothing.
+// What loading, rebuilding and resetting the library cause in the pieces above the library: the
+// library tree, the Song List and Playlists views, the main window, and the song scan the load
+// falls back to. Those pieces install their functions; a hook that is not installed does nothing.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +24,8 @@ struct LibraryHooks {
   // Gives back the folder listings a playlist scan kept for a song scan that is not coming (the
   // library is read from its file instead).
   std::function<void()> forgetScanListings;
+  // The Song List's own reset (its name, its list view), run before SongListTable is emptied.
+  std::function<void()> resetSongListRows;
 };
 
 void InstallLibraryHooks(LibraryHooks hooks);

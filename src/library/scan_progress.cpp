@@ -8,6 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "resources/product.h"
+#include "resources/resource_ids.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
 
@@ -16,28 +17,6 @@ platform::WindowHandle SearchDialog = 0;
 platform::WindowHandle ProgressDialog = 0;
 
 namespace {
-
-constexpr int kSearchDialogTemplate = 119;
-constexpr int kProgressDialogTemplate = 116;
-
-// Search dialog controls.
-constexpr int kSearchStatus = 1030;
-constexpr int kSearchFound = 1116;
-constexpr int kSearchStopHint = 1117;
-constexpr int kSearchProduct = 1031;
-constexpr int kSearchBar = 1118;
-// Progress dialog controls.
-constexpr int kProgressMp3 = 1007;
-constexpr int kProgressWma = 1008;
-constexpr int kProgressOgg = 1012;
-constexpr int kProgressTotal = 1009;
-constexpr int kProgressBar = 1010;
-constexpr int kProgressHeading = 1011;
-constexpr int kProgressSubject = 1055;
-constexpr int kProgressStopHint = 1118;
-constexpr int kProgressProduct = 1030;
-// Both dialogs.
-constexpr int kVersionText = 1026;
 
 constexpr std::u16string_view kStopHint = u"(Tap screen to stop at the next file)";
 
@@ -96,7 +75,7 @@ void ShowPendingProgress() {
   if (found) {
     std::u16string text = u"Found: ";
     text += DecimalText(pending.foundCount);
-    platform::SetItemText(SearchDialog, kSearchFound, text);
+    platform::SetItemText(SearchDialog, kSearchSubject, text);
   }
   const bool song = pending.song && ProgressDialog != 0;
   if (song) platform::SetItemText(ProgressDialog, kProgressSubject, pending.songPath);
@@ -138,9 +117,9 @@ void ShowAndPaint(platform::WindowHandle dialog) {
 
 bool SearchDialogProc(platform::WindowHandle dialog, const platform::Message& message) {
   if (message.kind != platform::MessageKind::Init) return false;
-  platform::SetItemText(dialog, kSearchStatus, u"Searching for Playlist Files");
-  platform::SetFont(platform::DialogItem(dialog, kSearchStatus), platform::FontRole::Title);
-  platform::SetItemText(dialog, kSearchStopHint, kStopHint);
+  platform::SetItemText(dialog, kSearchHeading, u"Searching for Playlist Files");
+  platform::SetFont(platform::DialogItem(dialog, kSearchHeading), platform::FontRole::Title);
+  platform::SetItemText(dialog, kSearchStatus, kStopHint);
   platform::SetItemText(dialog, kSearchProduct, kProductName);
   platform::SetItemText(dialog, kVersionText, VersionLabel());
   platform::WindowHandle bar = platform::DialogItem(dialog, kSearchBar);
@@ -239,7 +218,7 @@ void DestroyScanDialogs() {
 
 void CreateSearchDialog() {
   DestroyDialog(SearchDialog);
-  SearchDialog = platform::CreateDialogWindow(kSearchDialogTemplate, platform::MainWindow(),
+  SearchDialog = platform::CreateDialogWindow(kSearchDialog, platform::MainWindow(),
                                               SearchDialogProc);
   if (SearchDialog != 0) ShowAndPaint(SearchDialog);
 }
@@ -248,14 +227,14 @@ void DestroySearchDialog() { DestroyDialog(SearchDialog); }
 
 void SetSearchStatus(std::u16string_view text) {
   if (SearchDialog == 0) return;
-  platform::SetItemText(SearchDialog, kSearchStatus, text);
+  platform::SetItemText(SearchDialog, kSearchHeading, text);
   Repaint(SearchDialog);
 }
 
 bool CreateProgressDialog(ProgressMode mode, int failureCode, int32_t announcedTotal) {
   DestroyDialog(ProgressDialog);
   announcedSongs = announcedTotal;
-  ProgressDialog = platform::CreateDialogWindow(kProgressDialogTemplate, platform::MainWindow(),
+  ProgressDialog = platform::CreateDialogWindow(kProgressDialog, platform::MainWindow(),
                                                 ProgressDialogProc, static_cast<int64_t>(mode));
   if (ProgressDialog == 0) {
     // Without the dialog its initialisation did not run; the stop state is cleared all the same.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/genre_list.h"
+#include "library/library_hooks.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "text/messages.h"
@@ -306,8 +307,6 @@ int32_t FindOrAddName(Table<Record>& table, NameIndex& index, std::u16string Rec
   return added;
 }
 
-std::function<void()> songListResetHook;
-
 // Writes "%0<digits>d" of a number below 10^digits at `at`; returns the end.
 char16_t* PutDigits(char16_t* at, unsigned value, int digits) {
   for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char16_t>(u'0' + value % 10);
@@ -434,8 +433,6 @@ bool ResetArtistsAndAlbums() {
   return true;
 }
 
-void SetSongListResetHook(std::function<void()> hook) { songListResetHook = std::move(hook); }
-
 void ResetLibraryTables() {
   ReleaseTable(SongTable);
   ReleaseTable(ArtistTable);
@@ -448,12 +445,11 @@ void ResetLibraryTables() {
   SongTypeCounts.fill(0);
   RemovedCount = 0;
   LibraryChanged = false;
-  songListResetHook = nullptr;
   ClearAllocationFailures();
 }
 
 bool ResetSongList() {
-  if (songListResetHook) songListResetHook();
+  RunLibraryHook(&LibraryHooks::resetSongListRows);
   if (!ReplaceTable(SongListTable, 25, 25)) {
     ReportError(kErrorReallocating, 1018);
     return false;

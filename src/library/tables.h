@@ -146,9 +146,8 @@ int32_t SelectPlaylistEntry(int32_t i);
 bool ResetAllTables();
 bool ResetArtistsAndAlbums();
 // Empties SongListTable (25 records). The Song List's own reset (its name, its list view) is
-// run first through the hook its owner installs.
+// run first (LibraryHooks::resetSongListRows).
 bool ResetSongList();
-void SetSongListResetHook(std::function<void()> hook);
 // Replaces SongTable by a zero-filled table of exactly `capacity` records (count 0). False, with
 // no message and an empty table, when it cannot be allocated: the caller reports its own code.
 bool AllocateSongTable(int32_t capacity);

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/ui/ui_types.h"
+#include "resources/resource_ids.h"
 
-inline constexpr int kSongListNameLabel = 1016;
 // The widest the Song List's name may be drawn, in pixels.
 inline constexpr int kSongListNameWidth = 220;
 // The list view on the Song List page.

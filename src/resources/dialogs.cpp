@@ -87,43 +87,45 @@ constexpr ControlTemplate kSortOrder[] = {
 constexpr ControlTemplate kAbout[] = {
     Control(kStaticId, ControlKind::Picture, u"", 112, 40, 16, 16, kCsCentre, FontRole::Dialog,
             kIconProgram),
-    Heading(1072, u"Marrowtune", 66),
-    Label(1026, u"Version", 0, 92, 240, 14, kCsCentre, FontRole::Normal),
-    Label(1137, u"Build", 0, 108, 240, 14, kCsCentre, FontRole::Normal),
+    Heading(kAboutTitle, u"Marrowtune", 66),
+    Label(kVersionText, u"Version", 0, 92, 240, 14, kCsCentre, FontRole::Normal),
+    Label(kAboutBuild, u"Build", 0, 108, 240, 14, kCsCentre, FontRole::Normal),
     Label(kStaticId, u"Music library and playlist manager", 0, 140, 240, 14, kCsCentre),
 };
 
 // 116: the progress dialog (reading the library file, reading song files).
 constexpr ControlTemplate kProgress[] = {
-    Heading(1030, u"Marrowtune", 8),
-    Label(1026, u"", 150, 28, 82, 12, kCsRight),
-    Label(1011, u"Building Library", 0, 48, 240, 14, kCsCentre),
+    Heading(kProgressProduct, u"Marrowtune", 8),
+    Label(kVersionText, u"", 150, 28, 82, 12, kCsRight),
+    Label(kProgressHeading, u"Building Library", 0, 48, 240, 14, kCsCentre),
     Label(kStaticId, u"MP3 Files:", 40, 70, 90, 13),
-    Label(1007, u"0", 130, 70, 64, 13, kCsRight),
+    Label(kProgressMp3, u"0", 130, 70, 64, 13, kCsRight),
     Label(kStaticId, u"WMA Files:", 40, 85, 90, 13),
-    Label(1008, u"0", 130, 85, 64, 13, kCsRight),
+    Label(kProgressWma, u"0", 130, 85, 64, 13, kCsRight),
     Label(kStaticId, u"OGG Files:", 40, 100, 90, 13),
-    Label(1012, u"0", 130, 100, 64, 13, kCsRight),
+    Label(kProgressOgg, u"0", 130, 100, 64, 13, kCsRight),
     Label(kStaticId, u"Total Files:", 40, 115, 90, 13),
-    Label(1009, u"0", 130, 115, 64, 13, kCsRight),
-    Control(1010, ControlKind::ProgressBar, u"", 16, 138, 208, 12, kCsBorder),
-    Label(1055, u"", 8, 158, 224, 58, kCsMultiline),
-    Label(1118, u"(Tap screen to stop at the next file)", 0, 226, 240, 14, kCsCentre),
+    Label(kProgressTotal, u"0", 130, 115, 64, 13, kCsRight),
+    Control(kProgressBar, ControlKind::ProgressBar, u"", 16, 138, 208, 12, kCsBorder),
+    Label(kProgressSubject, u"", 8, 158, 224, 58, kCsMultiline),
+    Label(kProgressStopHint, u"(Tap screen to stop at the next file)", 0, 226, 240, 14,
+          kCsCentre),
 };
 
 // 117: the pages of the main window; 1016 is the Song List's name label.
 constexpr ControlTemplate kPage[] = {
-    Label(1016, u"Untitled", 0, 3, 240, 16, kCsHidden),
+    Label(kSongListNameLabel, u"Untitled", 0, 3, 240, 16, kCsHidden),
 };
 
 // 119: the search dialog (looking for playlists, counting song files).
 constexpr ControlTemplate kSearch[] = {
-    Label(1031, u"Marrowtune", 0, 10, 240, 16, kCsCentre),
-    Label(1026, u"", 150, 28, 82, 12, kCsRight),
-    Label(1030, u"Searching for Playlist Files", 0, 70, 240, 20, kCsCentre, FontRole::Title),
-    Label(1116, u"", 0, 100, 240, 14, kCsCentre),
-    Control(1118, ControlKind::ProgressBar, u"", 16, 126, 208, 12, kCsBorder | kCsHidden),
-    Label(1117, u"(Tap screen to stop at the next file)", 0, 150, 240, 14, kCsCentre),
+    Label(kSearchProduct, u"Marrowtune", 0, 10, 240, 16, kCsCentre),
+    Label(kVersionText, u"", 150, 28, 82, 12, kCsRight),
+    Label(kSearchHeading, u"Searching for Playlist Files", 0, 70, 240, 20, kCsCentre,
+          FontRole::Title),
+    Label(kSearchSubject, u"", 0, 100, 240, 14, kCsCentre),
+    Control(kSearchBar, ControlKind::ProgressBar, u"", 16, 126, 208, 12, kCsBorder | kCsHidden),
+    Label(kSearchStatus, u"(Tap screen to stop at the next file)", 0, 150, 240, 14, kCsCentre),
 };
 
 // 130: Select.
@@ -397,27 +399,29 @@ constexpr uint32_t kProgressStyle = kDsDoneButton | kDsSipDown | kDsVisible;
 
 constexpr DialogTemplate kDialogs[] = {
     Centred(101, u"Sort Order", kDsInputDialog, 200, 74, kSortOrder),
-    FullScreen(103, u"About Marrowtune", kDsDoneButton, kAbout),
-    FullScreen(116, u"", kProgressStyle | kDsNoCaption, kProgress),
-    {117, u"", kDsPopup | kDsNoCaption, 0, 26, 240, 221, u"Tahoma", 8, kPage},
-    FullScreen(119, u"", kProgressStyle | kDsNoCaption, kSearch),
-    Centred(130, u"Select", kDsSipDown, 168, 90, kSelect),
-    FullScreen(131, u"", kDsDoneButton | kDsNoCaption, kStatistics),
-    FullScreen(132, u"View File Data", kDsDoneButton, kPlaylistContents),
-    FullScreen(135, u"Repeat", kDsDoneButton, kRepeat),
-    FullScreen(136, u"", kDsDoneButton | kDsSipDown | kDsInputDialog | kDsNoCaption, kTagEditor),
-    FullScreen(137, u"Verify Song Data Update", kDsDoneButton | kDsSipDown, kVerify),
-    FullScreen(139, u"Add New Artist", kDsDoneButton | kDsInputDialog, kAddArtist),
-    FullScreen(140, u"Add Album", kDsDoneButton | kDsInputDialog, kAddAlbum),
-    FullScreen(141, u"Preferences", kDsDoneButton | kDsSipDown, kPreferences),
-    FullScreen(142, u"", kDsDoneButton | kDsSipDown | kDsNoCaption, kFind),
-    FullScreen(143, u"", kDsDoneButton | kDsNoCaption, kFileBrowser),
-    Centred(144, u"New Folder", kDsDoneButton | kDsInputDialog, 220, 96, kNewFolder),
-    Centred(149, u"Marrowtune", 0, 220, 136, kNotice),
+    FullScreen(kAboutDialog, u"About Marrowtune", kDsDoneButton, kAbout),
+    FullScreen(kProgressDialog, u"", kProgressStyle | kDsNoCaption, kProgress),
+    {kPageTemplate, u"", kDsPopup | kDsNoCaption, 0, 26, 240, 221, u"Tahoma", 8, kPage},
+    FullScreen(kSearchDialog, u"", kProgressStyle | kDsNoCaption, kSearch),
+    Centred(kSelectDialog, u"Select", kDsSipDown, 168, 90, kSelect),
+    FullScreen(kStatisticsDialog, u"", kDsDoneButton | kDsNoCaption, kStatistics),
+    FullScreen(kPlaylistContentsDialog, u"View File Data", kDsDoneButton, kPlaylistContents),
+    FullScreen(kRepeatDialog, u"Repeat", kDsDoneButton, kRepeat),
+    FullScreen(kTagEditorDialog, u"", kDsDoneButton | kDsSipDown | kDsInputDialog | kDsNoCaption,
+               kTagEditor),
+    FullScreen(kVerifyDialog, u"Verify Song Data Update", kDsDoneButton | kDsSipDown, kVerify),
+    FullScreen(kAddArtistDialog, u"Add New Artist", kDsDoneButton | kDsInputDialog, kAddArtist),
+    FullScreen(kAddAlbumDialog, u"Add Album", kDsDoneButton | kDsInputDialog, kAddAlbum),
+    FullScreen(kPreferencesDialog, u"Preferences", kDsDoneButton | kDsSipDown, kPreferences),
+    FullScreen(kFindDialog, u"", kDsDoneButton | kDsSipDown | kDsNoCaption, kFind),
+    FullScreen(kBrowserDialog, u"", kDsDoneButton | kDsNoCaption, kFileBrowser),
+    Centred(kNewFolderDialog, u"New Folder", kDsDoneButton | kDsInputDialog, 220, 96, kNewFolder),
+    Centred(kNoticeDialog, u"Marrowtune", 0, 220, 136, kNotice),
     Centred(150, u"Rename Playlist", kDsDoneButton | kDsInputDialog, 220, 86, kRename),
-    FullScreen(151, u"Advanced Preferences", kDsDoneButton | kDsInputDialog,
+    FullScreen(kAdvancedDialog, u"Advanced Preferences", kDsDoneButton | kDsInputDialog,
                kAdvancedPreferences),
-    Centred(152, u"Map Network Connection", kDsInputDialog, 220, 126, kNetworkConnection),
+    Centred(kNetworkDialog, u"Map Network Connection", kDsInputDialog, 220, 126,
+            kNetworkConnection),
 };
 
 }  // namespace

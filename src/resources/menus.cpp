@@ -28,38 +28,38 @@ constexpr auto kPlayerItems = [] {
 constexpr PopupTemplate kPlayerMenu = {u"Player", kPlayerItems};
 
 constexpr MenuItemTemplate kFileItems[] = {
-    {40018, u"New Playlist"},
-    {40019, u"Open Playlist"},
-    {40023, u"Save Playlist"},
-    {40020, u"Save As..."},
+    {kCommandNewPlaylist, u"New Playlist"},
+    {kCommandOpenPlaylist, u"Open Playlist"},
+    {kCommandSavePlaylist, u"Save Playlist"},
+    {kCommandSaveAs, u"Save As..."},
     Separator(),
     {0, u"Player", 0, &kPlayerMenu},
     Separator(),
-    {40038, u"Rename Playlist"},
+    {kCommandRenamePlaylist, u"Rename Playlist"},
     Separator(),
-    {40022, u"Play Selection"},
-    {40035, u"Copy Selection "},
-    {40036, u"Delete Selection"},
-    {40037, u"Select/Deselect All"},
+    {kCommandPlaySelection, u"Play Selection"},
+    {kCommandCopySelection, u"Copy Selection "},
+    {kCommandDeleteSelection, u"Delete Selection"},
+    {kCommandSelectAll, u"Select/Deselect All"},
     Separator(),
-    {40007, u"Quit"},
+    {kCommandQuit, u"Quit"},
 };
 
 constexpr MenuItemTemplate kToolsItems[] = {
-    {40003, u"About"},
-    {40034, u"Help"},
+    {kCommandAbout, u"About"},
+    {kCommandHelp, u"Help"},
     Separator(),
-    {40032, u"Preferences"},
-    {40024, u"Rebuild Library"},
-    {40043, u"Map Network Connection"},
+    {kCommandPreferences, u"Preferences"},
+    {kCommandRebuildLibrary, u"Rebuild Library"},
+    {kCommandMapNetwork, u"Map Network Connection"},
     Separator(),
-    {40031, u"Statistics"},
-    {40033, u"View File Data"},
+    {kCommandStatistics, u"Statistics"},
+    {kCommandViewFileData, u"View File Data"},
     Separator(),
-    {40050, u"Repeat"},
-    {40051, u"Shuffle"},
+    {kCommandRepeat, u"Repeat"},
+    {kCommandShuffle, u"Shuffle"},
     Separator(),
-    {40042, u"Find"},
+    {kCommandFind, u"Find"},
 };
 
 constexpr MenuItemTemplate kViewOrderItems[] = {
@@ -89,41 +89,41 @@ using platform::kTbButton;
 using platform::kTbDropDown;
 
 constexpr platform::MenuBarButtonTemplate kMenuBarButtons[] = {
-    {40001, kNoImage, kTbDropDown | kTbAutoSize, 40004, 0},
-    {40009, kNoImage, kTbDropDown | kTbAutoSize, 104, 1},
-    {40039, 0, kTbDropDown, 0, 2},
-    {40040, 1, kTbButton, 0, -1},
-    {40041, 2, kTbButton, 0, -1},
-    {40029, 3, kTbAutoSize, 0, -1},
-    {40025, 4, kTbAutoSize, 0, -1},
-    {40028, 5, kTbAutoSize, 0, -1},
-    {40030, 6, kTbAutoSize, 0, -1},
+    {kFileMenuButton, kNoImage, kTbDropDown | kTbAutoSize, kStringFileMenu, 0},
+    {kToolsMenuButton, kNoImage, kTbDropDown | kTbAutoSize, kStringToolsMenu, 1},
+    {kViewOrderMenuButton, 0, kTbDropDown, 0, 2},
+    {kToolbarFourth, 1, kTbButton, 0, -1},
+    {kToolbarFifth, 2, kTbButton, 0, -1},
+    {kToolbarSixth, 3, kTbAutoSize, 0, -1},
+    {kToolbarSeventh, 4, kTbAutoSize, 0, -1},
+    {kToolbarEighth, 5, kTbAutoSize, 0, -1},
+    {kToolbarNinth, 6, kTbAutoSize, 0, -1},
 };
 
 constexpr platform::MenuBarTemplate kMenuBars[] = {{kMenuMain, kMenuMain, kMenuBarButtons}};
 
 constexpr platform::StringTemplate kStrings[] = {
-    {104, u"Tools"},
-    {40004, u"File"},
-    {40007, u"Song Library"},
-    {40008, u"  Playlists  "},
-    {40009, u"Song List"},
+    {kStringToolsMenu, u"Tools"},
+    {kStringFileMenu, u"File"},
+    {kStringFirstTabCaption, u"Song Library"},
+    {kStringFirstTabCaption + 1, u"  Playlists  "},
+    {kStringFirstTabCaption + 2, u"Song List"},
 };
 
 constexpr uint32_t kCtrl = platform::kModControl;
 
 constexpr platform::AcceleratorEntry kMainAccelerators[] = {
-    {'A', kCtrl, 40003},
+    {'A', kCtrl, kCommandAbout},
     // The desktop's usual keys for the menus' commands (the menus show them beside the items).
-    {'Q', kCtrl, 40007},
-    {'F', kCtrl, 40042},
-    {'O', kCtrl, 40019},
-    {'S', kCtrl, 40023},
-    {'S', kCtrl | platform::kModShift, 40020},
-    {'N', kCtrl, 40018},
-    {platform::kKeyF5, 0, 40024},
-    {platform::kKeyF1, 0, 40034},
-    {platform::kKeyDelete, 0, 40036},
+    {'Q', kCtrl, kCommandQuit},
+    {'F', kCtrl, kCommandFind},
+    {'O', kCtrl, kCommandOpenPlaylist},
+    {'S', kCtrl, kCommandSavePlaylist},
+    {'S', kCtrl | platform::kModShift, kCommandSaveAs},
+    {'N', kCtrl, kCommandNewPlaylist},
+    {platform::kKeyF5, 0, kCommandRebuildLibrary},
+    {platform::kKeyF1, 0, kCommandHelp},
+    {platform::kKeyDelete, 0, kCommandDeleteSelection},
 };
 
 constexpr platform::AcceleratorTemplate kAccelerators[] = {

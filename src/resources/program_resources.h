@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/ui/dialog_template.h"
+#include "resources/resource_ids.h"
 
 // Image resource numbers. The tree's twelve icons and the program icon carry the numbers the
 // tree and the About box ask for; the others are this program's own.
@@ -45,17 +46,6 @@ inline constexpr int kTreeIcons[12] = {
     kIconFolderClosed, kIconFolderOpen,   kIconFolderClosedMarked, kIconFolderOpenMarked};
 // The Song List's image list in image-index order; the Playlists list uses the first two.
 inline constexpr int kListIcons[4] = {kIconCheckOn, kIconCheckOff, kIconNoSign, kIconTwoNotes};
-
-inline constexpr int kMenuMain = 102;
-inline constexpr int kAcceleratorsMain = 3;
-
-// The main window's pieces that several parts of the program reach by number: the template of
-// its three pages, its tab control, the menu-bar button of the view-order menu, and the string
-// of the first tab's caption (the other two follow it).
-inline constexpr int kPageTemplate = 117;
-inline constexpr int kTabControlId = 1006;
-inline constexpr int kViewOrderMenuButton = 40039;
-inline constexpr int kStringFirstTabCaption = 40007;
 
 const platform::ResourceSet& ProgramResources();
 void InstallProgramResources();

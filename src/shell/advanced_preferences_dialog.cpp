@@ -5,13 +5,13 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
+#include "resources/resource_ids.h"
 #include "text/text_helpers.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kAdvancedDialog = 151;
 constexpr int kDefaultsButton = 1148;
 constexpr int kOkResult = 1;
 constexpr int kCancelResult = 2;

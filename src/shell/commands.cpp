@@ -8,6 +8,7 @@
 #include "playlists/song_list.h"
 #include "preferences/preferences.h"
 #include "resources/product.h"
+#include "resources/resource_ids.h"
 #include "scan/scan_sequence.h"
 #include "shell/find_dialog.h"
 #include "shell/help.h"
@@ -21,6 +22,7 @@
 #include "shell/preferences_dialog.h"
 #include "shell/repeat_dialog.h"
 #include "shell/selection_commands.h"
+#include "shell/shut_down.h"
 #include "shell/statistics_dialog.h"
 #include "tags/tag_update_driver.h"
 #include "views/library_tree.h"
@@ -29,10 +31,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kAboutDialog = 103;
-constexpr int kAboutTitle = 1072;
-constexpr int kAboutVersion = 1026;
-constexpr int kAboutBuild = 1137;
 constexpr std::u16string_view kBuild = u"1012031000";
 
 bool AboutProc(WindowHandle dialog, const platform::Message& message) {
@@ -40,9 +38,9 @@ bool AboutProc(WindowHandle dialog, const platform::Message& message) {
     case platform::MessageKind::Init:
       platform::InitShellDialog(dialog, platform::kDsDoneButton);
       platform::SetFont(platform::DialogItem(dialog, kAboutTitle), platform::FontRole::Title);
-      platform::SetItemText(dialog, kAboutVersion, u"Version " + std::u16string(kProductVersion));
+      platform::SetItemText(dialog, kVersionText, u"Version " + std::u16string(kProductVersion));
       platform::SetItemText(dialog, kAboutBuild, u"Build " + std::u16string(kBuild));
-      platform::SetFont(platform::DialogItem(dialog, kAboutVersion), platform::FontRole::Normal);
+      platform::SetFont(platform::DialogItem(dialog, kVersionText), platform::FontRole::Normal);
       platform::SetFont(platform::DialogItem(dialog, kAboutBuild), platform::FontRole::Normal);
       EnableMainWindowAndPage(false);
       return true;
@@ -155,15 +153,15 @@ bool HandleCommand(int command) {
       ToggleShuffle();
       return true;
     case kCommandViewFileData:
-    case kCommandToolbarFourth:
-      if (command == kCommandToolbarFourth && SelectedTab() == kTabSongList) {
+    case kToolbarFourth:
+      if (command == kToolbarFourth && SelectedTab() == kTabSongList) {
         MoveSongListSelectionUp();
         return true;
       }
       if (SelectedTab() != kTabSongLibrary) break;
       EditSongTags();
       return true;
-    case kCommandToolbarFifth:
+    case kToolbarFifth:
       if (SelectedTab() == kTabSongLibrary) {
         RunFindDialog();
         return true;

@@ -4,8 +4,7 @@
 // songs of every hit copied into the Song List.
 
 #include "platform/ui/ui_types.h"
-
-inline constexpr int kFindDialog = 142;
+#include "resources/resource_ids.h"
 
 // Opens Find (owned by the current page) over the library tree and runs it until it closes.
 // The main window is disabled meanwhile.

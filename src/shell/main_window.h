@@ -1,13 +1,17 @@
 #pragma once
-// The program's start-up, its main window with the three pages and the tab control, the fonts,
-// the Song List's name label, the message loop and the exit sequence.
+// The main window's state: its tab control and the three pages, the fonts, the enabling of
+// window and pages, and the tree item chosen again when the window is next activated.
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 #include "platform/ui/ui_types.h"
 #include "resources/program_resources.h"
+
+// The tabs of the main window.
+inline constexpr int kTabSongLibrary = 0;
+inline constexpr int kTabPlaylists = 1;
+inline constexpr int kTabSongList = 2;
+inline constexpr int kTabCount = 3;
 
 // The tab control (the pages are the library tree's LibraryPage, the Playlists tab's
 // PlaylistsPage and the Song List's SongListPage); 0 while it does not exist.
@@ -30,30 +34,6 @@ struct ShellFont {
 extern ShellFont TitleFont;
 extern ShellFont NormalFont;
 
-// The steps of the start-up that a caller timing it may watch for.
-enum class StartUpStep { PlaylistsFound, TreeBuildStarting, TreeBuilt, WindowReady };
-
-struct StartOptions {
-  // Behave as if the Down key were held at start (the window program's option).
-  bool preferencesAtStart = false;
-  // Told as each step is reached (the start-up benchmark's clock); may be empty.
-  std::function<void(StartUpStep)> stepReached = nullptr;
-  // On an empty library without a storage card, offer once to choose the music folder.
-  bool offerMusicFolder = false;
-};
-
-// The start-up sequence up to the message loop. False when the run ends at once: another run
-// came to the front, the main window could not be made, or the tables could not be had.
-bool StartUp(const StartOptions& options = {});
-// The message loop until Quit; returns the quit code.
-int RunMainMessageLoop();
-// StartUp, then the message loop. Returns the exit code (0 when start-up ended early).
-int RunMarrowtune(const StartOptions& options = {});
-
-// The three pages, in the main window when there is one (the command line has none and works
-// on the pages alone).
-void CreateMainWindowPages();
-
 // The main window, its tab control, its three pages and the current page, disabled while a scan
 // runs.
 void SetMainWindowEnabled(bool enabled);
@@ -61,24 +41,14 @@ void SetMainWindowEnabled(bool enabled);
 // shell is up).
 void EnableMainWindowAndPage(bool enabled);
 
-// A close request (the window's close box, Quit): the exit at once; or, while work is under
-// way (start-up, a command, a page handling the user), held until that work ends, and meanwhile
-// taken as a tap on the screen, so that a stoppable scan or read asks whether to stop.
-void RequestClose();
-// A close request is waiting for the work under way to end.
-bool CloseHeld();
-
-// The main window's procedure: commands, tab changes, keys, activation, close.
-bool MainWindowProc(platform::WindowHandle window, const platform::Message& message);
+void BringMainWindowToFront();
+// The main window has its menu bar.
+bool MainWindowHasMenuBar();
 
 // The tree item selected again when the main window is next activated on the Song Library tab
-// (a dialog that chose it while the main window was inactive).
+// (a dialog that chose it while the main window was inactive); 0 for none.
 void RememberLibraryTreeItem(TreeItemHandle item);
+TreeItemHandle RememberedLibraryTreeItem();
 
-// Back to a run's start: no tab control, menus or remembered tree item, fonts not made, the
-// exit sequence not run.
+// Back to a run's start: no tab control or remembered tree item, fonts not made.
 void ResetMainWindowState();
-
-// The exit sequence: the save question for a changed library, `viewOrder` stored, the
-// preferences saved, the tables freed. Runs once per run.
-void ShutDown();

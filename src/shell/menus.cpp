@@ -10,7 +10,6 @@
 #include "preferences/preferences.h"
 #include "resources/player_types.h"
 #include "resources/program_resources.h"
-#include "shell/commands.h"
 #include "shell/main_window.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -24,8 +23,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kCommandMapNetwork = 40043;
-constexpr int kCommandPlaySelection = 40022;
 
 // One row of the per-tab menu state: the item's label on each tab (empty: left as it is) and
 // whether it is enabled there.

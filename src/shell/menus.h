@@ -8,17 +8,7 @@
 #include "platform/ui/ui_menu.h"
 #include "platform/ui/ui_types.h"
 #include "resources/program_resources.h"
-
-// The tabs of the main window.
-inline constexpr int kTabSongLibrary = 0;
-inline constexpr int kTabPlaylists = 1;
-inline constexpr int kTabSongList = 2;
-inline constexpr int kTabCount = 3;
-
-// The menu-bar buttons that open the File and Tools menus (the view-order one is
-// kViewOrderMenuButton of the resources).
-inline constexpr int kFileMenuButton = 40001;
-inline constexpr int kToolsMenuButton = 40009;
+#include "shell/main_window.h"
 
 // The menus of the current menu bar (0 while there is none); fetched anew by CreateMenuBar.
 extern platform::MenuHandle FileMenu;

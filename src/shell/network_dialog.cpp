@@ -7,13 +7,13 @@
 #include "platform/network_share.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "resources/resource_ids.h"
 #include "text/messages.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kNetworkDialog = 152;
 constexpr int kShareName = 1160;
 constexpr int kHostFolder = 1161;
 constexpr int kMapped = 0;

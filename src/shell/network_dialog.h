@@ -3,7 +3,7 @@
 // folder of this computer it stands for and maps it as "\NETWORK\<name>", and the notice of
 // success.
 
-inline constexpr int kCommandMapNetwork = 40043;
+#include "resources/resource_ids.h"
 
 // The connection dialog, owned by the current page: 0 when a share was mapped, 1 when the
 // user cancelled (as the platform's connection dialog answers).

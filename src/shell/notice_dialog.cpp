@@ -5,12 +5,12 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kNoticeDialog = 149;
 constexpr int kNoticeText = 1136;
 constexpr int kSkipBox = 1046;
 

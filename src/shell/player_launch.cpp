@@ -6,10 +6,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/shell_execution.h"
 #include "platform/ui/ui_model.h"
-#include "shell/commands.h"
 #include "shell/main_window.h"
 #include "playlists/tree_selection.h"
 #include "shell/menus.h"
+#include "shell/playlist_file_commands.h"
 #include "preferences/preferences.h"
 #include "text/device_paths.h"
 #include "text/messages.h"
@@ -214,12 +214,13 @@ bool HandlePlayerLaunchCommand(int command) {
         PlayCheckedSongListRows();
       }
       return true;
-    case kCommandToolbarPlay:
+    case kToolbarSixth:
       if (!listTab) return HandlePlayerLaunchCommand(kCommandPlaySelection);
       PreparePlayerLaunch(true);
       platform::SetArrowCursor();
-      return HandleCommand(kCommandSavePlaylist);
-    case kCommandToolbarSongListPlay:
+      SavePlaylist();
+      return true;
+    case kToolbarSeventh:
       if (!listTab) return false;
       PlayCheckedSongListRows();
       return true;

@@ -11,10 +11,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kCommandPlaySelection = 40022;
-inline constexpr int kCommandSavePlaylist = 40023;
-inline constexpr int kCommandToolbarSongListPlay = 40025;
-inline constexpr int kCommandToolbarPlay = 40029;
+#include "resources/resource_ids.h"
 
 inline constexpr int kAutoReturnTimer = 1001;
 inline constexpr int kAutoReturnMilliseconds = 10000;

@@ -2,7 +2,8 @@
 // The playlist contents view (dialog 132): the song paths of the playlist of the Playlists
 // tab's first selected row, read-only, one per line, as the playlist reader finds them.
 
-inline constexpr int kPlaylistContentsDialog = 132;
+#include "resources/resource_ids.h"
+
 inline constexpr int kPlaylistContentsEdit = 1018;
 
 // Opens the view (modal) over the main window. Without a selected row it says so, captioned

@@ -5,9 +5,7 @@
 
 #include <string_view>
 
-inline constexpr int kCommandNewPlaylist = 40018;
-inline constexpr int kCommandOpenPlaylist = 40019;
-inline constexpr int kCommandSaveAs = 40020;
+#include "resources/resource_ids.h"
 
 // A Song List name counts as untitled when it begins with "Untitled" (case counts).
 bool IsUntitledName(std::u16string_view name);

@@ -9,11 +9,11 @@ bool HandlePlaylistsTabCommand(int command) {
   if (SelectedTab() != kTabPlaylists) return false;
   switch (command) {
     case kCommandRenamePlaylist:
-    case kToolbarButtonRename:
+    case kToolbarFourth:
       RenamePlaylist();
       return true;
     case kCommandViewFileData:
-    case kToolbarButtonContents:
+    case kToolbarFifth:
       ShowPlaylistContents();
       return true;
     default:

@@ -2,10 +2,7 @@
 // The commands that act on the Playlists tab's selected row while that tab shows: Rename
 // Playlist (40038, toolbar 40040) and View Playlist Contents (40033, toolbar 40041).
 
-inline constexpr int kCommandViewFileData = 40033;
-inline constexpr int kCommandRenamePlaylist = 40038;
-inline constexpr int kToolbarButtonRename = 40040;
-inline constexpr int kToolbarButtonContents = 40041;
+#include "resources/resource_ids.h"
 
 // Runs the command when the Playlists tab shows and the command is one of these; false
 // otherwise (the other tabs give these numbers their own meaning).

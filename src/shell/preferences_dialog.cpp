@@ -9,6 +9,7 @@
 #include "platform/ui/ui_model.h"
 #include "preferences/preference_values.h"
 #include "preferences/preferences.h"
+#include "resources/resource_ids.h"
 #include "shell/advanced_preferences_dialog.h"
 #include "text/device_paths.h"
 #include "text/messages.h"
@@ -18,7 +19,6 @@ namespace {
 
 using platform::WindowHandle;
 
-constexpr int kPreferencesDialog = 141;
 constexpr int kOkButton = 1005;
 constexpr int kCancelButton = 1006;
 constexpr int kDefaultsButton = 1102;

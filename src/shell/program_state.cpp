@@ -28,8 +28,11 @@
 #include "scan/scan_sequence.h"
 #include "scan/tag_cache.h"
 #include "shell/main_window.h"
+#include "shell/main_window_proc.h"
+#include "shell/menus.h"
 #include "shell/player_launch.h"
 #include "shell/playlist_contents_dialog.h"
+#include "shell/shut_down.h"
 #include "tags/tag_update.h"
 #include "views/library_tree.h"
 
@@ -84,9 +87,9 @@ void InstallProgramHooks() {
   hooks.setMainWindowEnabled = SetMainWindowEnabled;
   hooks.rebuildLibrary = [] { return RunScan(ScanKind::Library); };
   hooks.forgetScanListings = [] { KeepScanListings(false); };
+  hooks.resetSongListRows = ResetSongListRows;
   InstallLibraryHooks(std::move(hooks));
   InstallPlayerLaunchHooks(ProgramPlayerLaunchHooks());
-  SetSongListResetHook(ResetSongListRows);
   SetTreeMarksRefresh(RefreshTreeMarks);
   platform::SetRegistryNoticeHandler([](std::u16string_view text) {
     platform::MessageBox(text, u"Registry", platform::kMbOk | platform::kMbIconWarning);
@@ -109,6 +112,9 @@ void ResetProgramState() {
   ResetPlaylistHooks();
   SetPlaylistOutputChunk(0);
   ResetMainWindowState();
+  FileMenu = ToolsMenu = ViewOrderMenu = 0;
+  ResetShutDown();
+  ResetWorkUnderWay();
   ResetTagUpdateState();
   InstallPlayerLaunchHooks({});
   InstallProgramHooks();

@@ -3,13 +3,13 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
 #include "preferences/preferences.h"
+#include "resources/resource_ids.h"
 #include "shell/main_window.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kRepeatDialog = 135;
 constexpr int kCountField = 1046;
 constexpr int kCountUpDown = 1141;
 constexpr int32_t kFewestRepeats = 1;

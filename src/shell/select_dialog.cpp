@@ -2,12 +2,12 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
 using platform::WindowHandle;
 
-constexpr int kSelectDialog = 130;
 constexpr int kSelectAll = 1014;
 constexpr int kClearAll = 1015;
 

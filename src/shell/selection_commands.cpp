@@ -145,18 +145,18 @@ void SelectOrCopyAll() {
 bool HandleSelectionCommand(int command) {
   int tab = SelectedTab();
   switch (command) {
-    case kToolbarButtonCopy:
+    case kToolbarSeventh:
       if (tab == kTabSongList) return false;  // the Song List's Play Selection
       [[fallthrough]];
     case kCommandCopySelection:
       CopySelection();
       return true;
     case kCommandDeleteSelection:
-    case kToolbarButtonDelete:
+    case kToolbarEighth:
       DeleteSelection();
       return true;
     case kCommandSelectAll:
-    case kToolbarButtonSelectAll:
+    case kToolbarNinth:
       SelectOrCopyAll();
       return true;
     default:

@@ -6,14 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-inline constexpr int kCommandCopySelection = 40035;
-inline constexpr int kCommandDeleteSelection = 40036;
-inline constexpr int kCommandSelectAll = 40037;
-// The toolbar's Copy Selection on the Song Library and Playlists tabs (Play Selection on the
-// Song List tab).
-inline constexpr int kToolbarButtonCopy = 40025;
-inline constexpr int kToolbarButtonDelete = 40028;
-inline constexpr int kToolbarButtonSelectAll = 40030;
+#include "resources/resource_ids.h"
 
 inline constexpr int kErrorDeletingSongFile = 1016;
 

@@ -9,6 +9,7 @@
 
 #include "formats/byte_window.h"
 #include "formats/id3.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "platform/ui/message_box.h"
 #include "text/messages.h"
@@ -23,55 +24,39 @@ constexpr size_t kHeaderProbe = 32;
 constexpr uint64_t kMaxTextBytesRead = 64 * 1024;
 constexpr uint8_t kId3v24FrameUnsynchronised = 0x02;
 
-enum class TagValue { Title, Artist, Genre, Album, Track };  // in the order they are updated
-constexpr size_t kValueCount = 5;
+// The order in which frames the old tag lacks are added to it.
+constexpr std::array<TagField, kTagFieldCount> kAddOrder{
+    TagField::Title, TagField::Artist, TagField::Genre, TagField::Album, TagField::Track};
 
-struct FrameName {
-  std::string_view v22;
-  std::string_view v23;  // and ID3v2.4
-};
-constexpr std::array<FrameName, kValueCount> kFrameNames{{
-    {"TT2", "TIT2"},
-    {"TP1", "TPE1"},
-    {"TCO", "TCON"},
-    {"TAL", "TALB"},
-    {"TRK", "TRCK"},
-}};
-
-std::string_view FrameId(size_t value, uint8_t major) {
-  return major == 2 ? kFrameNames[value].v22 : kFrameNames[value].v23;
-}
-
-// The five texts written into the ID3v2 tag; the track only when the song has one.
+// The five texts written into the ID3v2 tag, in TagField order; the track only when the song
+// has one.
 struct TagTexts {
-  std::array<std::u16string, kValueCount> text;
+  std::array<std::u16string, kTagFieldCount> text;
   bool withTrack = true;
+
+  const std::u16string& Of(TagField field) const { return text[TagFieldIndex(field)]; }
 };
 
 TagTexts TextsOf(const SongRecord& song) {
   TagTexts texts;
-  texts.text[size_t(TagValue::Title)] = song.Title;
-  texts.text[size_t(TagValue::Artist)] = ArtistNameOf(song);
-  texts.text[size_t(TagValue::Genre)] =
+  texts.text[TagFieldIndex(TagField::Title)] = song.Title;
+  texts.text[TagFieldIndex(TagField::Artist)] = ArtistNameOf(song);
+  texts.text[TagFieldIndex(TagField::Genre)] =
       u"(" + DecimalText(song.GenreIndex) + u")" + GenreNameOf(song);
-  texts.text[size_t(TagValue::Album)] = AlbumTitleOf(song);
-  texts.text[size_t(TagValue::Track)] = song.TrackText;
+  texts.text[TagFieldIndex(TagField::Album)] = AlbumTitleOf(song);
+  texts.text[TagFieldIndex(TagField::Track)] = song.TrackText;
   texts.withTrack = song.TrackNumber != -1;
   return texts;
 }
 
 // ---- planning the new ID3v2 tag ----
 
-// A piece of the new tag after its header: a range of the old tag's bytes (in the source) or
-// new bytes.
-using TagPiece = SongPiece;
-
 // One frame of the old tag, in source offsets.
 struct OldFrame {
   Id3FrameHeader header;
   uint64_t offset = 0;
   uint64_t end = 0;
-  int value = -1;     // the TagValue it holds, -1 for another frame
+  std::optional<TagField> field;  // the field it holds; none for another frame
   int encoding = -1;  // of a text frame, -1 when unknown or unreadable
   std::optional<std::u16string> text;  // of a text frame, as the reader takes it
 };
@@ -92,7 +77,8 @@ struct OldTag {
 
 // The new tag: its header and pieces, and how it fits where the old one was.
 struct TagPlan {
-  std::vector<TagPiece> pieces;
+  // After the header: ranges of the old tag's bytes (in the source) and new bytes.
+  SongImage pieces;
   Id3v2Header header;
   bool headerChanged = false;
   uint64_t contentEnd = 0;     // file offset after the last piece
@@ -118,12 +104,10 @@ bool AllZero(ByteWindow& window, uint64_t from, uint64_t to, bool& zero) {
   return true;
 }
 
-int TargetOf(const Id3FrameHeader& header, uint8_t major, bool withTrack) {
-  for (size_t v = 0; v < kValueCount; ++v) {
-    if (v == size_t(TagValue::Track) && !withTrack) continue;
-    if (header.id == FrameId(v, major)) return static_cast<int>(v);
-  }
-  return -1;
+std::optional<TagField> FieldOf(const Id3FrameHeader& header, uint8_t major, bool withTrack) {
+  std::optional<TagField> field = Id3TextFrameField(header.id, major);
+  if (field == TagField::Track && !withTrack) return std::nullopt;
+  return field;
 }
 
 // Records the encoding byte and the text of a text frame (none when it cannot be read as
@@ -165,8 +149,8 @@ ReadOutcome WalkOldFrames(ByteWindow& window, OldTag& tag, bool withTrack) {
     if (!frame) break;
     if (frame->offset + headerSize + frame->header.size > tag.end) return ReadOutcome::Broken;
     OldFrame old{frame->header, frame->offset, frame->end,
-                 TargetOf(frame->header, major, withTrack), -1, std::nullopt};
-    if (old.value >= 0 && !ReadTextOf(window, old, tag)) return ReadOutcome::ReadFailed;
+                 FieldOf(frame->header, major, withTrack), -1, std::nullopt};
+    if (old.field && !ReadTextOf(window, old, tag)) return ReadOutcome::ReadFailed;
     tag.frames.push_back(std::move(old));
   }
   tag.framesEnd = std::clamp(walk.Position(), tag.framesStart, tag.end);
@@ -239,29 +223,6 @@ std::vector<uint8_t> FrameBytes(std::string_view id, uint8_t major,
   return out;
 }
 
-class PlanBuilder {
- public:
-  explicit PlanBuilder(TagPlan& plan) : plan_(plan) {}
-
-  void CopyTo(uint64_t sourceEnd) {
-    if (sourceEnd > cursor_) plan_.pieces.push_back({cursor_, sourceEnd - cursor_, {}});
-    cursor_ = std::max(cursor_, sourceEnd);
-  }
-  void Replace(const OldFrame& frame, std::vector<uint8_t> bytes) {
-    CopyTo(frame.offset);
-    Add(std::move(bytes));
-    cursor_ = frame.end;
-  }
-  void Add(std::vector<uint8_t> bytes) {
-    if (!bytes.empty()) plan_.pieces.push_back({0, 0, std::move(bytes)});
-  }
-  void StartAt(uint64_t source) { cursor_ = source; }
-
- private:
-  TagPlan& plan_;
-  uint64_t cursor_ = 0;
-};
-
 // The header of a frame copied as it is, rendered anew where the tag's form changes: ID3v2.4
 // sizes made syncsafe, and the tag's unsynchronisation carried by each frame's own flag.
 std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, const OldTag& tag) {
@@ -273,34 +234,28 @@ std::optional<std::vector<uint8_t>> RenderedCopyHeader(const OldFrame& frame, co
   return RenderId3FrameHeader(header, 4);
 }
 
-constexpr std::array<SongField, kValueCount> kFields{SongField::Title, SongField::Artist,
-                                                     SongField::Genre, SongField::Album,
-                                                     SongField::Track};
-
 // Whether a frame holds the value the song gives it already: it is then kept as it is.
 bool Unchanged(const OldFrame& frame, const SongRecord& song) {
-  return frame.value >= 0 && frame.text &&
-         StoredTextHolds(kFields[size_t(frame.value)], *frame.text, song, {.genreNumbers = true});
+  return frame.field && frame.text &&
+         StoredTextHolds(*frame.field, *frame.text, song, {.genreNumbers = true});
 }
 
 TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& song) {
   const uint8_t major = tag.header.major;
   TagPlan plan;
-  PlanBuilder build(plan);
-  build.StartAt(tag.framesStart);
+  SongImageEditor build(plan.pieces, tag.framesStart);
 
   // A new frame takes UTF-16 when one of the other text frames (not the track) has it.
   bool utf16 = std::any_of(tag.frames.begin(), tag.frames.end(), [](const OldFrame& f) {
-    return f.value >= 0 && f.value != int(TagValue::Track) && f.encoding == kId3Utf16;
+    return f.field && f.field != TagField::Track && f.encoding == kId3Utf16;
   });
-  std::array<bool, kValueCount> found{};
   std::vector<uint8_t> newFrames;
-  for (size_t v = 0; v < kValueCount; ++v) {
-    found[v] = std::any_of(tag.frames.begin(), tag.frames.end(),
-                           [&](const OldFrame& f) { return f.value == int(v); });
-  }
+  const auto found = [&](TagField field) {
+    return std::any_of(tag.frames.begin(), tag.frames.end(),
+                       [&](const OldFrame& f) { return f.field == field; });
+  };
   for (const OldFrame& frame : tag.frames) {
-    if (frame.value < 0 || Unchanged(frame, song)) {
+    if (!frame.field || Unchanged(frame, song)) {
       if (std::optional<std::vector<uint8_t>> header = RenderedCopyHeader(frame, tag)) {
         build.CopyTo(frame.offset);
         build.Add(std::move(*header));
@@ -308,7 +263,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& s
       }
       continue;
     }
-    const std::u16string& text = texts.text[size_t(frame.value)];
+    const std::u16string& text = texts.Of(*frame.field);
     const uint8_t preferred = frame.encoding >= 0 ? uint8_t(frame.encoding)
                                                   : (utf16 ? kId3Utf16 : kId3Latin1);
     std::vector<uint8_t> content = TextContent(EncodingForText(text, preferred), text);
@@ -316,15 +271,16 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& s
     // zero byte for the start of another value: in ID3v2.4 it does, so the frame shrinks and
     // the padding takes the difference.
     if (major != 4) content.resize(std::max<size_t>(content.size(), frame.header.size), 0);
-    build.Replace(frame, FrameBytes(frame.header.id, major, content));
+    build.Replace(frame.offset, frame.end, FrameBytes(frame.header.id, major, content));
   }
   build.CopyTo(tag.framesEnd);
-  for (size_t v = 0; v < kValueCount; ++v) {
-    if (found[v] || (v == size_t(TagValue::Track) && !texts.withTrack)) continue;
-    const uint8_t encoding = EncodingForText(texts.text[v], utf16 ? kId3Utf16 : kId3Latin1);
-    if (encoding == kId3Utf16 && v != size_t(TagValue::Track)) utf16 = true;
+  for (TagField field : kAddOrder) {
+    if (found(field) || (field == TagField::Track && !texts.withTrack)) continue;
+    const std::u16string& text = texts.Of(field);
+    const uint8_t encoding = EncodingForText(text, utf16 ? kId3Utf16 : kId3Latin1);
+    if (encoding == kId3Utf16 && field != TagField::Track) utf16 = true;
     const std::vector<uint8_t> frame =
-        FrameBytes(FrameId(v, major), major, TextContent(encoding, texts.text[v]));
+        FrameBytes(Id3TextFrameId(field, major), major, TextContent(encoding, text));
     newFrames.insert(newFrames.end(), frame.begin(), frame.end());
   }
   build.Add(std::move(newFrames));
@@ -334,9 +290,7 @@ TagPlan PlanNewTag(const OldTag& tag, const TagTexts& texts, const SongRecord& s
     build.CopyTo(tag.end);
   }
 
-  uint64_t content = kId3v2HeaderSize;
-  for (const TagPiece& piece : plan.pieces) content += piece.Size();
-  plan.contentEnd = content;
+  plan.contentEnd = kId3v2HeaderSize + plan.pieces.Size();
   plan.oldPadding = tag.restIsZero ? tag.end - tag.framesEnd : 0;
   plan.header = tag.header;
   plan.header.flags &= uint8_t(~(kId3Unsynchronised | kId3ExtendedHeader | kId3Footer));
@@ -366,7 +320,7 @@ SongImage RegionImage(const TagPlan& plan, const OldTag& tag, uint64_t newRegion
   Id3v2Header header = plan.header;
   header.size = static_cast<uint32_t>(newRegionEnd - kId3v2HeaderSize);
   image.Add(RenderId3v2Header(header));
-  for (const TagPiece& piece : plan.pieces) {
+  for (const SongPiece& piece : plan.pieces.Pieces()) {
     if (!piece.IsCopy()) {
       image.Add(piece.bytes);
     } else if (tag.inMemory) {

@@ -10,6 +10,7 @@
 #include "formats/byte_order.h"
 #include "formats/byte_window.h"
 #include "formats/ogg.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -69,14 +70,17 @@ constexpr StreamKind kOpusStream{
 
 // ---- the comments ----
 
-enum Field : size_t { kArtist, kTitle, kAlbum, kGenre, kTrack, kFieldCount };
-constexpr std::array<std::string_view, kFieldCount> kFieldNames{"ARTIST", "TITLE", "ALBUM",
-                                                                "GENRE", "TRACKNUMBER"};
+// The order in which the fields no comment carries are appended.
+constexpr std::array<TagField, kTagFieldCount> kAddOrder{
+    TagField::Artist, TagField::Title, TagField::Album, TagField::Genre, TagField::Track};
 constexpr std::string_view kFillerName = "FILLER";
 
 struct NewValues {
-  std::array<std::string, kFieldCount> text;  // UTF-8
+  std::array<std::string, kTagFieldCount> text;  // UTF-8, in TagField order
   bool withTrack = true;
+
+  std::string& Of(TagField field) { return text[TagFieldIndex(field)]; }
+  const std::string& Of(TagField field) const { return text[TagFieldIndex(field)]; }
 };
 
 std::string Utf8(std::u16string_view text) {
@@ -92,11 +96,11 @@ NewValues ValuesOf(const SongRecord& song) {
   NewValues values;
   std::u16string title = song.Title;
   TrimTrailingBlanks(title);
-  values.text[kArtist] = Utf8(ArtistNameOf(song));
-  values.text[kTitle] = Utf8(title);
-  values.text[kAlbum] = Utf8(AlbumTitleOf(song));
-  values.text[kGenre] = Utf8(GenreNameOf(song));
-  values.text[kTrack] = Utf8(song.TrackText);
+  values.Of(TagField::Artist) = Utf8(ArtistNameOf(song));
+  values.Of(TagField::Title) = Utf8(title);
+  values.Of(TagField::Album) = Utf8(AlbumTitleOf(song));
+  values.Of(TagField::Genre) = Utf8(GenreNameOf(song));
+  values.Of(TagField::Track) = Utf8(song.TrackText);
   values.withTrack = song.TrackNumber != -1;
   return values;
 }
@@ -136,16 +140,11 @@ Outcome ParseCommentHeader(std::span<const uint8_t> packet, const StreamKind& ki
   return std::nullopt;
 }
 
-std::optional<size_t> FieldOf(std::span<const uint8_t> name, bool withTrack) {
-  for (size_t f = 0; f < kFieldCount; ++f) {
-    if (f == kTrack && !withTrack) continue;
-    if (VorbisNameIs(name, kFieldNames[f])) return f;
-  }
-  return std::nullopt;
+std::optional<TagField> FieldOf(std::span<const uint8_t> name, bool withTrack) {
+  std::optional<TagField> field = VorbisCommentField(name);
+  if (field == TagField::Track && !withTrack) return std::nullopt;
+  return field;
 }
-
-constexpr std::array<SongField, kFieldCount> kSongFields{
-    SongField::Artist, SongField::Title, SongField::Album, SongField::Genre, SongField::Track};
 
 // The comments with the new values: each comment of the five names (in any letter case, every
 // one of them) that does not hold the song's value already gets the new value after its own
@@ -154,7 +153,7 @@ constexpr std::array<SongField, kFieldCount> kSongFields{
 std::vector<std::string> EditedComments(const std::vector<std::string>& old,
                                         const NewValues& values, const SongRecord& song) {
   std::vector<std::string> edited;
-  std::array<bool, kFieldCount> found{};
+  std::array<bool, kTagFieldCount> found{};
   for (const std::string& comment : old) {
     const std::optional<size_t> nameLength = VorbisNameLength(AsBytes(comment));
     if (!nameLength) {
@@ -163,22 +162,22 @@ std::vector<std::string> EditedComments(const std::vector<std::string>& old,
     }
     const std::span<const uint8_t> name = AsBytes(comment).first(*nameLength);
     if (VorbisNameIs(name, kFillerName)) continue;
-    const std::optional<size_t> field = FieldOf(name, values.withTrack);
+    const std::optional<TagField> field = FieldOf(name, values.withTrack);
     if (!field) {
       edited.push_back(comment);
       continue;
     }
-    found[*field] = true;
+    found[TagFieldIndex(*field)] = true;
     const std::u16string stored = ToWideText(std::string_view(comment).substr(*nameLength + 1));
-    if (StoredTextHolds(kSongFields[*field], stored, song, {.titleBlanksArePadding = true})) {
+    if (StoredTextHolds(*field, stored, song, {.titleBlanksArePadding = true})) {
       edited.push_back(comment);  // the value stays as the file holds it
       continue;
     }
-    edited.push_back(comment.substr(0, *nameLength + 1) + values.text[*field]);
+    edited.push_back(comment.substr(0, *nameLength + 1) + values.Of(*field));
   }
-  for (size_t f = 0; f < kFieldCount; ++f) {
-    if (found[f] || (f == kTrack && !values.withTrack)) continue;
-    edited.push_back(std::string(kFieldNames[f]) + "=" + values.text[f]);
+  for (TagField field : kAddOrder) {
+    if (found[TagFieldIndex(field)] || (field == TagField::Track && !values.withTrack)) continue;
+    edited.push_back(std::string(VorbisCommentKey(field)) + "=" + values.Of(field));
   }
   return edited;
 }
@@ -192,7 +191,7 @@ void PadComments(std::vector<std::string>& comments, size_t freed) {
   if (freed < kOggFillerMinimum) {
     for (std::string& comment : comments) {
       const std::optional<size_t> nameLength = VorbisNameLength(AsBytes(comment));
-      if (nameLength && VorbisNameIs(AsBytes(comment).first(*nameLength), "TITLE")) {
+      if (nameLength && VorbisNameIs(AsBytes(comment).first(*nameLength), VorbisCommentKey(TagField::Title))) {
         comment.append(freed, ' ');
         return;
       }

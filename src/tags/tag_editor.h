@@ -9,9 +9,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr int kTagEditorDialog = 136;
-inline constexpr int kAddArtistDialog = 139;
-inline constexpr int kAddAlbumDialog = 140;
+#include "resources/resource_ids.h"
 
 // Controls of the editor.
 inline constexpr int kEditorPathLine1 = 1034;

@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/ui_model.h"
+#include "resources/resource_ids.h"
 #include "scan/tag_reader.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -14,12 +15,6 @@ SongRecord EditedSong;
 platform::WindowHandle TagProgressDialog = 0;
 
 namespace {
-
-constexpr int kTagProgressTemplate = 119;
-constexpr int kHeading = 1030;
-constexpr int kSubject = 1116;
-constexpr int kStatus = 1117;
-constexpr int kProgressBar = 1118;
 
 constexpr std::u16string_view kRewriteQuestion =
     u"New tags are larger than the old ones and this file does not have any extra space - the "
@@ -30,14 +25,14 @@ void RepaintTagProgress() {
 }
 
 platform::WindowHandle TagProgressBar() {
-  return TagProgressDialog == 0 ? 0 : platform::DialogItem(TagProgressDialog, kProgressBar);
+  return TagProgressDialog == 0 ? 0 : platform::DialogItem(TagProgressDialog, kSearchBar);
 }
 
 bool TagProgressProc(platform::WindowHandle dialog, const platform::Message& message) {
   if (message.kind != platform::MessageKind::Init) return false;
-  platform::SetItemText(dialog, kHeading, u"Updating Song File Tags of:");
-  platform::SetItemText(dialog, kStatus, u"Opening File");
-  platform::ShowWindow(platform::DialogItem(dialog, kProgressBar), false);
+  platform::SetItemText(dialog, kSearchHeading, u"Updating Song File Tags of:");
+  platform::SetItemText(dialog, kSearchStatus, u"Opening File");
+  platform::ShowWindow(platform::DialogItem(dialog, kSearchBar), false);
   return true;
 }
 
@@ -103,14 +98,14 @@ bool StoredNameHolds(std::u16string_view stored, std::u16string_view value, bool
 
 }  // namespace
 
-bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+bool StoredTextHolds(TagField field, std::u16string_view stored, const SongRecord& song,
                      StoredTextForm form) {
   switch (field) {
-    case SongField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
-    case SongField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
-    case SongField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
-    case SongField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
-    case SongField::Track:
+    case TagField::Title: return StoredNameHolds(stored, song.Title, form.titleBlanksArePadding);
+    case TagField::Artist: return StoredNameHolds(stored, ArtistNameOf(song), false);
+    case TagField::Album: return StoredNameHolds(stored, AlbumTitleOf(song), false);
+    case TagField::Genre: return StoredGenreHolds(stored, song, form.genreNumbers);
+    case TagField::Track:
       return song.TrackNumber >= 0 && !stored.empty() && LeadingNumber(stored) == song.TrackNumber;
   }
   return false;
@@ -137,10 +132,10 @@ FormatUpdateResult FailFormatUpdate(platform::File& file, const FormatFailure& f
 
 void CreateTagProgressDialog(std::u16string_view subject) {
   DestroyTagProgressDialog();
-  TagProgressDialog = platform::CreateDialogWindow(kTagProgressTemplate, platform::MainWindow(),
+  TagProgressDialog = platform::CreateDialogWindow(kSearchDialog, platform::MainWindow(),
                                                    TagProgressProc);
   if (TagProgressDialog == 0) return;
-  platform::SetItemText(TagProgressDialog, kSubject, subject);
+  platform::SetItemText(TagProgressDialog, kSearchSubject, subject);
   platform::ShowWindow(TagProgressDialog, true);
   RepaintTagProgress();
 }
@@ -153,7 +148,7 @@ void DestroyTagProgressDialog() {
 
 void SetTagStatus(std::u16string_view text) {
   if (TagProgressDialog == 0) return;
-  platform::SetItemText(TagProgressDialog, kStatus, text);
+  platform::SetItemText(TagProgressDialog, kSearchStatus, text);
   RepaintTagProgress();
 }
 
@@ -301,6 +296,17 @@ void SongImage::Append(const SongImage& other) {
     if (piece.IsCopy()) Copy(piece.source, piece.source + piece.length);
     else Add(piece.bytes);
   }
+}
+
+void SongImageEditor::CopyTo(uint64_t end) {
+  image_.Copy(cursor_, end);
+  cursor_ = std::max(cursor_, end);
+}
+
+void SongImageEditor::Replace(uint64_t from, uint64_t to, std::vector<uint8_t>&& bytes) {
+  CopyTo(from);
+  Add(std::move(bytes));
+  cursor_ = to;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/tag_fields.h"
 #include "library/tables.h"
 #include "platform/file_system.h"
 #include "platform/ui/ui_types.h"
@@ -51,8 +52,6 @@ std::u16string GenreNameOf(const SongRecord& song);
 
 // ---- Fields an edit leaves as they are ----
 
-enum class SongField { Title, Artist, Album, Genre, Track };
-
 // How a tag format's readers take a stored text.
 struct StoredTextForm {
   bool genreNumbers = false;        // a genre may be its number: "(17)", "17", "(17)Rock"
@@ -63,7 +62,7 @@ struct StoredTextForm {
 // readers take it: a text as fitted into its record, a genre by its name without regard to
 // case (or, where the form allows, by its number), a track by its leading number. An edit
 // leaves such a field byte for byte as the file holds it.
-bool StoredTextHolds(SongField field, std::u16string_view stored, const SongRecord& song,
+bool StoredTextHolds(TagField field, std::u16string_view stored, const SongRecord& song,
                      StoredTextForm form = {});
 
 // A format update's failure: its error box, and the code of the "Error Closing file!" box
@@ -136,6 +135,26 @@ class SongImage {
  private:
   std::vector<SongPiece> pieces_;
   uint64_t size_ = 0;
+};
+
+// Builds an image from an original walked front to back: the original's bytes from a cursor up
+// to each change, the change's new bytes, then on past the bytes they replace.
+class SongImageEditor {
+ public:
+  // The cursor starts at `start` of the original.
+  explicit SongImageEditor(SongImage& image, uint64_t start = 0) : image_(image), cursor_(start) {}
+  // The original's bytes from the cursor up to `end` (none when the cursor is past it).
+  void CopyTo(uint64_t end);
+  // The original up to `from`, then `bytes` in place of its bytes up to `to`.
+  void Replace(uint64_t from, uint64_t to, std::vector<uint8_t>&& bytes);
+  // New bytes at the cursor; the original's bytes there follow them.
+  void Add(std::vector<uint8_t>&& bytes) { image_.Add(std::move(bytes)); }
+  // The original's bytes before `source` (from the cursor) are left out.
+  void StartAt(uint64_t source) { cursor_ = source; }
+
+ private:
+  SongImage& image_;
+  uint64_t cursor_;
 };
 
 // The unit the host writes whole or not at all: a write inside one aligned block of this size

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "library/tables.h"
+#include "resources/resource_ids.h"
 #include "tags/tag_update.h"
 
-inline constexpr int kVerifyDialog = 137;
 inline constexpr int kVerifyFileName = 1046;
 
 // One line of the verify dialog: its label and the controls of the old and the new value.

@@ -12,6 +12,7 @@
 #include "formats/asf.h"
 #include "formats/byte_order.h"
 #include "formats/byte_window.h"
+#include "formats/tag_fields.h"
 #include "formats/tag_text.h"
 #include "text/messages.h"
 #include "text/text_helpers.h"
@@ -120,7 +121,7 @@ ScanOutcome ScanHeader(ByteWindow& window, HeaderScan& scan) {
 
 // Whether a stored Content Description string reads as `field` of the song: the readers take
 // only a string that ends in its zero character.
-bool ContentStringHolds(const std::vector<uint8_t>& stored, SongField field,
+bool ContentStringHolds(const std::vector<uint8_t>& stored, TagField field,
                         const SongRecord& song) {
   return stored.size() > 1 && stored[stored.size() - 1] == 0 && stored[stored.size() - 2] == 0 &&
          StoredTextHolds(field, DecodeUtf16(stored, false), song);
@@ -148,10 +149,10 @@ std::optional<std::vector<uint8_t>> NewContentDescription(std::span<const uint8_
   }
   const auto titleIndex = static_cast<size_t>(AsfContentField::Title);
   const auto authorIndex = static_cast<size_t>(AsfContentField::Author);
-  if (!ContentStringHolds(strings[titleIndex], SongField::Title, song)) {
+  if (!ContentStringHolds(strings[titleIndex], TagField::Title, song)) {
     strings[titleIndex] = Replaced(EncodeAsfString(song.Title), strings[titleIndex].size());
   }
-  if (!ContentStringHolds(strings[authorIndex], SongField::Artist, song)) {
+  if (!ContentStringHolds(strings[authorIndex], TagField::Artist, song)) {
     strings[authorIndex] =
         Replaced(EncodeAsfString(ArtistNameOf(song)), strings[authorIndex].size());
   }
@@ -183,11 +184,11 @@ Target TargetOf(std::u16string_view name) {
   // readers take these over the Content Description Object's.
   if (SameLetters(name, u"title")) return Target::Title;
   if (SameLetters(name, u"author")) return Target::Author;
-  if (name == u"WM/Genre") return Target::Genre;
-  if (name == u"WM/AlbumTitle") return Target::Album;
-  if (name == u"WM/Track") return Target::Track;
-  if (name == u"WM/TrackNumber") return Target::TrackNumber;
-  if (name == u"WM/GenreID") return Target::GenreNumber;
+  if (name == AsfAttributeName(TagField::Genre)) return Target::Genre;
+  if (name == AsfAttributeName(TagField::Album)) return Target::Album;
+  if (name == AsfAttributeName(TagField::Track)) return Target::Track;
+  if (name == kAsfTrackNumber) return Target::TrackNumber;
+  if (name == kAsfGenreId) return Target::GenreNumber;
   return Target::Other;
 }
 
@@ -318,12 +319,12 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
   std::vector<AsfDescriptor> appended;
   // Whether the last descriptor for `target` reads as the song's value already: it then stays
   // as the file holds it.
-  const auto holds = [&](Target target, SongField field, StoredTextForm form = {}) {
+  const auto holds = [&](Target target, TagField field, StoredTextForm form = {}) {
     const int i = LastOf(scan, target);
     return i >= 0 && scan.stored[size_t(i)] &&
            StoredTextHolds(field, *scan.stored[size_t(i)], song, form);
   };
-  const auto give = [&](Target target, SongField field, std::u16string_view name,
+  const auto give = [&](Target target, TagField field, std::u16string_view name,
                         std::u16string_view text) {
     if (holds(target, field)) return;
     const int i = LastOf(scan, target);
@@ -337,26 +338,31 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
       appended.push_back(AsfStringDescriptor(name, text));
     }
   };
-  give(Target::Title, SongField::Title, u"", values.title);
-  give(Target::Author, SongField::Artist, u"", values.artist);
+  give(Target::Title, TagField::Title, u"", values.title);
+  give(Target::Author, TagField::Artist, u"", values.artist);
   // A genre number alone names the genre when there is no genre name.
   const bool genreHolds =
-      holds(Target::Genre, SongField::Genre) ||
+      holds(Target::Genre, TagField::Genre) ||
       (LastOf(scan, Target::Genre) < 0 &&
-       holds(Target::GenreNumber, SongField::Genre, {.genreNumbers = true}));
-  if (!genreHolds) give(Target::Genre, SongField::Genre, u"WM/Genre", values.genre);
-  give(Target::Album, SongField::Album, u"WM/AlbumTitle", values.album);
+       holds(Target::GenreNumber, TagField::Genre, {.genreNumbers = true}));
+  if (!genreHolds) give(Target::Genre, TagField::Genre, AsfAttributeName(TagField::Genre), values.genre);
+  give(Target::Album, TagField::Album, AsfAttributeName(TagField::Album), values.album);
   // Taggers count WM/Track from 0 or from 1 and WM/TrackNumber from 1: both are touched only
   // when the track changes.
-  if (values.trackNumber != -1 && !holds(Target::Track, SongField::Track)) {
-    give(Target::Track, SongField::Track, u"WM/Track", values.trackText);
-    give(Target::TrackNumber, SongField::Track, u"", values.trackText);
+  if (values.trackNumber != -1 && !holds(Target::Track, TagField::Track)) {
+    give(Target::Track, TagField::Track, AsfAttributeName(TagField::Track), values.trackText);
+    give(Target::TrackNumber, TagField::Track, u"", values.trackText);
   }
-  constexpr size_t kGenreIdNameBytes = 22;  // "WM/GenreID" and its zero character
+  // A WM/GenreID becomes WM/NotUsed in place: the two names differ only after "WM/".
+  constexpr size_t kGenreIdNameBytes = (kAsfGenreId.size() + 1) * 2;  // with its zero character
+  constexpr size_t kKeptChars = 3;
+  static_assert(kAsfNotUsed.size() == kAsfGenreId.size() &&
+                kAsfNotUsed.substr(0, kKeptChars) == kAsfGenreId.substr(0, kKeptChars));
   for (size_t i = 0; i < scan.places.size() && !genreHolds; ++i) {
     const AsfDescriptorPlace& place = scan.places[i];
     if (scan.targets[i] != Target::GenreNumber || place.nameLength != kGenreIdNameBytes) continue;
-    changes.push_back({place.nameStart + 6, place.nameStart + 20, Utf16Bytes(u"NotUsed")});
+    changes.push_back({place.nameStart + kKeptChars * 2, place.nameStart + kAsfGenreId.size() * 2,
+                       Utf16Bytes(kAsfNotUsed.substr(kKeptChars))});
   }
   // A count that cannot grow keeps what it has.
   if (appended.size() > size_t(0xFFFF - scan.count)) appended.clear();
@@ -364,15 +370,11 @@ Pieces NewExtendedContentDescription(const AsfObject* object, const ExtendedScan
             [](const Change& a, const Change& b) { return a.from < b.from; });
 
   Pieces body;
-  uint64_t cursor = object ? object->offset + kAsfExtendedContentDescriptionSize : 0;
-  for (const Change& change : changes) {
-    body.Copy(cursor, change.from);
-    body.Add(change.bytes);
-    cursor = change.to;
-  }
-  if (object) body.Copy(cursor, scan.descriptorsEnd);
-  for (const AsfDescriptor& descriptor : appended) body.Add(RenderAsfDescriptor(descriptor));
-  if (object) body.Copy(std::max(cursor, scan.descriptorsEnd), object->end);
+  SongImageEditor edit(body, object ? object->offset + kAsfExtendedContentDescriptionSize : 0);
+  for (Change& change : changes) edit.Replace(change.from, change.to, std::move(change.bytes));
+  if (object) edit.CopyTo(scan.descriptorsEnd);
+  for (const AsfDescriptor& descriptor : appended) edit.Add(RenderAsfDescriptor(descriptor));
+  if (object) edit.CopyTo(object->end);
 
   Pieces out;
   const uint16_t count = static_cast<uint16_t>(scan.count + appended.size());

@@ -24,6 +24,7 @@
 #include "scan/scan_sequence.h"
 #include "shell/main_window.h"
 #include "shell/selection_commands.h"
+#include "shell/start_up.h"
 #include "support/browser_script.h"
 #include "support/program_test.h"
 #include "support/support.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/genre_list.h"
+#include "library/library_hooks.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/ui/message_box.h"
@@ -480,12 +481,14 @@ TEST_F(TablesTest, PartialResetsKeepTitlesAndGenreNames) {
 
 TEST_F(TablesTest, ResetSongListRunsTheSongListHookAndGrowthRules) {
   int hookRuns = 0;
-  SetSongListResetHook([&] { ++hookRuns; });
+  LibraryHooks hooks;
+  hooks.resetSongListRows = [&] { ++hookRuns; };
+  InstallLibraryHooks(std::move(hooks));
   SongListTable.count = 25;
   ASSERT_TRUE(GrowTableIfFull(SongListTable, 1255));
   EXPECT_EQ(SongListTable.capacity, 50);
   ASSERT_TRUE(ResetSongList());
-  SetSongListResetHook({});
+  InstallLibraryHooks({});
   EXPECT_EQ(hookRuns, 1);
   EXPECT_EQ(SongListTable.count, 0);
   EXPECT_EQ(SongListTable.capacity, 25);

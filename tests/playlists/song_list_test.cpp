@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
+#include "shell/start_up.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "text/text_helpers.h"
@@ -478,14 +479,14 @@ TEST_F(SongListTest, TheToolbarMovesTheSelectionOnTheSongListTabOnly) {
   Append("ABC");
   Select({1});
   SwitchToTab(kTabSongList);
-  EXPECT_TRUE(HandleCommand(kCommandToolbarFourth));
+  EXPECT_TRUE(HandleCommand(kToolbarFourth));
   EXPECT_EQ(Rows(), "BAC");
-  EXPECT_TRUE(HandleCommand(kCommandToolbarFifth));
+  EXPECT_TRUE(HandleCommand(kToolbarFifth));
   EXPECT_EQ(Rows(), "ABC");
-  EXPECT_TRUE(HandleCommand(kCommandToolbarFifth));
+  EXPECT_TRUE(HandleCommand(kToolbarFifth));
   EXPECT_EQ(Rows(), "ACB");
   SwitchToTab(kTabSongLibrary);
-  HandleCommand(kCommandToolbarFifth);
+  HandleCommand(kToolbarFifth);
   EXPECT_EQ(Rows(), "ACB");
 }
 

@@ -16,6 +16,7 @@
 #include "qt_test_support.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 #include "views/library_tree.h"
 

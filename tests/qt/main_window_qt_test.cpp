@@ -19,6 +19,7 @@
 #include "preferences/preferences.h"
 #include "qt_test_support.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 #include "views/library_tree.h"
 

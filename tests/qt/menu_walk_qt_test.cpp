@@ -19,6 +19,7 @@
 #include "qt_test_support.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 #include "views/library_tree.h"
 #include "platform/ui/ui_tree_view.h"

@@ -14,6 +14,7 @@
 #include "qt_test_support.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "shell/main_window.h"
 #include "shell/preferences_dialog.h"
 #include "shell/select_dialog.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 #include "views/library_tree.h"
 

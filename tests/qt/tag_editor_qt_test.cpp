@@ -14,6 +14,7 @@
 #include "platform/qt/qt_window.h"
 #include "qt_test_support.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 #include "support/support.h"
 #include "tags/tag_editor.h"
 #include "tags/tag_update.h"

@@ -9,7 +9,9 @@
 #include "platform/file_system.h"
 #include "shell/commands.h"
 #include "shell/main_window.h"
+#include "shell/main_window_proc.h"
 #include "shell/preferences_dialog.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_tree.h"
 

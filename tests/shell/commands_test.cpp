@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/repeat_dialog.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_tree.h"
 

@@ -10,6 +10,7 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_find.h"
 #include "views/library_tree.h"
@@ -208,12 +209,12 @@ TEST_F(FindStatisticsTest, FindIsASongLibraryCommand) {
   Start();
   auto findsOpened = [] { return std::ranges::count(platform::DialogsOpened(), kFind); };
   platform::ScriptDialog(kFind, {platform::CloseAction()});
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarFifth));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarFifth));
   EXPECT_EQ(findsOpened(), 1);
 
   // On the Song List tab the button moves its selection, and the menu's Find does nothing.
   platform::UserChooseTab(TabControl, kTabSongList);
-  HandleCommand(kCommandToolbarFifth);
+  HandleCommand(kToolbarFifth);
   EXPECT_TRUE(HandleCommand(kCommandFind));
   EXPECT_EQ(findsOpened(), 1);
 }

@@ -8,6 +8,7 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/notice_dialog.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 
 namespace {

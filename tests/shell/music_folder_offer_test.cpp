@@ -8,6 +8,8 @@
 #include "platform/storage_card.h"
 #include "shell/main_window.h"
 #include "shell/music_folder_offer.h"
+#include "shell/shut_down.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "support/browser_script.h"
 

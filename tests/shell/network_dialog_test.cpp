@@ -6,6 +6,7 @@
 #include "platform/network_share.h"
 #include "shell/main_window.h"
 #include "shell/network_dialog.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 
 namespace {

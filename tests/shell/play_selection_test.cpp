@@ -34,8 +34,8 @@ TEST_F(PlaySelectionTest, EachTabWritesThePlayersPlaylistAndOpensItsHostCopy) {
   };
   const Case cases[] = {
       {kTabSongLibrary, kCommandPlaySelection, 0, u"\\My Documents\\Marrowtune.asx", "Marrowtune.m3u8"},
-      {kTabPlaylists, kCommandToolbarPlay, 2, u"\\My Documents\\Marrowtune.m3u", "Marrowtune.m3u8"},
-      {kTabSongList, kCommandToolbarSongListPlay, 6, u"\\My Documents\\Marrowtune.wpl", "Marrowtune.m3u8"},
+      {kTabPlaylists, kToolbarSixth, 2, u"\\My Documents\\Marrowtune.m3u", "Marrowtune.m3u8"},
+      {kTabSongList, kToolbarSeventh, 6, u"\\My Documents\\Marrowtune.wpl", "Marrowtune.m3u8"},
   };
   Preferences.defaultPath = u"\\My Documents\\Marrowtune.tsv";
   test::MakeDeviceFolder(u"\\Lists");

@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/player_launch.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_tree.h"
 
@@ -178,7 +179,7 @@ TEST_F(PlayerLaunchTest, NothingSelectedOrAFailedWriteStartsNothing) {
 
   SelectFirstArtist();
   writeResult_ = kWriteFailed;
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarPlay));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarSixth));
   EXPECT_EQ(writes_.size(), 1u);
   EXPECT_EQ(removals_, 1) << "the temporary rows go whether the write worked or not";
   EXPECT_FALSE(AutoReturnTimerSet());
@@ -206,7 +207,7 @@ TEST_F(PlayerLaunchTest, TheCheckedPlaylistsPlayBesideGSPlayerAndTheRunningOneIs
   ASSERT_NE(earlierPlayer_, 0u);
 
   std::filesystem::remove(Record());
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarPlay));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarSixth));
   ASSERT_EQ(writes_.size(), 2u);
   EXPECT_FALSE(writes_[1].earlierPlayerAlive) << "GSPlayer ended before the playlist was written";
   EXPECT_EQ(Started().size(), 1u);
@@ -226,7 +227,7 @@ TEST_F(PlayerLaunchTest, TheSongListTabPlaysTheCheckedRowsFromProgramFiles) {
   platform::UserChooseTab(TabControl, kTabSongList);
 
   writeResult_ = kWriteNoCheckedRow;
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarSongListPlay));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarSeventh));
   EXPECT_EQ(test::LoggedMessages(), (std::vector<std::string>{"Warning: No Songs Were Selected!"}));
   EXPECT_EQ(platform::MessageLog().back().style, platform::kMbIconInformation);
   writeResult_ = kWriteFailed;

@@ -10,6 +10,7 @@
 #include "shell/menus.h"
 #include "shell/playlist_contents_dialog.h"
 #include "shell/playlists_tab_commands.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -123,12 +124,12 @@ TEST_F(PlaylistContentsTest, TheTabsCommandsRenameAndShowOnlyOnThePlaylistsTab) 
   };
   const Case cases[] = {
       {kTabPlaylists, kCommandViewFileData, true, {132}},
-      {kTabPlaylists, kToolbarButtonContents, true, {132}},
+      {kTabPlaylists, kToolbarFifth, true, {132}},
       {kTabPlaylists, kCommandRenamePlaylist, true, {150}},
-      {kTabPlaylists, kToolbarButtonRename, true, {150}},
+      {kTabPlaylists, kToolbarFourth, true, {150}},
       {kTabSongList, kCommandRenamePlaylist, false, {}},
       {kTabSongLibrary, kCommandRenamePlaylist, false, {}},
-      {kTabSongLibrary, kToolbarButtonContents, true, {142}},  // Find on that tab
+      {kTabSongLibrary, kToolbarFifth, true, {142}},  // Find on that tab
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

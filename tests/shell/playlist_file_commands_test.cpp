@@ -117,7 +117,7 @@ TEST_F(PlaylistFileCommandsTest, SavePlaylistPutsThePlayerExtensionOnTheOpenedNa
   ASSERT_EQ(SongListName(), u"\\Lists\\two.m3u");
   Preferences.playlistType = 0;
   // The Song List tab's toolbar button 40029 is Save Playlist.
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarPlay));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarSixth));
   EXPECT_EQ(offered_.size(), 1u) << "no dialog";
   EXPECT_EQ(SongListName(), u"\\Lists\\two.asx");
   std::string asx = test::ReadDeviceFile(u"\\Lists\\two.asx");

@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/select_dialog.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "support/browser_script.h"
 #include "views/library_tree.h"

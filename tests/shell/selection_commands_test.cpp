@@ -75,7 +75,7 @@ TEST_F(SelectionCommandsTest, EachSongTypeCountsDownItsOwnCounter) {
   };
   for (const Case& c : cases) {
     SelectTreeItem(SongTable[SongAt(c.path)].TreeItem);
-    ASSERT_TRUE(HandleCommand(kToolbarButtonDelete));
+    ASSERT_TRUE(HandleCommand(kToolbarEighth));
     EXPECT_FALSE(test::DeviceFileExists(c.path));
     EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount), std::tuple(c.mp3, c.wma, c.ogg))
         << test::Printable(c.path);
@@ -136,7 +136,7 @@ TEST_F(SelectionCommandsTest, DeleteOnThePlaylistsTabDeletesTheCheckedPlaylistFi
   platform::UserChooseTab(TabControl, kTabPlaylists);
   CheckPlaylistRow(u"\\Lists\\two.m3u");
   std::map<std::string, std::string> before = DeviceFiles();
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarButtonDelete));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarEighth));
   EXPECT_EQ(test::LoggedMessages().back(), "Confirm Delete Playlist: Delete ALL checked playlists?");
   before.erase("Lists/two.m3u");
   EXPECT_EQ(DeviceFiles(), before);
@@ -188,7 +188,7 @@ TEST_F(SelectionCommandsTest, CopyAllSongsAndSelectOrClearAll) {
     } else {
       platform::ScriptDialog(130, {platform::TapAction(platform::kIdCancel)});
     }
-    ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarButtonSelectAll));
+    ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarNinth));
     platform::WindowHandle list = c.tab == kTabSongList ? SongListControl() : PlaylistsControl();
     std::vector<int> images = RowImages(list);
     ASSERT_FALSE(images.empty());

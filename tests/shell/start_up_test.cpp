@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/start_up.h"
 #include "shell_test_support.h"
 #include "views/library_tree.h"
 

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_tree_view.h"
 #include "resources/program_resources.h"
 #include "shell/main_window.h"
+#include "shell/start_up.h"
 #include "support/program_test.h"
 #include "support/support.h"
 #include "views/library_tree.h"

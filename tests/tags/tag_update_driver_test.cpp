@@ -237,7 +237,7 @@ TEST_F(TagUpdateDriverTest, ARealMp3IsEditedFromTheToolbarAndReadsBackWithItsAud
               platform::ChooseItemAction(kEditorGenreList, u"Rock"),
               platform::SetTextAction(kEditorTitle, u"Björk 東京"),
               platform::SetTextAction(kEditorTrack, u"12")});
-  ASSERT_TRUE(platform::UserTapMenuBarButton(kCommandToolbarFourth));
+  ASSERT_TRUE(platform::UserTapMenuBarButton(kToolbarFourth));
 
   EXPECT_TRUE(platform::MessageLog().empty()) << test::LoggedMessages().front();
   SongInfo read = ReadBack(kPaddedSong.path);
@@ -285,7 +285,7 @@ TEST_F(TagUpdateDriverTest, OnlyTheSongLibraryTabEditsTags) {
   SelectSongNode(SongAt(kLameSong.path));
   SwitchToTab(kTabPlaylists);
   platform::UserChooseMenuItem(kCommandViewFileData);
-  platform::UserTapMenuBarButton(kCommandToolbarFourth);
+  platform::UserTapMenuBarButton(kToolbarFourth);
   EXPECT_EQ(CountOpened(kTagEditorDialog), 0);
 }
 
