@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
   context.device.card = platform::ResolveCardOption(cardOption);
   context.arguments.assign(arguments.begin() + 1, arguments.end());
   platform::StoreLock lock;
-  if (!LockStoreFor(*command, context, lock)) return 1;
+  // A mistyped root is refused below, with no lock file made beside the registry either.
+  if (!platform::NamedRootMissing(context.device) && !LockStoreFor(*command, context, lock)) {
+    return 1;
+  }
   platform::EchoMessagesToStandardError(true);
   if (int status = StartDevice(context.device, "marrowtune-cli")) return status;
   if (noTagCache) platform::SetTagCacheFile({});

@@ -36,7 +36,8 @@ if [ -z "$root" ] && [ -z "$card" ]; then
   fi
 fi
 
-"$top/tools/install-deps.sh"
+# xdg-open opens the help page and the playlists of the players that are documents.
+"$top/tools/install-deps.sh" xdg-utils
 cmake -S "$top" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target marrowtune-cli
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && cmake --build "$build" -j"$(nproc)" --target marrowtune; then

@@ -121,12 +121,17 @@ DeviceConfig ResolveDeviceConfig(const std::string& rootOption, const std::strin
   return config;
 }
 
+bool NamedRootMissing(const DeviceConfig& config) {
+  std::error_code code;
+  return config.rootGiven && !std::filesystem::exists(config.root, code);
+}
+
 bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error, DeviceStart* start) {
   DeviceStart ignored;
   DeviceStart& report = start ? *start : ignored;
   report = {};
   std::error_code code;
-  if (config.rootGiven && !std::filesystem::exists(config.root, code)) {
+  if (NamedRootMissing(config)) {
     // A mistyped root is never made: only the program's own default device is.
     report.rootMissing = true;
     error = "the device root " + config.root.string() + " does not exist";

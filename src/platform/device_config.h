@@ -57,6 +57,8 @@ std::filesystem::path ResolveCardOption(const std::string& cardOption);
 // given is not a folder. A device folder that cannot be made is only reported.
 bool ApplyDeviceConfig(const DeviceConfig& config, std::string& error,
                        DeviceStart* start = nullptr);
+// A root named by option or environment that does not exist (ApplyDeviceConfig refuses it).
+bool NamedRootMissing(const DeviceConfig& config);
 
 // The user's home folder: $HOME, else the password database's.
 std::filesystem::path HomeFolder();

@@ -132,11 +132,14 @@ TEST_F(CliStorageCard, TheOptionBindsForOneRunAndMistakesAreRefused) {
 // A named root must exist; missing device folders in one are made once, and said so.
 TEST_F(CliStorageCard, ANamedRootIsNeverMadeAndItsMissingFoldersAreMadeOnce) {
   const std::filesystem::path typo = Base() / "Musik";
-  test::CliResult refused = test::RunCli({"info"}, typo, device_.RegistryPath(), false);
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err.substr(0, refused.err.find('\n') + 1),
-            "Error 1049: Error Finding First File!\n");
-  EXPECT_FALSE(std::filesystem::exists(typo));
+  for (const char* command : {"info", "rebuild"}) {  // without the store's lock, and with it
+    test::CliResult refused = test::RunCli({command}, typo, device_.RegistryPath(), false);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n') + 1),
+              "Error 1049: Error Finding First File!\n");
+    EXPECT_FALSE(std::filesystem::exists(typo));
+    EXPECT_FALSE(std::filesystem::exists(device_.RegistryPath().string() + ".lock")) << command;
+  }
 
   test::CliResult first = test::RunCli({"info"}, card_, device_.RegistryPath(), false);
   EXPECT_EQ(first.status, 0);
