@@ -123,8 +123,7 @@ class FlacUpdate {
  private:
   FormatUpdateResult Fail(const Failure& failure) { return FailFormatUpdate(file_, failure); }
   Outcome ReadBlocks(std::vector<Block>& blocks);
-  Outcome Write(const std::vector<uint8_t>& oldBytes, const std::vector<uint8_t>& newBytes);
-  Outcome Rewrite(const std::vector<uint8_t>& newBytes);
+  Outcome Write(std::vector<uint8_t>&& blockBytes);
 
   platform::File& file_;
   uint64_t fileSize_;
@@ -158,7 +157,6 @@ Outcome FlacUpdate::ReadBlocks(std::vector<Block>& blocks) {
 FormatUpdateResult FlacUpdate::Run() {
   std::vector<Block> blocks;
   if (Outcome failed = ReadBlocks(blocks)) return Fail(*failed);
-  const std::vector<uint8_t> oldBytes = RenderBlocks(blocks);
 
   auto comment = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) {
     return b.type == FlacBlockType::VorbisComment;
@@ -179,50 +177,31 @@ FormatUpdateResult FlacUpdate::Run() {
   const auto at = static_cast<size_t>(comment - blocks.begin());
 
   if (BalanceWithPadding(blocks, at, delta)) {
-    if (Outcome failed = Write(oldBytes, RenderBlocks(blocks))) return Fail(*failed);
+    if (Outcome failed = Write(RenderBlocks(blocks))) return Fail(*failed);
     return FormatUpdateResult::Continue;
   }
   if (delta > 0 && !ConfirmFileRewrite(ask_)) return AbortFormatUpdate(file_, kCancelCloseCode);
   LeaveRoom(blocks, at);
   StartTagProgressBar();
-  if (Outcome failed = Rewrite(RenderBlocks(blocks))) return Fail(*failed);
+  if (Outcome failed = Write(RenderBlocks(blocks))) return Fail(*failed);
   return FormatUpdateResult::Continue;
 }
 
-// The blocks keep their total size, so the audio keeps its place. The changed bytes are
-// written where they are when they lie within one aligned block of the disk; otherwise the
-// file goes through the temporary copy.
-Outcome FlacUpdate::Write(const std::vector<uint8_t>& oldBytes,
-                          const std::vector<uint8_t>& newBytes) {
-  const auto mismatch = std::mismatch(oldBytes.begin(), oldBytes.end(), newBytes.begin());
-  if (mismatch.first == oldBytes.end()) return std::nullopt;  // the file holds these values
-  const auto last = std::mismatch(oldBytes.rbegin(), oldBytes.rend(), newBytes.rbegin());
-  const auto from = static_cast<size_t>(mismatch.first - oldBytes.begin());
-  const auto to = oldBytes.size() - static_cast<size_t>(last.first - oldBytes.rbegin());
-  const uint64_t start = metadata_.BlocksStart();
-  if ((start + from) / kFlacInPlaceBlock != (start + to - 1) / kFlacInPlaceBlock) {
-    return Rewrite(newBytes);
+// The file with these metadata blocks: what comes before them (an ID3v2 tag, the marker), the
+// blocks, and the audio frames as they are. Blocks of the old total size leave the audio in its
+// place, and a change within one block of the disk is written where it is; anything else goes
+// through the temporary copy, the original staying as it was until the copy is complete.
+Outcome FlacUpdate::Write(std::vector<uint8_t>&& blockBytes) {
+  SongImage image;
+  image.Copy(0, metadata_.BlocksStart());
+  image.Add(std::move(blockBytes));
+  image.Copy(metadata_.AudioStart(), fileSize_);
+  const SongWriteResult written = WriteSongImage(file_, fileSize_, image);
+  if (written.Ok()) return std::nullopt;
+  if (written.way == SongWriteWay::InPlace) {
+    return written.failed == RewriteStep::Read ? kReadingBlocks : kWritingBlocks;
   }
-  uint32_t written = 0;
-  if (!file_.Seek(static_cast<int64_t>(start + from), platform::SeekOrigin::Begin) ||
-      !file_.Write(newBytes.data() + from, static_cast<uint32_t>(to - from), written) ||
-      written != to - from) {
-    return kWritingBlocks;
-  }
-  return std::nullopt;
-}
-
-// The file anew in a temporary copy: what comes before the blocks (an ID3v2 tag, the marker),
-// the new blocks, and the audio frames as they are. The original stays as it was until the
-// copy is complete.
-Outcome FlacUpdate::Rewrite(const std::vector<uint8_t>& newBytes) {
-  const uint64_t audio = metadata_.AudioStart();
-  SongFileRewrite rewrite(file_);
-  const bool ok = rewrite.Begin(fileSize_ - audio + metadata_.BlocksStart() + newBytes.size()) &&
-                  rewrite.CopyOriginal(0, metadata_.BlocksStart()) && rewrite.Append(newBytes) &&
-                  rewrite.CopyOriginal(audio, fileSize_ - audio) && rewrite.Commit();
-  if (!ok) return kRewriteFailures.Of(rewrite.FailedStep());
-  return std::nullopt;
+  return kRewriteFailures.Of(written.failed);
 }
 
 }  // namespace

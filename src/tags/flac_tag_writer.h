@@ -4,7 +4,7 @@
 // and block. The room a changed block needs or frees is taken from or given to a PADDING
 // block, so that the audio frames keep their place; when no padding has room, the file is
 // rewritten in a temporary copy with room left for later edits. The bytes are written in place
-// only when every changed byte lies in one aligned block of kFlacInPlaceBlock bytes, which the
+// only when every changed byte lies in one aligned block of kAtomicWriteBlock bytes, which the
 // disk writes whole; otherwise through the copy, so that a kill leaves the old or the new file.
 
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include "platform/file_system.h"
 #include "tags/tag_update.h"
 
-inline constexpr uint64_t kFlacInPlaceBlock = 4096;
 // The padding a rewritten file gets after its comments.
 inline constexpr uint32_t kFlacRewritePadding = 4096;
 // The metadata blocks are edited in memory up to this size.

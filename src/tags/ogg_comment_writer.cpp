@@ -17,13 +17,7 @@
 
 namespace {
 
-// A failure: its error box, and the code of the "Error Closing file!" box that follows when
-// the file cannot be closed either.
-struct Failure {
-  std::u16string_view text;
-  int code;
-  int closeCode;
-};
+using Failure = FormatFailure;
 
 constexpr std::u16string_view kReadError = u"Error Reading Ogg File!";
 constexpr std::u16string_view kWriteError = u"Error Writing file!";
@@ -40,10 +34,11 @@ constexpr Failure kNoCommentHeader{u"Error - No Vorbis Comment Header in Ogg Fil
 constexpr Failure kUnusualLayout{u"Error - Unusual Ogg Header Pages.  Cannot update file.", 2054,
                                  1393};
 constexpr Failure kWritingPage{kWriteError, 1094, 2993};
-constexpr Failure kCreatingCopy{kWriteError, 1495, 2993};
-constexpr Failure kWritingCopy{kWriteError, 1494, 2993};
 constexpr Failure kReadingCopy{kReadError, 2331, 1393};
-constexpr Failure kReplacing{kWriteError, 1496, 2993};
+constexpr RewriteFailures kRewriteFailures{{kWriteError, 1495, 2993},
+                                           kReadingCopy,
+                                           {kWriteError, 1494, 2993},
+                                           {kWriteError, 1496, 2993}};
 constexpr int kCancelCloseCode = 1093;
 
 using Outcome = std::optional<Failure>;  // none: it worked
@@ -362,13 +357,13 @@ class OggUpdate {
   FormatUpdateResult Run();
 
  private:
-  FormatUpdateResult Fail(const Failure& failure);
-  FormatUpdateResult Close(int closeCode);
+  FormatUpdateResult Fail(const Failure& failure) { return FailFormatUpdate(file_, failure); }
   Outcome WriteInPlace(const std::vector<uint8_t>& packet);
   Outcome Rewrite(const std::vector<uint8_t>& packet);
   Outcome CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift);
-  static Outcome RewriteFailure(const SongFileRewrite& rewrite);
-  static Outcome CopyFailure(RewriteStep step);
+  static Outcome RewriteFailure(const SongFileRewrite& rewrite) {
+    return kRewriteFailures.Of(rewrite.FailedStep());
+  }
 
   platform::File& file_;
   uint64_t fileSize_;
@@ -378,16 +373,6 @@ class OggUpdate {
   ByteWindow window_;
   HeaderLayout layout_;
 };
-
-FormatUpdateResult OggUpdate::Close(int closeCode) {
-  if (file_.IsOpen() && !file_.Close()) ReportError(u"Error Closing file!", closeCode);
-  return FormatUpdateResult::Aborted;
-}
-
-FormatUpdateResult OggUpdate::Fail(const Failure& failure) {
-  ReportError(failure.text, failure.code);
-  return Close(failure.closeCode);
-}
 
 FormatUpdateResult OggUpdate::Run() {
   std::optional<OggPage> first;
@@ -409,7 +394,7 @@ FormatUpdateResult OggUpdate::Run() {
     return FormatUpdateResult::Continue;
   }
   if (!layout_.framed) return Fail(kUnusualLayout);
-  if (!ConfirmFileRewrite(ask_)) return Close(kCancelCloseCode);
+  if (!ConfirmFileRewrite(ask_)) return AbortFormatUpdate(file_, kCancelCloseCode);
   StartTagProgressBar();
   if (Outcome failed = Rewrite(packet)) return Fail(*failed);
   return FormatUpdateResult::Continue;
@@ -447,7 +432,7 @@ Outcome OggUpdate::WriteInPlace(const std::vector<uint8_t>& packet) {
   if (written.way == SongWriteWay::InPlace) {
     return written.failed == RewriteStep::Read ? kReadingPage : kWritingPage;
   }
-  return CopyFailure(written.failed);
+  return kRewriteFailures.Of(written.failed);
 }
 
 // The file anew in a temporary copy: what comes before the header pages, the header pages laid
@@ -526,19 +511,6 @@ Outcome OggUpdate::CopyRest(SongFileRewrite& rewrite, uint32_t sequenceShift) {
   }
   if (!rewrite.CopyOriginal(copyFrom, fileSize_ - copyFrom)) return RewriteFailure(rewrite);
   return std::nullopt;
-}
-
-Outcome OggUpdate::RewriteFailure(const SongFileRewrite& rewrite) {
-  return CopyFailure(rewrite.FailedStep());
-}
-
-Outcome OggUpdate::CopyFailure(RewriteStep step) {
-  switch (step) {
-    case RewriteStep::Create: return kCreatingCopy;
-    case RewriteStep::Read: return kReadingCopy;
-    case RewriteStep::Replace: return kReplacing;
-    default: return kWritingCopy;
-  }
 }
 
 }  // namespace
