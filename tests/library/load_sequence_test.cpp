@@ -687,3 +687,22 @@ TEST_F(LoadSequenceTest, ProgressShowsFlacAndOpusCountersOnlyWhenOneIsNotZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many encoders write Opus into files named ".ogg": such a song is read and counted as the
+// name says, an Ogg song.
+TEST_F(LoadSequenceTest, OpusInAFileNamedOggIsAnOggSong) {
+  Preferences.rebuild = false;
+  test::CopyFixture("opus/ffmpeg_opus_named.ogg", u"\\Music\\named.ogg");
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount, FlacCount, OpusCount),
+            std::tuple(0, 0, 1, 0, 0));
+  const std::string saved = test::ReadDeviceFile(kLibraryFile);
+  EXPECT_NE(saved.find("\r\nT\t1\t0\t0\t1\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Opus Artist\tOpus Album\tNamed Ogg\t"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\togg\t"), std::string::npos) << saved;
+  EXPECT_TRUE(test::LoggedMessages().empty()) << test::LoggedMessages().front();
+}
+
+}  // namespace
