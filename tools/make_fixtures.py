@@ -706,13 +706,17 @@ def make_flac():
     tag.save(str(path), v2_version=3)
 
 
+def ffmpeg_opus(path, title, track):
+    # ffmpeg's libopus encoder and Ogg muxer, keys in lower case.
+    run("ffmpeg", "-y", "-i", str(quiet_noise_wav(2.0)), "-c:a", "libopus", "-b:a", "8k",
+        "-fflags", "+bitexact", "-flags:a", "+bitexact", "-metadata", f"title={title}",
+        "-metadata", "artist=Opus Artist", "-metadata", "album=Opus Album",
+        "-metadata", "genre=Blues", "-metadata", f"track={track}", str(path))
+
+
 def make_opus():
     # ffmpeg's libopus encoder and Ogg muxer, keys in lower case.
-    path = out("opus/ffmpeg_tags.opus")
-    run("ffmpeg", "-y", "-i", str(quiet_noise_wav(2.0)), "-c:a", "libopus", "-b:a", "8k",
-        "-fflags", "+bitexact", "-flags:a", "+bitexact", "-metadata", "title=Opus Title",
-        "-metadata", "artist=Opus Artist", "-metadata", "album=Opus Album",
-        "-metadata", "genre=Blues", "-metadata", "track=9", str(path))
+    ffmpeg_opus(out("opus/ffmpeg_tags.opus"), "Opus Title", 9)
     # opusenc: mixed-case keys, two artists, UTF-8, padding after the comments.
     path = out("opus/opusenc_case.opus")
     run("opusenc", "--quiet", "--serial", "20061", "--bitrate", "8", "--title", "Case Title",
@@ -736,6 +740,11 @@ def make_opus():
     path.write_bytes(out("opus/ffmpeg_tags.opus").read_bytes())
     tags = OggOpus(str(path))
     tags.delete()
+
+
+def make_opus_in_ogg():
+    # Opus audio in a file named ".ogg", as ffmpeg writes it when told that name.
+    ffmpeg_opus(out("opus/ffmpeg_opus_named.ogg"), "Named Ogg", 4)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -779,6 +788,7 @@ GROUPS = {
     "ogg": [make_ogg, make_writer_ogg],
     "flac": [make_flac],
     "opus": [make_opus],
+    "opus_in_ogg": [make_opus_in_ogg],
     "library": [make_library],
 }
 

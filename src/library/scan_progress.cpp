@@ -1,6 +1,7 @@
 #include "library/scan_progress.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "library/tables.h"
@@ -132,12 +133,54 @@ void SetNumber(platform::WindowHandle dialog, int id, int64_t value) {
   platform::SetItemText(dialog, id, DecimalText(value));
 }
 
+// Each song type's label and counter in the progress dialog, by its row in kSongTypes. The
+// always-counted types' labels are fixed in the template (0 here); the others' rows are hidden
+// until the library holds a song of one of them.
+struct ProgressTypeRow {
+  int label;
+  int number;
+};
+constexpr ProgressTypeRow kProgressTypeRows[] = {{0, kProgressMp3},
+                                                 {0, kProgressWma},
+                                                 {0, kProgressOgg},
+                                                 {kProgressFlacLabel, kProgressFlac},
+                                                 {kProgressOpusLabel, kProgressOpus}};
+static_assert(std::size(kProgressTypeRows) == kSongTypeCount);
+
+// What lies below the hidden rows and moves down by their height when they are shown; the
+// subject gives up that height, so the stop hint stays where it is.
+constexpr int kBelowMoreTypes[] = {kProgressTotalLabel, kProgressTotal, kProgressBar};
+constexpr int kProgressRowHeight = 15;
+
+void MoveDown(platform::WindowHandle dialog, int id, int by, int shrinkBy) {
+  platform::WindowHandle control = platform::DialogItem(dialog, id);
+  platform::Rect rect = platform::WindowRect(control);
+  rect.y += by;
+  rect.height -= shrinkBy;
+  platform::MoveWindow(control, rect);
+}
+
+void SetSongTypeCounters(platform::WindowHandle dialog) {
+  int moreShown = 0;
+  for (const SongTypeRow& row : kSongTypes) {
+    const ProgressTypeRow& controls = kProgressTypeRows[SongTypeIndex(row.type)];
+    SetNumber(dialog, controls.number, SongTypeCounter(row.type));
+    if (row.alwaysCounted || !SongTypeShown(row.type, SongTypeCounts)) continue;
+    platform::SetItemText(dialog, controls.label, row.filesLabel);
+    platform::ShowWindow(platform::DialogItem(dialog, controls.label), true);
+    platform::ShowWindow(platform::DialogItem(dialog, controls.number), true);
+    ++moreShown;
+  }
+  if (moreShown == 0) return;
+  const int room = static_cast<int>(kSongTypeCount - AlwaysCountedSongTypes()) * kProgressRowHeight;
+  for (const int id : kBelowMoreTypes) MoveDown(dialog, id, room, 0);
+  MoveDown(dialog, kProgressSubject, room, room);
+}
+
 bool ProgressDialogProc(platform::WindowHandle dialog, const platform::Message& message) {
   if (message.kind != platform::MessageKind::Init) return false;
   bool reading = message.param == static_cast<int64_t>(ProgressMode::Reading);
-  SetNumber(dialog, kProgressMp3, Mp3Count);
-  SetNumber(dialog, kProgressWma, WmaCount);
-  SetNumber(dialog, kProgressOgg, OggCount);
+  SetSongTypeCounters(dialog);
   platform::SetItemText(dialog, kVersionText, VersionLabel());
   int64_t total = reading ? announcedSongs : CountedSongs();
   SetNumber(dialog, kProgressTotal, total);

@@ -104,7 +104,13 @@ constexpr ControlTemplate kProgress[] = {
     Label(kProgressWma, u"0", 130, 85, 64, 13, kCsRight),
     Label(kStaticId, u"OGG Files:", 40, 100, 90, 13),
     Label(kProgressOgg, u"0", 130, 100, 64, 13, kCsRight),
-    Label(kStaticId, u"Total Files:", 40, 115, 90, 13),
+    // Shown (and the rows below moved down to make room) only when the library holds FLAC or
+    // Opus songs.
+    Label(kProgressFlacLabel, u"FLAC Files:", 40, 115, 90, 13, kCsHidden),
+    Label(kProgressFlac, u"0", 130, 115, 64, 13, kCsRight | kCsHidden),
+    Label(kProgressOpusLabel, u"Opus Files:", 40, 130, 90, 13, kCsHidden),
+    Label(kProgressOpus, u"0", 130, 130, 64, 13, kCsRight | kCsHidden),
+    Label(kProgressTotalLabel, u"Total Files:", 40, 115, 90, 13),
     Label(kProgressTotal, u"0", 130, 115, 64, 13, kCsRight),
     Control(kProgressBar, ControlKind::ProgressBar, u"", 16, 138, 208, 12, kCsBorder),
     Label(kProgressSubject, u"", 8, 158, 224, 58, kCsMultiline),

@@ -94,12 +94,31 @@ bool IsOpusTagsSignature(std::span<const uint8_t> bytes) {
   return IsOpusHeader(bytes, kOpusTags);
 }
 
+bool ReadOpusComments(ByteWindow& window, SongInfo& song, FoundTags& found, bool& present) {
+  return ReadStreamComments(window, FindOpusStream, kOpusSignatureSize, IsOpusTagsSignature, song,
+                            found, present);
+}
+
+// A file named ".ogg" may hold Opus instead of Vorbis (many encoders name it so): when it has no
+// Vorbis stream, the comments of its Opus stream are read.
+bool ReadVorbisOrOpusComments(ByteWindow& window, SongInfo& song, FoundTags& found,
+                              bool& present) {
+  present = false;
+  std::optional<OggPage> first;
+  if (!FindVorbisStream(window, first)) return false;
+  if (!first) return ReadOpusComments(window, song, found, present);
+  OggPacketReader packets(window, std::move(*first));
+  return ReadCommentHeader(packets, kVorbisSignatureSize, IsVorbisCommentSignature, song, found,
+                           present);
+}
+
+using CommentsReader = bool (*)(ByteWindow&, SongInfo&, FoundTags&, bool&);
+
 // A file without the stream's comment header yields no song, without a word.
-bool ReadOggStreamTags(ByteWindow& window, StreamFinder findStream, size_t signatureSize,
-                       bool (*isSignature)(std::span<const uint8_t>), SongInfo& song,
+bool ReadOggStreamTags(ByteWindow& window, CommentsReader readComments, SongInfo& song,
                        FoundTags& found) {
   bool present = false;
-  if (!ReadStreamComments(window, findStream, signatureSize, isSignature, song, found, present)) {
+  if (!readComments(window, song, found, present)) {
     ReportError(u"Error Reading Ogg File!", kReadErrorCode);
     return false;
   }
@@ -138,13 +157,11 @@ template bool ReadVorbisCommentList(OggPacketReader&, SongInfo&, FoundTags&);
 template bool ReadVorbisCommentList(ByteWindowStream&, SongInfo&, FoundTags&);
 
 bool ReadOggTagCore(ByteWindow& window, std::u16string_view, SongInfo& song, FoundTags& found) {
-  return ReadOggStreamTags(window, FindVorbisStream, kVorbisSignatureSize,
-                           IsVorbisCommentSignature, song, found);
+  return ReadOggStreamTags(window, ReadVorbisOrOpusComments, song, found);
 }
 
 bool ReadOpusTagCore(ByteWindow& window, std::u16string_view, SongInfo& song, FoundTags& found) {
-  return ReadOggStreamTags(window, FindOpusStream, kOpusSignatureSize, IsOpusTagsSignature, song,
-                           found);
+  return ReadOggStreamTags(window, ReadOpusComments, song, found);
 }
 
 bool ReadOggTags(platform::File& file, SongInfo& song, FoundTags& found) {

@@ -632,3 +632,77 @@ TEST_F(LoadSequenceTest, FlacAndOpusAreCountedInTheLibraryFileOnlyWhilePresent) 
 }
 
 }  // namespace
+
+namespace {
+
+// Where a control of the progress dialog lies and whether it is shown.
+struct Placed {
+  bool visible;
+  int y;
+  int height;
+  bool operator==(const Placed&) const = default;
+};
+
+// FLAC and Opus counters appear under the Ogg counter only when one of them is not 0; the total,
+// the bar and the subject move down to make room, the subject ending where it did. Three types
+// alone leave every control where the template puts it.
+TEST_F(LoadSequenceTest, ProgressShowsFlacAndOpusCountersOnlyWhenOneIsNotZero) {
+  struct Case {
+    std::array<int32_t, kSongTypeCount> counts;
+    std::vector<std::string> numbers;  // MP3 .. Opus, total
+    std::vector<Placed> rows;  // FLAC label, FLAC, Opus label, Opus, Total label, bar, subject
+  };
+  const std::vector<Case> cases = {
+      {{2, 1, 3, 0, 0},
+       {"2", "1", "3", "0", "0", "6"},
+       {{false, 115, 13}, {false, 115, 13}, {false, 130, 13}, {false, 130, 13}, {true, 115, 13},
+        {true, 138, 12}, {true, 158, 58}}},
+      {{2, 0, 0, 1, 0},
+       {"2", "0", "0", "1", "0", "3"},
+       {{true, 115, 13}, {true, 115, 13}, {true, 130, 13}, {true, 130, 13}, {true, 145, 13},
+        {true, 168, 12}, {true, 188, 28}}},
+      {{0, 0, 0, 0, 4},
+       {"0", "0", "0", "0", "4", "4"},
+       {{true, 115, 13}, {true, 115, 13}, {true, 130, 13}, {true, 130, 13}, {true, 145, 13},
+        {true, 168, 12}, {true, 188, 28}}},
+  };
+  for (const Case& c : cases) {
+    SongTypeCounts = c.counts;
+    ASSERT_TRUE(CreateProgressDialog(ProgressMode::Building, 1050));
+    std::vector<std::string> numbers;
+    for (int id : {1007, 1008, 1012, 1014, 1016, 1009}) {
+      numbers.push_back(test::Printable(platform::ItemText(ProgressDialog, id)));
+    }
+    std::vector<Placed> rows;
+    for (int id : {1013, 1014, 1015, 1016, 1017, 1010, 1055}) {
+      const platform::WindowHandle control = platform::DialogItem(ProgressDialog, id);
+      const platform::Rect rect = platform::WindowRect(control);
+      rows.push_back({platform::IsWindowVisible(control), rect.y, rect.height});
+    }
+    EXPECT_EQ(numbers, c.numbers) << numbers[0];
+    EXPECT_EQ(rows, c.rows) << numbers[5];
+    EXPECT_EQ(test::Printable(platform::ItemText(ProgressDialog, 1015)), "Opus Files:");
+    DestroyProgressDialog();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Many encoders write Opus into files named ".ogg": such a song is read and counted as the
+// name says, an Ogg song.
+TEST_F(LoadSequenceTest, OpusInAFileNamedOggIsAnOggSong) {
+  Preferences.rebuild = false;
+  test::CopyFixture("opus/ffmpeg_opus_named.ogg", u"\\Music\\named.ogg");
+  RunScan(ScanKind::Library);
+  EXPECT_EQ(std::tuple(Mp3Count, WmaCount, OggCount, FlacCount, OpusCount),
+            std::tuple(0, 0, 1, 0, 0));
+  const std::string saved = test::ReadDeviceFile(kLibraryFile);
+  EXPECT_NE(saved.find("\r\nT\t1\t0\t0\t1\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("Opus Artist\tOpus Album\tNamed Ogg\t"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\togg\t"), std::string::npos) << saved;
+  EXPECT_TRUE(test::LoggedMessages().empty()) << test::LoggedMessages().front();
+}
+
+}  // namespace

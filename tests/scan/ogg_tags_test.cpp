@@ -136,10 +136,17 @@ TEST_F(OggTagsTest, OpusTagsGiveWhatTheyHold) {
        {"Song", "Singer", "Unknown", "  None", -1}},
   };
   tags_test::ExpectByteCases(ReadOpusTags, cases, u"\\f.opus");
-  // An Ogg Vorbis file is no Opus file, nor the other way round.
+  // A file named ".ogg" holding Opus alone is read by the Ogg reader too; one with a Vorbis
+  // stream is read as Vorbis only (above: its missing comment header gives no song).
+  const tags_test::ByteCase inOgg[] = {
+      {"Opus in a file named .ogg", Opus(tags), {"Song", "Singer", "Unknown", "  None", -1}},
+      {"no comments", Opus(OpusTags({})), {"f", "Unknown", "Unknown", "  None", -1}},
+  };
+  tags_test::ExpectByteCases(ReadOggTags, inOgg, u"\\f.ogg");
+  EXPECT_FALSE(ReadBytes(ReadOggTags, cases[2].bytes, u"\\f.ogg").yielded);
+  // An Ogg Vorbis file is no Opus file.
   platform::ClearMessageLog();
   EXPECT_FALSE(ReadBytes(ReadOpusTags, Vorbis(Comments({"TITLE=x"})), u"\\f.opus").yielded);
-  EXPECT_FALSE(ReadBytes(ReadOggTags, Opus(tags), u"\\f.ogg").yielded);
   // The second packet must be the comment header, its signature letter for letter.
   EXPECT_FALSE(ReadBytes(ReadOpusTags, Opus("OPUSTAGS" + tags.substr(8)), u"\\f.opus").yielded);
   EXPECT_TRUE(platform::MessageLog().empty());

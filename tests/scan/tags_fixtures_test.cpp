@@ -103,6 +103,8 @@ const FixtureCase kFixtures[] = {
     // The picture comment comes first and spans many pages.
     {"opus/mutagen_picture.opus", "Opus Artist", "Opus Album", "Opus Title", "Blues", 9},
     {"opus/no_comments.opus", "Unknown", "Unknown", "no_comments", "  None", -1},
+    // Opus audio in a file named ".ogg" is read by the Ogg reader.
+    {"opus/ffmpeg_opus_named.ogg", "Opus Artist", "Opus Album", "Named Ogg", "Blues", 4},
 };
 
 tags_test::Reader ReaderFor(std::string_view fixture) {
