@@ -53,6 +53,8 @@ struct StreamKind {
   bool (*isCommentHeader)(std::span<const uint8_t> packet);
   bool framingBit;
   bool paddingAfterList;
+  // The stream looked for instead when the file holds none of this kind.
+  const StreamKind* instead = nullptr;
 };
 
 constexpr StreamKind kVorbisStream{
@@ -62,6 +64,13 @@ constexpr StreamKind kVorbisStream{
 constexpr StreamKind kOpusStream{
     FindOpusStream, 2, kOpusSignatureSize,
     [](std::span<const uint8_t> p) { return IsOpusHeader(p, kOpusTags); }, false, true};
+// A file named ".ogg": Vorbis, or Opus where it holds no Vorbis stream (many encoders name Opus
+// files so), as the reader takes it.
+constexpr StreamKind kOggFileStream = [] {
+  StreamKind kind = kVorbisStream;
+  kind.instead = &kOpusStream;
+  return kind;
+}();
 
 // ---- the comments ----
 
@@ -352,7 +361,7 @@ class OggUpdate {
  public:
   OggUpdate(platform::File& file, uint64_t fileSize, const SongRecord& song, bool ask,
             const StreamKind& kind)
-      : file_(file), fileSize_(fileSize), song_(song), ask_(ask), kind_(kind), window_(file) {}
+      : file_(file), fileSize_(fileSize), song_(song), ask_(ask), kind_(&kind), window_(file) {}
 
   FormatUpdateResult Run();
 
@@ -369,22 +378,26 @@ class OggUpdate {
   uint64_t fileSize_;
   const SongRecord& song_;
   bool ask_;
-  const StreamKind& kind_;
+  const StreamKind* kind_;
   ByteWindow window_;
   HeaderLayout layout_;
 };
 
 FormatUpdateResult OggUpdate::Run() {
   std::optional<OggPage> first;
-  if (!kind_.find(window_, first)) return Fail(kReadingStart);
+  if (!kind_->find(window_, first)) return Fail(kReadingStart);
+  if (!first && kind_->instead != nullptr) {
+    kind_ = kind_->instead;
+    if (!kind_->find(window_, first)) return Fail(kReadingStart);
+  }
   if (!first) return Fail(kNoCommentHeader);
-  if (Outcome failed = ReadHeaderLayout(window_, fileSize_, *first, kind_, layout_)) return Fail(*failed);
+  if (Outcome failed = ReadHeaderLayout(window_, fileSize_, *first, *kind_, layout_)) return Fail(*failed);
   CommentHeader header;
-  if (Outcome failed = ParseCommentHeader(layout_.comment, kind_, header)) return Fail(*failed);
+  if (Outcome failed = ParseCommentHeader(layout_.comment, *kind_, header)) return Fail(*failed);
 
   std::vector<std::string> comments = EditedComments(header.comments, ValuesOf(song_), song_);
   std::vector<uint8_t> packet = RenderCommentPacket(layout_.comment, header, comments);
-  if (kind_.paddingAfterList) FitInPadding(layout_.comment, header, packet);
+  if (kind_->paddingAfterList) FitInPadding(layout_.comment, header, packet);
   if (packet.size() < layout_.comment.size()) {
     PadComments(comments, layout_.comment.size() - packet.size());
     packet = RenderCommentPacket(layout_.comment, header, comments);
@@ -532,7 +545,7 @@ FormatUpdateResult UpdateStreamComments(platform::File& file, uint64_t fileSize,
 
 FormatUpdateResult UpdateOggComments(platform::File& file, uint64_t fileSize,
                                      const SongRecord& song, bool ask, TagUpdateFlags& flags) {
-  return UpdateStreamComments(file, fileSize, song, ask, flags, kVorbisStream);
+  return UpdateStreamComments(file, fileSize, song, ask, flags, kOggFileStream);
 }
 
 FormatUpdateResult UpdateOpusComments(platform::File& file, uint64_t fileSize,

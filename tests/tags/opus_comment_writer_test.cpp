@@ -3,6 +3,7 @@
 // opusinfo; the OpusHead packet and the audio packets are compared before and after (and by
 // ffmpeg's checksum of the audio), every page's checksum and sequence number checked.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -183,6 +184,26 @@ TEST_F(OpusCommentWriterTest, PaddingAfterTheCommentsTakesUpTheDifference) {
 
 TEST_F(OpusCommentWriterTest, CancelAtTheQuestionLeavesTheFileAndClosesIt) {
   ExpectCancelLeavesTheFile(UpdateOpusComments, "opus/ffmpeg_tags.opus", kLonger, kSong);
+}
+
+// Opus in a file named ".ogg" (as many encoders name it) is read as an Ogg song, and the Ogg
+// update edits its Opus stream: the audio kept, the edit read back by us and by mutagen.
+TEST_F(OpusCommentWriterTest, TheOggUpdateEditsOpusInAFileNamedOgg) {
+  constexpr std::u16string_view kNamedOgg = u"\\Music\\song.ogg";
+  const char* fixture = "opus/ffmpeg_opus_named.ogg";
+  const std::string before = test::ReadFixture(fixture);
+  const std::string after = EditFixture(UpdateOggComments, fixture, kLonger, kNamedOgg);
+  auto oldPackets = SoundPacketsOf(before);
+  auto newPackets = SoundPacketsOf(after);
+  ASSERT_GE(oldPackets.size(), 2u);
+  ASSERT_EQ(newPackets.size(), oldPackets.size());
+  EXPECT_TRUE(newPackets[0] == oldPackets[0]);  // OpusHead
+  EXPECT_TRUE(std::equal(newPackets.begin() + 2, newPackets.end(), oldPackets.begin() + 2));
+  ExpectReadBack(ReadOggTags, kNamedOgg, kLonger, kLonger.track);
+  if (tag_write_test::HaveMutagen()) {
+    EXPECT_EQ(MutagenValues(test::HostPath(kNamedOgg).string()),
+              tag_write_test::MutagenLines(kLonger));
+  }
 }
 
 // An Ogg Vorbis file is no Opus file: refused, and left as it was.
