@@ -1,5 +1,5 @@
 #pragma once
-// The desktop trash (the freedesktop.org Trash specification): a deleted song goes where the
+// The desktop trash (the freedesktop.org Trash layout): a deleted song goes where the
 // user's file manager can put it back. A trash is a folder with files/ (the trashed files)
 // and info/ (one NAME.trashinfo per file, with its original path and the deletion time). A
 // file on the file system of $XDG_DATA_HOME goes to the home trash $XDG_DATA_HOME/Trash; any

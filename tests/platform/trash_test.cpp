@@ -116,7 +116,7 @@ TEST_F(Trash, AFileOnAnotherFileSystemGoesToItsVolumesTrash) {
   std::filesystem::remove_all(root);
   ASSERT_TRUE(moved);
   EXPECT_EQ(where.parent_path(), trash / "files");
-  // The path below the volume's top, as the specification wants it there.
+  // A volume trash names the path below the volume's top.
   EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=" + root.filename().string() +
                                "/Music/song.ogg\n"))
       << info;
